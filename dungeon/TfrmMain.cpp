@@ -1,0 +1,3 @@
+#include "TfrmMain.h"
+
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {}

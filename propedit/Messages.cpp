@@ -1,0 +1,33 @@
+#include "Messages.h"
+
+#include "store/CodePage.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace {
+MessageSink& sink() {
+    static MessageSink theSink;
+    return theSink;
+}
+} // namespace
+
+void setMessageSink(MessageSink newSink) { sink() = std::move(newSink); }
+
+void tellOperator(QWidget* parent, const QString& text) {
+    if (sink()) {
+        sink()(text);
+        return;
+    }
+    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
+}
+
+void tellOperator(QWidget* parent, const std::vector<FileError>& problems) {
+    if (problems.empty())
+        return;
+    QStringList lines;
+    for (const FileError& problem : problems)
+        lines << toDisplay(problem.text());
+    tellOperator(parent, lines.join(QLatin1Char('\n')));
+}

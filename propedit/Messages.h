@@ -1,0 +1,18 @@
+#pragma once
+
+#include "store/FileError.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// Tells the operator what went wrong with the game's files, in one message box for all the
+// problems of one step. Nothing else in the properties editor talks to the operator.
+void tellOperator(QWidget* parent, const QString& text);
+void tellOperator(QWidget* parent, const std::vector<FileError>& problems);
+
+// Tests replace the message box by a recorder; an empty function restores the box.
+using MessageSink = std::function<void(const QString&)>;
+void setMessageSink(MessageSink sink);

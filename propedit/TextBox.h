@@ -1,0 +1,40 @@
+#pragma once
+
+#include "store/RecordTable.h"
+
+#include <QLineEdit>
+#include <QList>
+#include <string>
+
+// A text box of the editors: shows the bytes of a file's line through the game's code page,
+// takes any length, refuses characters the code page cannot hold, and reports the focus
+// arriving and leaving so that the windows can store what was typed.
+class TextBox final : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    std::string bytes() const;
+    void setBytes(const std::string& bytes);
+
+signals:
+    void gotFocus(Qt::FocusReason reason);
+    void lostFocus();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+// A window's control array of text boxes, as the record table sees it.
+class TextBoxList final : public TextBoxArray {
+public:
+    explicit TextBoxList(QList<TextBox*> boxes) : m_boxes(std::move(boxes)) {}
+
+    int count() const override { return static_cast<int>(m_boxes.size()); }
+    std::string text(int index) const override { return m_boxes[index]->bytes(); }
+    void setText(int index, const std::string& text) override { m_boxes[index]->setBytes(text); }
+
+private:
+    QList<TextBox*> m_boxes;
+};

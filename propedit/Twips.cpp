@@ -1,0 +1,13 @@
+#include "Twips.h"
+
+#include <QWidget>
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                        twipsToPixels(height));
+}
+
+void placeWindowTwips(QWidget* window, int left, int top, int width, int height) {
+    window->move(twipsToPixels(left), twipsToPixels(top));
+    window->resize(twipsToPixels(width), twipsToPixels(height));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "store/DataFolder.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// An editor window that is loaded or not. Showing an unloaded window creates it and runs its
+// load step; a loaded but hidden one is shown as it was left; a shown one comes to the front.
+// The frame's close box unloads the window (it is deleted on close), so the next showing
+// reads its files again. Editor windows are never modal.
+//
+// W needs a constructor W(const DataFolder&) and a load step formLoad().
+template <class W>
+class WindowSlot final {
+public:
+    explicit WindowSlot(DataFolder folder) : m_folder(std::move(folder)) {}
+    ~WindowSlot() { delete m_window.data(); }
+    WindowSlot(const WindowSlot&) = delete;
+    WindowSlot& operator=(const WindowSlot&) = delete;
+
+    W* show() {
+        if (!m_window) {
+            m_window = new W(m_folder);
+            m_window->setAttribute(Qt::WA_DeleteOnClose);
+            m_window->formLoad();
+        }
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+        return m_window.data();
+    }
+
+    // The loaded window, or null when it is not loaded.
+    W* window() const { return m_window.data(); }
+
+private:
+    DataFolder m_folder;
+    QPointer<W> m_window;
+};

@@ -1,0 +1,183 @@
+#include "LineReader.h"
+
+#include "NumberText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+namespace {
+constexpr std::size_t chunkSize = 64 * 1024;
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char endOfFileByte = 26;
+} // namespace
+
+LineReader::LineReader(EndMark endMark) : m_endMark(endMark) {}
+
+LineReader::~LineReader() = default;
+
+FileStatus LineReader::open(const QString& path) {
+    QFileInfo info(path);
+    m_fileName = info.fileName();
+    const std::string name = m_fileName.toStdString();
+    if (!info.exists()) {
+        m_error = FileError{name, "file not found"};
+        return m_error;
+    }
+    if (info.isDir()) {
+        m_error = FileError{name, "is a folder, not a file"};
+        return m_error;
+    }
+    m_file = std::make_unique<QFile>(path);
+    if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_error = FileError{name, "cannot be read (" + m_file->errorString().toStdString() + ")"};
+        m_file.reset();
+        return m_error;
+    }
+    return std::nullopt;
+}
+
+bool LineReader::isOpen() const { return m_file != nullptr; }
+
+void LineReader::fail(const std::string& reason) {
+    if (!m_error)
+        m_error = FileError{m_fileName.toStdString(), reason, m_lineNumber};
+}
+
+// Moves the unread bytes to the front and appends the next chunk; false at the end.
+bool LineReader::fill() {
+    if (m_eof || !m_file)
+        return false;
+    m_buffer.erase(0, m_pos);
+    m_pos = 0;
+    const std::size_t kept = m_buffer.size();
+    m_buffer.resize(kept + chunkSize);
+    const qint64 got = m_file->read(m_buffer.data() + kept, chunkSize);
+    if (got < 0) {
+        m_buffer.resize(kept);
+        m_eof = true;
+        fail("cannot be read (" + m_file->errorString().toStdString() + ")");
+        return false;
+    }
+    m_buffer.resize(kept + static_cast<std::size_t>(got));
+    if (m_endMark == EndMark::Byte26) {
+        const void* mark = std::memchr(m_buffer.data() + kept, endOfFileByte,
+                                       static_cast<std::size_t>(got));
+        if (mark) {
+            m_buffer.resize(static_cast<std::size_t>(static_cast<const char*>(mark) -
+                                                     m_buffer.data()));
+            m_eof = true;
+        }
+    }
+    if (got == 0)
+        m_eof = true;
+    return got > 0;
+}
+
+int LineReader::peekByte() {
+    if (m_pos >= m_buffer.size() && !fill())
+        return -1;
+    if (m_pos >= m_buffer.size())
+        return -1;
+    return static_cast<unsigned char>(m_buffer[m_pos]);
+}
+
+bool LineReader::atEnd() { return !m_file || peekByte() < 0; }
+
+std::string LineReader::readLine() {
+    if (m_error)
+        return {};
+    if (atEnd()) {
+        fail("the file ends after " + std::to_string(m_linesRead) + " lines");
+        return {};
+    }
+    ++m_lineNumber;
+    std::string line;
+    for (;;) {
+        const char* start = m_buffer.data() + m_pos;
+        const std::size_t left = m_buffer.size() - m_pos;
+        const void* cr = std::memchr(start, CR, left);
+        if (cr) {
+            const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+            line.append(start, length);
+            m_pos += length + 1;
+            if (peekByte() == LF)
+                ++m_pos;
+            break;
+        }
+        line.append(start, left);
+        m_pos = m_buffer.size();
+        if (!fill())
+            break;
+    }
+    ++m_linesRead;
+    return line;
+}
+
+std::string LineReader::readValue() {
+    if (m_error)
+        return {};
+    if (atEnd()) {
+        fail("the file ends after " + std::to_string(m_linesRead) + " lines");
+        return {};
+    }
+    m_lineNumber = m_linesRead + 1;
+
+    int c = peekByte();
+    while (c == ' ') {
+        ++m_pos;
+        c = peekByte();
+    }
+    std::string field;
+    bool quoted = false;
+    if (c == '"') {
+        quoted = true;
+        ++m_pos;
+        for (c = peekByte(); c >= 0 && c != '"' && c != CR; c = peekByte()) {
+            field += static_cast<char>(c);
+            ++m_pos;
+        }
+        if (c == '"')
+            ++m_pos;
+    }
+    // Up to the comma or line end: the field itself, or what follows the closing quote.
+    std::string rest;
+    for (c = peekByte(); c >= 0 && c != ',' && c != CR; c = peekByte()) {
+        rest += static_cast<char>(c);
+        ++m_pos;
+    }
+    if (c == ',') {
+        ++m_pos;
+    } else if (c == CR) {
+        ++m_pos;
+        if (peekByte() == LF)
+            ++m_pos;
+        ++m_linesRead;
+    } else {
+        ++m_linesRead; // the last line, without its line end
+    }
+    if (!quoted) {
+        while (!rest.empty() && rest.back() == ' ')
+            rest.pop_back();
+        field = std::move(rest);
+    }
+    m_lastField = field;
+    return field;
+}
+
+std::optional<std::int16_t> LineReader::readInteger() {
+    const std::string field = readValue();
+    if (m_error)
+        return std::nullopt;
+    std::optional<double> number = pointNumber(field);
+    if (!number)
+        return std::nullopt;
+    return toInteger16(*number);
+}
+
+void LineReader::close() {
+    m_file.reset();
+    m_buffer.clear();
+    m_pos = 0;
+}

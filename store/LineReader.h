@@ -1,0 +1,73 @@
+#pragma once
+
+#include "FileError.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QFile;
+
+// Reads a line file from its start, a whole line or one field at a time. A line ends at
+// CR LF or a lone CR; a lone LF is part of the line's text. Reading streams through a small
+// buffer, so the first lines of a huge file cost no more than those of a small one.
+//
+// The first failure (file missing, read error, reading past the end) is kept in error() and
+// later reads give empty texts, so a caller can read its whole range and then look once.
+class LineReader final {
+public:
+    enum class EndMark {
+        FileEnd, // the file ends where its bytes end
+        Byte26,  // the byte 26 ends the file, as for dungeon files
+    };
+
+    explicit LineReader(EndMark endMark = EndMark::FileEnd);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    FileStatus open(const QString& path);
+    bool isOpen() const;
+
+    // The next line without its line end; past the end an empty text and an error.
+    std::string readLine();
+
+    // The next field by the value-input rule: blanks skipped, ends at a comma or a line end,
+    // a field in double quotes keeps its commas. The field's text unchanged.
+    std::string readValue();
+
+    // The next field read as a 16-bit whole number (a fraction rounds half to even). An
+    // empty field, a field that is no number or one outside -32768..32767 gives nothing;
+    // lastField() then holds its text. Such a field is not a file error.
+    std::optional<std::int16_t> readInteger();
+    const std::string& lastField() const { return m_lastField; }
+
+    // True when no byte is left to read.
+    bool atEnd();
+
+    void close();
+
+    // The line number of the last line read from (1 for the first line).
+    int lineNumber() const { return m_lineNumber; }
+    // Complete lines read so far.
+    int linesRead() const { return m_linesRead; }
+    const FileStatus& error() const { return m_error; }
+
+private:
+    bool fill();
+    int peekByte();
+    void fail(const std::string& reason);
+
+    EndMark m_endMark;
+    std::unique_ptr<QFile> m_file;
+    QString m_fileName;
+    std::string m_buffer;
+    std::size_t m_pos = 0;
+    bool m_eof = false;
+    int m_lineNumber = 0;
+    int m_linesRead = 0;
+    std::string m_lastField;
+    FileStatus m_error;
+};

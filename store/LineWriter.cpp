@@ -1,0 +1,84 @@
+#include "LineWriter.h"
+
+#include "NumberText.h"
+#include "SaveFile.h"
+
+#include <vector>
+
+namespace {
+constexpr std::size_t flushAt = 64 * 1024;
+} // namespace
+
+LineWriter::LineWriter() = default;
+
+LineWriter::~LineWriter() = default;
+
+FileStatus LineWriter::open(const QString& path) {
+    m_file = std::make_unique<SaveFile>();
+    m_error = m_file->open(path);
+    return m_error;
+}
+
+void LineWriter::writeLine(const std::string& text) {
+    if (m_error || !m_file)
+        return;
+    m_pending += text;
+    m_pending += "\r\n";
+    if (m_pending.size() >= flushAt)
+        flushPending();
+}
+
+void LineWriter::writeNumber(std::int16_t value) { writeLine(numberText(value) + ' '); }
+
+void LineWriter::flushPending() {
+    if (!m_error && !m_pending.empty())
+        m_error = m_file->write(m_pending.data(), m_pending.size());
+    m_pending.clear();
+}
+
+FileStatus LineWriter::finish() {
+    if (!m_file)
+        return m_error;
+    flushPending();
+    if (!m_error)
+        m_error = m_file->finish();
+    return m_error;
+}
+
+FileStatus LineWriter::close() {
+    if (finish())
+        return m_error;
+    m_error = m_file->replace();
+    m_file.reset();
+    return m_error;
+}
+
+FileStatus LineWriter::closeTogether(std::span<LineWriter* const> writers) {
+    for (LineWriter* writer : writers)
+        if (FileStatus failed = writer->finish())
+            return failed;
+    for (LineWriter* writer : writers)
+        if (FileStatus failed = writer->m_file->keepOld())
+            return failed;
+
+    FileStatus failed;
+    std::size_t replaced = 0;
+    for (; replaced < writers.size(); ++replaced) {
+        failed = writers[replaced]->m_file->replace();
+        if (failed)
+            break;
+    }
+    if (failed) {
+        writers[replaced]->m_error = failed;
+        // Put back the files already replaced, so the set still belongs together.
+        for (std::size_t i = 0; i < replaced; ++i)
+            if (FileStatus notBack = writers[i]->m_file->restore())
+                failed->reason += "; " + notBack->text() + ", kept beside it";
+    }
+    for (LineWriter* writer : writers) {
+        if (!failed)
+            writer->m_file->forget();
+        writer->m_file.reset();
+    }
+    return failed;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "FileError.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+class SaveFile;
+
+// Writes a line file: every line followed by CR LF, the last line too, since the game reads
+// a missing line end as the end of the file. The lines go to a temporary file beside the
+// old one, which takes the old file's place only when everything was written and flushed,
+// so a failed save leaves the old file byte for byte as it was.
+//
+// The first failure is kept; later writes do nothing, and close() reports it.
+class LineWriter final {
+public:
+    LineWriter();
+    ~LineWriter(); // a writer that was never closed leaves the old file untouched
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    FileStatus open(const QString& path);
+
+    void writeLine(const std::string& text);
+    // The number text, one blank, then CR LF, as the game's print statement writes it.
+    void writeNumber(std::int16_t value);
+
+    // Flushes to disk and puts the new file in place of the old one.
+    FileStatus close();
+
+    // Replaces several files as one: each is written and flushed before any is replaced, and
+    // if a replacement fails, those already replaced are put back as they were. Files that
+    // belong together (the monster names and their records) stay paired.
+    static FileStatus closeTogether(std::span<LineWriter* const> writers);
+
+    const FileStatus& error() const { return m_error; }
+
+private:
+    void flushPending();
+    FileStatus finish();
+
+    std::unique_ptr<SaveFile> m_file;
+    std::string m_pending;
+    FileStatus m_error;
+};

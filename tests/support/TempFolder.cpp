@@ -1,0 +1,47 @@
+#include "TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+TempFolder::TempFolder() {
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot make a temporary folder");
+}
+
+QString TempFolder::pathOf(const std::string& name) const {
+    return m_dir.path() + QLatin1Char('/') + QString::fromStdString(name);
+}
+
+void TempFolder::write(const std::string& name, const std::string& bytes) const {
+    QFile file(pathOf(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()))
+        throw std::runtime_error("cannot write " + name);
+}
+
+std::optional<std::string> TempFolder::read(const std::string& name) const {
+    QFile file(pathOf(name));
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll().toStdString();
+}
+
+bool TempFolder::exists(const std::string& name) const {
+    return QFileInfo::exists(pathOf(name));
+}
+
+QStringList TempFolder::entries() const {
+    return QDir(m_dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
+}
+
+std::string crlfLines(std::initializer_list<std::string> lines) {
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}

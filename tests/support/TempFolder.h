@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <optional>
+#include <string>
+
+// A fresh folder for one test, removed afterwards, with helpers to lay and read files as
+// bytes.
+class TempFolder final {
+public:
+    TempFolder();
+
+    QString path() const { return m_dir.path(); }
+    QString pathOf(const std::string& name) const;
+
+    void write(const std::string& name, const std::string& bytes) const;
+    // The file's bytes, or nothing when it is not there.
+    std::optional<std::string> read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    // The names in the folder, sorted, to prove that nothing was left behind.
+    QStringList entries() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Lines joined with CR LF after each, as the game's files hold them.
+std::string crlfLines(std::initializer_list<std::string> lines);
