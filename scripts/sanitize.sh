@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
+# (or the folder given) and runs the whole test suite there. Any fault a sanitizer sees ends
+# its test program at once, and ctest then fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-asan}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARN_SANITIZE=ON >/dev/null
+cmake --build "$build"
+
+# fontconfig keeps its caches for the life of the process and never frees them; that is the
+# only leak we accept. Any other leak, overread or undefined behaviour fails the test.
+cat >"$build/lsan.supp" <<'SUPP'
+leak:libfontconfig.so
+SUPP
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$PWD/$build/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+ctest --test-dir "$build" --output-on-failure -j2 "${@:2}"
