@@ -38,7 +38,9 @@ FileStatus LineReader::open(const QString& path) {
     return std::nullopt;
 }
 
-bool LineReader::isOpen() const { return m_file != nullptr; }
+bool LineReader::isOpen() const {
+    return m_file != nullptr;
+}
 
 void LineReader::fail(const std::string& reason) {
     if (!m_error)
@@ -62,11 +64,11 @@ bool LineReader::fill() {
     }
     m_buffer.resize(kept + static_cast<std::size_t>(got));
     if (m_endMark == EndMark::Byte26) {
-        const void* mark = std::memchr(m_buffer.data() + kept, endOfFileByte,
-                                       static_cast<std::size_t>(got));
+        const void* mark =
+            std::memchr(m_buffer.data() + kept, endOfFileByte, static_cast<std::size_t>(got));
         if (mark) {
-            m_buffer.resize(static_cast<std::size_t>(static_cast<const char*>(mark) -
-                                                     m_buffer.data()));
+            m_buffer.resize(
+                static_cast<std::size_t>(static_cast<const char*>(mark) - m_buffer.data()));
             m_eof = true;
         }
     }
@@ -83,7 +85,9 @@ int LineReader::peekByte() {
     return static_cast<unsigned char>(m_buffer[m_pos]);
 }
 
-bool LineReader::atEnd() { return !m_file || peekByte() < 0; }
+bool LineReader::atEnd() {
+    return !m_file || peekByte() < 0;
+}
 
 std::string LineReader::readLine() {
     if (m_error)
@@ -99,7 +103,8 @@ std::string LineReader::readLine() {
         const std::size_t left = m_buffer.size() - m_pos;
         const void* cr = std::memchr(start, CR, left);
         if (cr) {
-            const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+            const std::size_t length =
+                static_cast<std::size_t>(static_cast<const char*>(cr) - start);
             line.append(start, length);
             m_pos += length + 1;
             if (peekByte() == LF)

@@ -28,7 +28,9 @@ void LineWriter::writeLine(const std::string& text) {
         flushPending();
 }
 
-void LineWriter::writeNumber(std::int16_t value) { writeLine(numberText(value) + ' '); }
+void LineWriter::writeNumber(std::int16_t value) {
+    writeLine(numberText(value) + ' ');
+}
 
 void LineWriter::flushPending() {
     if (!m_error && !m_pending.empty())
@@ -46,14 +48,20 @@ FileStatus LineWriter::finish() {
 }
 
 FileStatus LineWriter::close() {
-    if (finish())
-        return m_error;
-    m_error = m_file->replace();
-    m_file.reset();
+    if (!finish())
+        m_error = m_file->replace();
+    m_file.reset(); // a temporary file that did not take the old one's place goes with it
     return m_error;
 }
 
 FileStatus LineWriter::closeTogether(std::span<LineWriter* const> writers) {
+    FileStatus failed = replaceTogether(writers);
+    for (LineWriter* writer : writers)
+        writer->m_file.reset();
+    return failed;
+}
+
+FileStatus LineWriter::replaceTogether(std::span<LineWriter* const> writers) {
     for (LineWriter* writer : writers)
         if (FileStatus failed = writer->finish())
             return failed;
@@ -61,24 +69,18 @@ FileStatus LineWriter::closeTogether(std::span<LineWriter* const> writers) {
         if (FileStatus failed = writer->m_file->keepOld())
             return failed;
 
-    FileStatus failed;
-    std::size_t replaced = 0;
-    for (; replaced < writers.size(); ++replaced) {
-        failed = writers[replaced]->m_file->replace();
-        if (failed)
-            break;
-    }
-    if (failed) {
+    for (std::size_t replaced = 0; replaced < writers.size(); ++replaced) {
+        FileStatus failed = writers[replaced]->m_file->replace();
+        if (!failed)
+            continue;
         writers[replaced]->m_error = failed;
         // Put back the files already replaced, so the set still belongs together.
         for (std::size_t i = 0; i < replaced; ++i)
             if (FileStatus notBack = writers[i]->m_file->restore())
-                failed->reason += "; " + notBack->text() + ", kept beside it";
+                failed->reason += "; " + notBack->text();
+        return failed;
     }
-    for (LineWriter* writer : writers) {
-        if (!failed)
-            writer->m_file->forget();
-        writer->m_file.reset();
-    }
-    return failed;
+    for (LineWriter* writer : writers)
+        writer->m_file->forget();
+    return std::nullopt;
 }

@@ -42,6 +42,7 @@ public:
 private:
     void flushPending();
     FileStatus finish();
+    static FileStatus replaceTogether(std::span<LineWriter* const> writers);
 
     std::unique_ptr<SaveFile> m_file;
     std::string m_pending;

@@ -100,4 +100,6 @@ std::optional<double> strictNumber(std::string_view text) {
     return parseDecimal(text, QLocale::system().decimalPoint().toStdString());
 }
 
-std::optional<double> pointNumber(std::string_view text) { return parseDecimal(text, "."); }
+std::optional<double> pointNumber(std::string_view text) {
+    return parseDecimal(text, ".");
+}

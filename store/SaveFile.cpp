@@ -173,7 +173,9 @@ struct SaveFile::Platform {
 
 SaveFile::SaveFile() : m_platform(std::make_unique<Platform>()) {}
 
-SaveFile::~SaveFile() { forget(); }
+SaveFile::~SaveFile() {
+    forget();
+}
 
 FileStatus SaveFile::open(const QString& path) {
     Platform& p = *m_platform;
@@ -185,18 +187,22 @@ FileStatus SaveFile::open(const QString& path) {
         return FileError{m_fileName, "cannot be written: a folder has that name"};
     p.file = std::make_unique<QSaveFile>(p.target);
     if (!p.file->open(QIODevice::WriteOnly))
-        return FileError{m_fileName, "cannot be written (" + p.file->errorString().toStdString() + ")"};
+        return FileError{m_fileName,
+                         "cannot be written (" + p.file->errorString().toStdString() + ")"};
     return std::nullopt;
 }
 
 FileStatus SaveFile::write(const char* data, std::size_t size) {
     if (m_platform->file->write(data, static_cast<qint64>(size)) != static_cast<qint64>(size) ||
         !m_platform->file->flush())
-        return FileError{m_fileName, "cannot be written (" + m_platform->file->errorString().toStdString() + ")"};
+        return FileError{m_fileName, "cannot be written (" +
+                                         m_platform->file->errorString().toStdString() + ")"};
     return std::nullopt;
 }
 
-FileStatus SaveFile::finish() { return std::nullopt; }
+FileStatus SaveFile::finish() {
+    return std::nullopt;
+}
 
 FileStatus SaveFile::keepOld() {
     Platform& p = *m_platform;
@@ -211,7 +217,8 @@ FileStatus SaveFile::keepOld() {
 
 FileStatus SaveFile::replace() {
     if (!m_platform->file->commit())
-        return FileError{m_fileName, "cannot be replaced (" + m_platform->file->errorString().toStdString() + ")"};
+        return FileError{m_fileName, "cannot be replaced (" +
+                                         m_platform->file->errorString().toStdString() + ")"};
     m_platform->committed = true;
     return std::nullopt;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
+#include <ostream>
 #include <string>
 
 // A fresh folder for one test, removed afterwards, with helpers to lay and read files as
@@ -24,6 +26,14 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Test failures print Qt texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
 
 // Lines joined with CR LF after each, as the game's files hold them.
 std::string crlfLines(std::initializer_list<std::string> lines);

@@ -1,0 +1,94 @@
+#include "store/NumberText.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TextCase {
+    double value;
+    const char* text;
+};
+
+TEST(NumberText, WritesTheGamesNumberForm) {
+    const TextCase cases[] = {
+        {0, " 0"},
+        {7, " 7"},
+        {-1, "-1"},
+        {-32768, "-32768"},
+        {32767, " 32767"},
+        {0.5, " .5"},
+        {-0.5, "-.5"},
+        {5.5, " 5.5"},
+        {2.25, " 2.25"},
+        {-0.0, " 0"},
+        {100, " 100"},
+        {1.0 / 3, " .333333333333333"},
+        {123456.5, " 123456.5"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(numberText(c.value), c.text) << c.value;
+}
+
+TEST(NumberText, PointIsAlwaysADotWhateverTheRegion) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(numberText(6.5), " 6.5");
+    QLocale::setDefault(saved);
+}
+
+struct LeadingCase {
+    const char* text;
+    double value;
+};
+
+TEST(LeadingNumber, ReadsTheNumberATextBeginsWith) {
+    const LeadingCase cases[] = {
+        {" 1 2x", 12}, {"abc", 0},   {"", 0},        {"-4.5abc", -4.5}, {"+3", 3},   {"-", 0},
+        {".", 0},      {" .5", 0.5}, {"1.2.3", 1.2}, {"\t7\n1", 71},    {"30", 30},  {" 18", 18},
+        {"-3", -3},    {"2-3", 2},   {"--1", 0},     {"1e3", 1},        {"- 7", -7},
+    };
+    for (const LeadingCase& c : cases)
+        EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(LeadingNumber, ReadsBackEveryWholeNumberItsTextWrites) {
+    for (int x = -32768; x <= 32767; ++x)
+        ASSERT_EQ(leadingNumber(numberText(x)), x);
+}
+
+TEST(ToInteger16, RoundsHalfToEvenAndRefusesOutOfRange) {
+    const struct {
+        double in;
+        std::optional<std::int16_t> out;
+    } cases[] = {
+        {2.5, 2},           {3.5, 4}, {-2.5, -2},    {0.5, 0},       {-0.5, 0}, {32767.4, 32767},
+        {-32768.4, -32768}, {1.6, 2}, {32767.5, {}}, {-32768.6, {}}, {1e9, {}}, {-1e9, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toInteger16(c.in), c.out) << c.in;
+    EXPECT_EQ(toInteger16(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+    EXPECT_EQ(clampToInteger16(1e9), 32767);
+    EXPECT_EQ(clampToInteger16(-40000), -32768);
+    EXPECT_EQ(clampToInteger16(12.5), 12);
+}
+
+TEST(StrictNumber, TakesOnlyAWholeNumberText) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"-1", -1.0}, {"0", 0.0}, {" 3", 3.0}, {"3 ", 3.0}, {"+2", 2.0}, {"", {}},
+        {"abc", {}},  {"1x", {}}, {"-", {}},   {"1 2", {}}, {"  ", {}},  {"1e3", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(strictNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(StrictNumber, UsesTheSystemsDecimalSeparator) {
+    const std::string point = QLocale::system().decimalPoint().toStdString();
+    EXPECT_EQ(strictNumber("-1" + point + "5"), -1.5);
+    EXPECT_EQ(pointNumber("-1.5"), -1.5);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "store/LineReader.h"
+#include "store/LineWriter.h"
+#include "store/RecordCursor.h"
+#include "store/RecordTable.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class Boxes final : public TextBoxArray {
+public:
+    explicit Boxes(int n) : texts(static_cast<std::size_t>(n)) {}
+    int count() const override { return static_cast<int>(texts.size()); }
+    std::string text(int i) const override { return texts[static_cast<std::size_t>(i)]; }
+    void setText(int i, const std::string& t) override { texts[static_cast<std::size_t>(i)] = t; }
+    std::vector<std::string> texts;
+};
+
+std::string numberedLines(int count) {
+    std::string bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += "line " + std::to_string(i) + "\r\n";
+    return bytes;
+}
+
+TEST(RecordTable, LoadsRecordMajorAndSavesTheSameRangeOnly) {
+    TempFolder folder;
+    // 52 lines of armor, an empty line among them, and two lines more than the range.
+    std::string bytes = numberedLines(52) + "extra 1\r\nextra 2\r\n";
+    bytes.replace(bytes.find("line 7\r\n"), 8, "\r\n");
+    folder.write("Armor.dat", bytes);
+
+    RecordTable table(13, 4);
+    LineReader reader;
+    ASSERT_FALSE(reader.open(folder.pathOf("Armor.dat")));
+    EXPECT_EQ(table.loadRecords(reader, 1, 13, 1, 4), 52);
+    reader.close();
+    EXPECT_EQ(table.cell(1, 1), "line 1");
+    EXPECT_EQ(table.cell(2, 3), "");
+    EXPECT_EQ(table.cell(2, 4), "line 8");
+    EXPECT_EQ(table.cell(13, 4), "line 52");
+    EXPECT_EQ(table.cell(0, 0), "");
+
+    LineWriter writer;
+    ASSERT_FALSE(writer.open(folder.pathOf("Armor.dat")));
+    table.saveRecords(writer, 1, 13, 1, 4);
+    ASSERT_FALSE(writer.close());
+    std::string expected = numberedLines(52);
+    expected.replace(expected.find("line 7\r\n"), 8, "\r\n");
+    EXPECT_EQ(folder.read("Armor.dat"), expected);
+}
+
+TEST(RecordTable, AShortFileFillsTheRestEmptyAndSaysHowManyLinesItHad) {
+    TempFolder folder;
+    folder.write("Armor.dat", numberedLines(30));
+    RecordTable table(13, 4);
+    table.setCell(13, 4, "stale");
+    LineReader reader;
+    ASSERT_FALSE(reader.open(folder.pathOf("Armor.dat")));
+    EXPECT_EQ(table.loadRecords(reader, 1, 13, 1, 4), 30);
+    ASSERT_TRUE(reader.error());
+    EXPECT_EQ(table.cell(8, 2), "line 30");
+    EXPECT_EQ(table.cell(8, 3), "");
+    EXPECT_EQ(table.cell(13, 4), "");
+}
+
+TEST(RecordTable, ShowAndStoreTouchOneRecordFromItsFirstField) {
+    RecordTable table(3, 4);
+    for (int f = 0; f <= 4; ++f)
+        table.setCell(2, f, "r2f" + std::to_string(f));
+    Boxes boxes(4);
+    table.showRecord(2, 1, boxes);
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"r2f1", "r2f2", "r2f3", "r2f4"}));
+
+    table.storeRecord(2, 1, boxes);
+    EXPECT_EQ(table.cell(2, 1), "r2f1");
+    boxes.texts[3] = "typed";
+    table.storeRecord(3, 1, boxes);
+    EXPECT_EQ(table.cell(3, 1), "r2f1");
+    EXPECT_EQ(table.cell(3, 4), "typed");
+    EXPECT_EQ(table.cell(3, 0), "");
+    EXPECT_EQ(table.cell(2, 4), "r2f4");
+}
+
+TEST(RecordCursor, StaysBetweenOneAndItsTop) {
+    RecordCursor cursor(13);
+    cursor.previous();
+    EXPECT_EQ(cursor.current(), 1);
+    for (int i = 0; i < 20; ++i)
+        cursor.next();
+    EXPECT_EQ(cursor.current(), 13);
+    const struct {
+        long long to;
+        int current;
+    } moves[] = {{0, 1}, {-5, 1}, {7, 7}, {14, 13}, {1LL << 40, 13}, {-(1LL << 40), 1}};
+    for (const auto& m : moves) {
+        cursor.moveTo(m.to);
+        EXPECT_EQ(cursor.current(), m.current) << m.to;
+    }
+    cursor.moveTo(9);
+    cursor.reset();
+    EXPECT_EQ(cursor.current(), 1);
+}
+
+} // namespace
