@@ -1,0 +1,72 @@
+#include "propedit/TextBox.h"
+#include "store/CodePage.h"
+#include "store/LineReader.h"
+#include "store/LineWriter.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextBox, EveryByteSurvivesAReadAShowingAndAWrite) {
+    std::string line;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r')
+            line += static_cast<char>(b);
+    line += std::string(40000, 'z'); // longer than a text box takes by default
+    TempFolder folder;
+    folder.write("Monster Names.dat", line + "\r\n");
+
+    LineReader reader;
+    ASSERT_FALSE(reader.open(folder.pathOf("Monster Names.dat")));
+    TextBox box;
+    box.setBytes(reader.readLine());
+    reader.close();
+
+    LineWriter writer;
+    ASSERT_FALSE(writer.open(folder.pathOf("Monster Names.dat")));
+    writer.writeLine(box.bytes());
+    ASSERT_FALSE(writer.close());
+    EXPECT_EQ(folder.read("Monster Names.dat"), line + "\r\n");
+}
+
+TEST(TextBox, ShowsTheGamesCodePage) {
+    TextBox box;
+    box.setBytes("Caf\xe9 \x80 \x9f");
+    EXPECT_EQ(box.text(), QStringLiteral("Caf\u00e9 \u20ac \u0178"));
+}
+
+TEST(TextBox, RefusesCharactersTheCodePageCannotHold) {
+    TextBox box;
+    box.show();
+    box.setFocus();
+    QTest::keyClicks(&box, QStringLiteral("Orc"));
+    QApplication::clipboard()->setText(QStringLiteral("\u4e2d"));
+    box.paste();
+    for (QChar typed : QStringLiteral("\u0416 \u00e9")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed));
+        QApplication::sendEvent(&box, &press);
+    }
+    EXPECT_EQ(box.text(), QStringLiteral("Orc \u00e9"));
+    EXPECT_EQ(box.bytes(), "Orc \xe9");
+}
+
+TEST(TextBox, ReportsLeavingTheBox) {
+    QWidget window;
+    auto* first = new TextBox(&window);
+    auto* second = new TextBox(&window);
+    int left = 0;
+    QObject::connect(first, &TextBox::lostFocus, [&] { ++left; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_EQ(left, 1);
+}
+
+} // namespace
