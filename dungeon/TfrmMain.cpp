@@ -1,3 +1,207 @@
 #include "TfrmMain.h"
 
-TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {}
+#include "NumberBox.h"
+#include "store/CodePage.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+// The window's font: 8 points at 96 dots per inch are 11 pixels. The captions were measured
+// in MS Sans Serif; where it is missing, a sans serif of Arial's widths keeps them inside
+// their labels.
+QFont formFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont boldFont() {
+    QFont font = formFont();
+    font.setBold(true);
+    return font;
+}
+
+struct Place final {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+void place(QWidget* widget, Place at) {
+    widget->setGeometry(at.left, at.top, at.width, at.height);
+}
+
+// Cell k's place in the grid before a load stretches it.
+Place cellPlace(int k) {
+    const int column = (k - 1) / gridSide;
+    const int row = (k - 1) % gridSide;
+    return {1 + 64 * column, 87 + 32 * row, 56, 21};
+}
+
+struct LegendEntry final {
+    QLabel* TfrmMain::*label;
+    const char* name;
+    const char* text;
+    ColorValue colour;
+    Place at;
+};
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QString::fromStdString(startCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/dungeon/DungeonEditor.png")));
+    setFont(formFont());
+    // Restored place and size of the client area; main shows the window maximised.
+    setGeometry(144, 93, 648, 460);
+
+    Label1 = new QLabel(QStringLiteral("Dungeon #"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(Label1, {29, 40, 54, 13});
+
+    SpinEdit1 = new NumberBox(this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    place(SpinEdit1, {106, 40, 56, 22});
+    QPalette numberColours = SpinEdit1->palette();
+    numberColours.setColor(QPalette::Base, colorOf(CellColor::gray));
+    numberColours.setColor(QPalette::Text, colorOf(CellColor::white));
+    SpinEdit1->setPalette(numberColours);
+
+    Button1 = new QPushButton(QStringLiteral("&Load"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(true); // Enter presses it while it has the focus
+    place(Button1, {167, 40, 75, 25});
+    connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
+
+    const QFont cellFont = boldFont();
+    for (int k = 1; k <= cellCount; ++k) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Edit%1").arg(k));
+        box->setFont(cellFont);
+        place(box, cellPlace(k));
+        Edit[static_cast<std::size_t>(k - 1)] = box;
+        setCellColor(k, CellColor::window);
+        QPalette text = box->palette();
+        text.setColor(QPalette::Text, colorOf(CellColor::white));
+        box->setPalette(text);
+    }
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                              QStringLiteral("&Close"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(true);
+    place(BitBtn1, {336, 40, 75, 25});
+    // A close button closes its window; closing the main window ends the program.
+    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
+
+    const LegendEntry legend[] = {
+        {&TfrmMain::Label2, "Label2", "Monsters", CellColor::green, {61, 4, 52, 13}},
+        {&TfrmMain::Label3, "Label3", "Exit", CellColor::navy, {120, 4, 22, 13}},
+        {&TfrmMain::Label5, "Label5", "Items", CellColor::blue, {152, 4, 31, 13}},
+        {&TfrmMain::Label6, "Label6", "Drops", CellColor::purple, {189, 4, 34, 13}},
+    };
+    for (const LegendEntry& entry : legend) {
+        auto* label = new QLabel(QLatin1String(entry.text), this);
+        label->setObjectName(QLatin1String(entry.name));
+        label->setFont(cellFont);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAutoFillBackground(true);
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::Window, colorOf(entry.colour));
+        colours.setColor(QPalette::WindowText, colorOf(CellColor::white));
+        label->setPalette(colours);
+        place(label, entry.at);
+        this->*entry.label = label;
+    }
+
+    setTabOrder(SpinEdit1, Button1);
+    setTabOrder(Button1, cell(1));
+    for (int k = 1; k < cellCount; ++k)
+        setTabOrder(cell(k), cell(k + 1));
+    setTabOrder(cell(cellCount), BitBtn1);
+
+    FormCreate();
+}
+
+QString TfrmMain::applicationTitle() {
+    return QStringLiteral("Kelvarn Dungeon Editor");
+}
+
+void TfrmMain::FormCreate() {
+    if (SpinEdit1->value() < 1)
+        SpinEdit1->setValue(1);
+}
+
+void TfrmMain::Button1Click() {
+    try {
+        loadDungeon(*this);
+    } catch (const DungeonError& error) {
+        showError(QString::fromStdString(error.what()));
+    }
+}
+
+void TfrmMain::BitBtn1Click() {
+    QCoreApplication::quit();
+}
+
+void TfrmMain::showError(const QString& description) {
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), description + QLatin1Char('.'),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+std::int32_t TfrmMain::dungeonNumber() const {
+    return SpinEdit1->value();
+}
+
+void TfrmMain::setCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void TfrmMain::setCellText(int k, const std::string& text) {
+    cell(k)->setText(toDisplay(text));
+}
+
+void TfrmMain::setCellColor(int k, ColorValue colour) {
+    QPalette colours = cell(k)->palette();
+    colours.setColor(QPalette::Base, colorOf(colour));
+    cell(k)->setPalette(colours);
+}
+
+void TfrmMain::setCellWidth(int k, int pixels) {
+    cell(k)->resize(pixels, cell(k)->height());
+}
+
+void TfrmMain::setCellHeight(int k, int pixels) {
+    cell(k)->resize(cell(k)->width(), pixels);
+}
+
+void TfrmMain::setLineTable(const LineTable& lines) {
+    m_lines = lines;
+}
+
+QColor TfrmMain::colorOf(ColorValue value) const {
+    if (value & CellColor::systemColor) {
+        // The window colour of the system is the background its text boxes have, the
+        // colour of the cells before a load; the other system colours are not used here.
+        const QPalette boxes = QApplication::palette("QLineEdit");
+        return value == CellColor::window ? boxes.color(QPalette::Base)
+                                          : boxes.color(QPalette::Window);
+    }
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}

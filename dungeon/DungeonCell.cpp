@@ -1,0 +1,112 @@
+#include "DungeonCell.h"
+
+#include <charconv>
+#include <optional>
+
+namespace {
+
+// Positions within a cell line, counted from 1 as the game's documentation counts them.
+constexpr std::size_t tallMarkAt = 2;
+constexpr std::size_t wideMarkAt = 3;
+constexpr std::size_t itemCodeAt = 5;
+constexpr std::size_t monsterCodeAt = 8;
+
+constexpr char noCode = 'x';
+constexpr int exitItem = 1;
+constexpr int dropItem = 2;
+
+// The byte at a position, or nothing when the line ends before it.
+std::optional<unsigned char> byteAt(std::string_view line, std::size_t position) {
+    if (position > line.size())
+        return std::nullopt;
+    return static_cast<unsigned char>(line[position - 1]);
+}
+
+// The number a code stands for: the byte itself, 256 for the byte 0; nothing for "x" or a
+// missing position.
+std::optional<int> codeNumber(std::string_view line, std::size_t position) {
+    const std::optional<unsigned char> code = byteAt(line, position);
+    if (!code || *code == static_cast<unsigned char>(noCode))
+        return std::nullopt;
+    return *code == 0 ? 256 : *code;
+}
+
+bool hasMark(std::string_view line, std::size_t position, char mark) {
+    return byteAt(line, position) == static_cast<unsigned char>(mark);
+}
+
+CellKind itemKind(int number) {
+    if (number == exitItem)
+        return CellKind::Exit;
+    if (number == dropItem)
+        return CellKind::Drop;
+    return CellKind::Item;
+}
+
+} // namespace
+
+std::string dungeonName(std::int32_t number) {
+    return "Dungeon_" + std::to_string(number);
+}
+
+std::string dungeonFileName(std::int32_t number) {
+    return dungeonName(number) + ".dat";
+}
+
+std::int32_t dungeonNumberOf(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    // from_chars takes a minus but no plus.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    std::int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return 0;
+    return number;
+}
+
+DungeonCell decodeCellLine(std::string_view line, int cellNumber) {
+    DungeonCell cell;
+    const std::optional<int> monster = codeNumber(line, monsterCodeAt);
+    const std::optional<int> item = codeNumber(line, itemCodeAt);
+
+    // The larger number wins; on equal numbers the item does.
+    if (item && (!monster || *item >= *monster)) {
+        cell.kind = itemKind(*item);
+        cell.number = *item;
+    } else if (monster) {
+        cell.kind = CellKind::Monster;
+        cell.number = *monster;
+    }
+
+    switch (cell.kind) {
+    case CellKind::Empty:
+        break;
+    case CellKind::Monster:
+        cell.caption = "M" + std::to_string(cell.number);
+        cell.colour = CellColor::green;
+        break;
+    case CellKind::Item:
+        cell.caption = "I" + std::to_string(cell.number);
+        cell.colour = CellColor::blue;
+        break;
+    case CellKind::Exit:
+        cell.caption = "Exit";
+        cell.colour = CellColor::navy;
+        break;
+    case CellKind::Drop:
+        cell.caption = "Drop";
+        cell.colour = CellColor::purple;
+        break;
+    }
+
+    cell.width = hasMark(line, wideMarkAt, 'E') ? 64 : 56;
+    // A cell of the bottom row has nothing below it to reach.
+    const bool bottomRow = cellNumber % gridSide == 0;
+    cell.height = !bottomRow && hasMark(line, tallMarkAt, 'S') ? 34 : 21;
+    return cell;
+}

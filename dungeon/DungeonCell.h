@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// How one line of a dungeon file becomes what its cell shows, and how a dungeon number
+// names its file. Nothing here touches a file or a window.
+
+// The grid is 10 cells across and 10 down; cell k (from 1) runs down each column, column
+// after column, so cells 10, 20, ..., 100 make the bottom row.
+constexpr int gridSide = 10;
+constexpr int cellCount = gridSide * gridSide;
+
+// A colour in the form the dungeon editor has always stored them: 0x00BBGGRR for a fixed
+// colour, 0x80000000 plus an index for a colour of the system.
+using ColorValue = std::uint32_t;
+
+namespace CellColor {
+constexpr ColorValue systemColor = 0x80000000;
+constexpr ColorValue window = systemColor | 5; // the background of text boxes
+constexpr ColorValue green = 0x008000;
+constexpr ColorValue blue = 0xFF0000;
+constexpr ColorValue navy = 0x800000;
+constexpr ColorValue purple = 0x800080;
+constexpr ColorValue white = 0xFFFFFF;
+constexpr ColorValue gray = 0x808080;
+} // namespace CellColor
+
+// "Dungeon_12", "Dungeon_0", "Dungeon_-3": plain decimal, no blank before the digits.
+std::string dungeonName(std::int32_t number);
+// The dungeon's file in the current folder: "Dungeon_12.dat".
+std::string dungeonFileName(std::int32_t number);
+
+// The number that a number box's text spells (blanks around it and a sign allowed); 0 for a
+// text that is no 32-bit whole number, an empty box included.
+std::int32_t dungeonNumberOf(std::string_view text);
+
+enum class CellKind { Empty, Monster, Item, Exit, Drop };
+
+// What one cell line decodes to.
+struct DungeonCell final {
+    CellKind kind = CellKind::Empty;
+    int number = 0; // 1..256 for the monster or item shown, 0 for an empty cell
+    std::string caption;
+    ColorValue colour = CellColor::window;
+    int width = 56;
+    int height = 21;
+
+    bool operator==(const DungeonCell&) const = default;
+};
+
+// Decodes cell line `line` of cell `cellNumber` (1..100). The game keeps the tall mark at
+// position 2, the wide mark at position 3, the item code at position 5 and the monster code
+// at position 8; the other bytes are the game's own business. A line too short to reach a
+// position reads there as no mark and no code.
+DungeonCell decodeCellLine(std::string_view line, int cellNumber);

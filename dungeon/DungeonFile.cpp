@@ -1,0 +1,66 @@
+#include "DungeonFile.h"
+
+#include "store/DataFolder.h"
+
+#include <QDir>
+
+namespace {
+
+// The operator sees "File not found." for a missing dungeon, as the editor always said;
+// any other failure names the file and the system's reason.
+[[noreturn]] void fail(const FileError& error) {
+    if (error.reason == "file not found")
+        throw DungeonError("File not found");
+    throw DungeonError(error.text());
+}
+
+void openReader(LineReader& reader, const QString& path) {
+    if (const FileStatus failed = reader.open(path))
+        fail(*failed);
+}
+
+// The next line, or an empty one when the file has ended.
+std::string nextLine(LineReader& reader, bool& ended) {
+    ended = reader.atEnd();
+    if (const FileStatus& failed = reader.error())
+        fail(*failed);
+    if (ended)
+        return {};
+    std::string line = reader.readLine();
+    if (const FileStatus& failed = reader.error())
+        fail(*failed);
+    return line;
+}
+
+} // namespace
+
+void DungeonFile::open(std::int32_t number) {
+    m_fileName = dungeonFileName(number);
+    m_path = DataFolder(QDir::currentPath()).pathOf(m_fileName);
+    m_linesFound = 0;
+    m_reader.emplace(LineReader::EndMark::Byte26);
+    openReader(*m_reader, m_path);
+}
+
+std::string DungeonFile::readCellLine() {
+    bool ended = false;
+    std::string line = nextLine(*m_reader, ended);
+    if (!ended)
+        ++m_linesFound;
+    return line;
+}
+
+void DungeonFile::close() {
+    m_reader.reset();
+}
+
+LineTable DungeonFile::rereadLines() {
+    LineReader reader(LineReader::EndMark::Byte26);
+    openReader(reader, m_path);
+    LineTable lines;
+    bool ended = false;
+    for (std::string& line : lines)
+        line = nextLine(reader, ended);
+    reader.close();
+    return lines;
+}

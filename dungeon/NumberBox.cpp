@@ -1,0 +1,40 @@
+#include "NumberBox.h"
+
+#include "DungeonCell.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <limits>
+
+NumberBox::NumberBox(QWidget* parent) : QAbstractSpinBox(parent) {
+    setValue(0);
+}
+
+std::int32_t NumberBox::value() const {
+    return dungeonNumberOf(text().toStdString());
+}
+
+void NumberBox::setValue(std::int32_t value) {
+    lineEdit()->setText(QString::number(value));
+}
+
+void NumberBox::stepBy(int steps) {
+    // At the ends of the 32-bit range the arrows stop instead of wrapping round.
+    const std::int64_t next = std::clamp<std::int64_t>(std::int64_t{value()} + steps,
+                                                       std::numeric_limits<std::int32_t>::min(),
+                                                       std::numeric_limits<std::int32_t>::max());
+    setValue(static_cast<std::int32_t>(next));
+    selectAll();
+}
+
+QValidator::State NumberBox::validate(QString& input, int& /*pos*/) const {
+    const bool digitsAndSigns = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+               c == QLatin1Char('+');
+    });
+    return digitsAndSigns ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+QAbstractSpinBox::StepEnabled NumberBox::stepEnabled() const {
+    return StepUpEnabled | StepDownEnabled;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <cstdint>
+
+// A box for a whole number with up and down arrows and no lowest or highest value. It takes
+// any 32-bit number, negative ones included, and lets the operator empty it; a text that is
+// no number reads as 0. Only digits and signs can be typed.
+class NumberBox final : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    explicit NumberBox(QWidget* parent = nullptr);
+
+    std::int32_t value() const;
+    void setValue(std::int32_t value);
+
+    void stepBy(int steps) override;
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    StepEnabled stepEnabled() const override;
+};
