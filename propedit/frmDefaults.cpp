@@ -1,5 +1,303 @@
 #include "frmDefaults.h"
 
-frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent) : QWidget(parent), m_folder(folder) {}
+#include "Messages.h"
+#include "SpinButton.h"
+#include "TextBox.h"
+#include "Twips.h"
 
-void frmDefaults::formLoad() {}
+#include "store/LineReader.h"
+#include "store/LineWriter.h"
+#include "store/NumberText.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <span>
+#include <vector>
+
+namespace {
+
+const std::string fileName = "Defaults.dat";
+constexpr int lineCount = 26;
+
+void setBoxLook(TextBox* box) {
+    box->setFrame(false);
+    box->setAlignment(Qt::AlignCenter);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QColor(192, 192, 192));
+    palette.setColor(QPalette::Text, QColor(0, 0, 255));
+    box->setPalette(palette);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(13.5);
+    font.setBold(true);
+    box->setFont(font);
+}
+
+// What an arrow or OK makes of an integer box: the number its text begins with, rounded
+// half to even, the nearest end of the 16-bit range for a number outside it.
+std::int16_t integerOf(const TextBox* box) {
+    return clampToInteger16(leadingNumber(box->bytes()));
+}
+
+} // namespace
+
+// One side (minimum or maximum) of a row: its box, its stored value (none for a height),
+// its spin control and its line of the file.
+struct frmDefaults::Side {
+    TextBox* frmDefaults::*box;
+    std::int16_t frmDefaults::*value;
+    const char* boxName;
+    const char* spinName;
+    int line;
+    int boxLeft;
+    int boxWidth;
+    int boxHeight;
+    int spinLeft;
+};
+
+struct frmDefaults::Row {
+    const char* caption;
+    const char* labelName;
+    int labelLeft;
+    int labelTop;
+    int labelWidth;
+    Side min;
+    Side max;
+};
+
+std::span<const frmDefaults::Row> frmDefaults::rows() {
+    // Row r stands at y = 600 (r - 1); its label 120 lower, except "Wisdom".
+    using F = frmDefaults;
+    static const Row table[] = {
+        {"Age",
+         "Label1",
+         120,
+         120,
+         615,
+         {&F::txtMinAge, &F::MinAge, "txtMinAge", "spinMinAge", 1, 1080, 615, 555, 1800},
+         {&F::txtMaxAge, &F::MaxAge, "txtMaxAge", "spinMaxAge", 2, 4560, 615, 555, 3240}},
+        {"Charm",
+         "Label2",
+         120,
+         720,
+         735,
+         {&F::txtMinCharm, &F::MinCharm, "txtMinCharm", "SpinButton1", 3, 1080, 615, 555, 1800},
+         {&F::txtMaxCharm, &F::MaxCharm, "txtMaxCharm", "SpinButton2", 4, 4560, 735, 495, 3240}},
+        {"Constitution",
+         "Label3",
+         120,
+         1320,
+         855,
+         {&F::txtMinConstitution, &F::MinConstitution, "txtMinConstitution", "SpinButton3", 5, 1080,
+          615, 495, 1800},
+         {&F::txtMaxConstitution, &F::MaxConstitution, "txtMaxConstitution", "SpinButton4", 6, 4560,
+          735, 495, 3240}},
+        {"Dexterity",
+         "Label4",
+         120,
+         1920,
+         735,
+         {&F::txtMinDexterity, &F::MinDexterity, "txtMinDexterity", "SpinButton5", 7, 1080, 615,
+          495, 1800},
+         {&F::txtMaxDexterity, &F::MaxDexterity, "txtMaxDexterity", "SpinButton6", 8, 4560, 735,
+          495, 3240}},
+        {"Health",
+         "Label5",
+         120,
+         2520,
+         735,
+         {&F::txtMinHealth, &F::MinHealth, "txtMinHealth", "SpinButton8", 9, 1080, 615, 495, 1800},
+         {&F::txtMaxHealth, &F::MaxHealth, "txtMaxHealth", "SpinButton7", 10, 4560, 735, 495,
+          3240}},
+        {"Height",
+         "Label13",
+         120,
+         3120,
+         735,
+         {&F::txtMinHeight, nullptr, "txtMinHeight", "SpinButton23", 11, 1080, 615, 495, 1800},
+         {&F::txtMaxHeight, nullptr, "txtMaxHeight", "SpinButton24", 12, 4560, 735, 495, 3240}},
+        {"Intelligence",
+         "Label7",
+         120,
+         3720,
+         855,
+         {&F::txtMinIntelligence, &F::MinIntelligence, "txtMinIntelligence", "SpinButton10", 13,
+          1080, 615, 495, 1800},
+         {&F::txtMaxIntelligence, &F::MaxIntelligence, "txtMaxIntelligence", "SpinButton9", 14,
+          4560, 735, 495, 3240}},
+        {"MAXHealth",
+         "Label8",
+         120,
+         4320,
+         855,
+         {&F::txtMinMAXHealth, &F::MinMAXHealth, "txtMinMAXHealth", "SpinButton12", 15, 1080, 615,
+          495, 1800},
+         {&F::txtMaxMaxHealth, &F::MaxMaxHealth, "txtMaxMaxHealth", "SpinButton11", 16, 4560, 735,
+          495, 3240}},
+        {"MAXHitpoints",
+         "Label9",
+         120,
+         4920,
+         975,
+         {&F::txtMinMAXHitpoints, &F::MinMAXHitpoints, "txtMinMAXHitpoints", "SpinButton14", 17,
+          1080, 615, 495, 1800},
+         {&F::txtMaxMAXHitpoints, &F::MaxMAXHitpoints, "txtMaxMAXHitpoints", "SpinButton13", 18,
+          4560, 735, 495, 3240}},
+        {"Money",
+         "Label10",
+         120,
+         5520,
+         855,
+         {&F::txtMinPocketMoney, &F::MinPocketMoney, "txtMinPocketMoney", "SpinButton16", 19, 720,
+          975, 495, 1800},
+         {&F::txtMaxPocketMoney, &F::MaxPocketMoney, "txtMaxPocketMoney", "SpinButton15", 20, 4560,
+          975, 495, 3240}},
+        {"Strength",
+         "Label11",
+         120,
+         6120,
+         735,
+         {&F::txtMinStrength, &F::MinStrength, "txtMinStrength", "SpinButton18", 21, 1080, 615, 495,
+          1800},
+         {&F::txtMaxStrength, &F::MaxStrength, "txtMaxStrength", "SpinButton17", 22, 4560, 735, 495,
+          3240}},
+        {"Weight",
+         "Label12",
+         120,
+         6720,
+         735,
+         {&F::txtMinWeight, &F::MinWeight, "txtMinWeight", "SpinButton20", 23, 1080, 615, 495,
+          1800},
+         {&F::txtMaxWeight, &F::MaxWeight, "txtMaxWeight", "SpinButton19", 24, 4560, 735, 495,
+          3240}},
+        {"Wisdom",
+         "Label6",
+         240,
+         7440,
+         735,
+         {&F::txtMinWisdom, &F::MinWisdom, "txtMinWisdom", "SpinButton22", 25, 1080, 615, 495,
+          1800},
+         {&F::txtMaxWisdom, &F::MaxWisdom, "txtMaxWisdom", "SpinButton21", 26, 4560, 735, 495,
+          3240}},
+    };
+    return table;
+}
+
+frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
+    : QWidget(parent), m_folder(folder) {
+    setWindowTitle(QStringLiteral("New Player Defaults"));
+    placeWindowTwips(this, 1425, 405, 7350, 7920);
+
+    int y = 0;
+    for (const Row& row : rows()) {
+        auto* label = new QLabel(QLatin1String(row.caption), this);
+        label->setObjectName(QLatin1String(row.labelName));
+        placeTwips(label, row.labelLeft, row.labelTop, row.labelWidth, 255);
+        for (const Side* side : {&row.min, &row.max}) {
+            auto* box = new TextBox(this);
+            box->setObjectName(QLatin1String(side->boxName));
+            setBoxLook(box);
+            placeTwips(box, side->boxLeft, y, side->boxWidth, side->boxHeight);
+            this->*side->box = box;
+
+            auto* spin = new SpinButton(this);
+            spin->setObjectName(QLatin1String(side->spinName));
+            placeTwips(spin, side->spinLeft, y, 1215, 495);
+            connect(spin, &SpinButton::up, this, [this, side] { spin_clicked(*side, +1); });
+            connect(spin, &SpinButton::down, this, [this, side] { spin_clicked(*side, -1); });
+        }
+        y += 600;
+    }
+
+    cmdOk = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    placeTwips(cmdOk, 5880, 600, 1215, 495);
+    connect(cmdOk, &QPushButton::clicked, this, &frmDefaults::cmdOk_clicked);
+}
+
+// Reads the 26 fields in file order. A field that is no number loads as 0 and is named in
+// the one message shown after the load, as is a missing or short file; nothing is written
+// until OK.
+void frmDefaults::formLoad() {
+    std::vector<FileError> problems;
+    LineReader reader;
+    const FileStatus opened = reader.open(m_folder.pathOf(fileName));
+    for (const Row& row : rows()) {
+        for (const Side* side : {&row.min, &row.max}) {
+            TextBox* box = this->*side->box;
+            if (opened || reader.error()) {
+                if (side->value)
+                    this->*side->value = 0;
+                box->setBytes(numberText(0));
+                continue;
+            }
+            if (side->value) {
+                const std::optional<std::int16_t> value = reader.readInteger();
+                this->*side->value = value.value_or(0);
+                box->setBytes(numberText(this->*side->value));
+                if (!value && !reader.error())
+                    problems.push_back({fileName,
+                                        "\"" + reader.lastField() +
+                                            "\" is no whole number from -32768 to 32767, read as 0",
+                                        reader.lineNumber()});
+            } else {
+                const std::string field = reader.readValue();
+                const std::optional<double> height = pointNumber(field);
+                box->setBytes(numberText(height.value_or(0)));
+                if (!height && !reader.error())
+                    problems.push_back({fileName, "\"" + field + "\" is no number, read as 0",
+                                        reader.lineNumber()});
+            }
+        }
+    }
+    reader.close();
+    if (opened)
+        problems.push_back(*opened);
+    else if (reader.error())
+        problems.push_back({fileName, "holds fewer than 26 values; the missing ones are 0"});
+    tellOperator(this, problems);
+}
+
+void frmDefaults::spin_clicked(const Side& side, int step) {
+    TextBox* box = this->*side.box;
+    if (!side.value) {
+        box->setBytes(numberText(leadingNumber(box->bytes()) + step));
+        return;
+    }
+    std::int16_t& value = this->*side.value;
+    value = integerOf(box);
+    if ((step > 0 && value < 32767) || (step < 0 && value > -32768))
+        value = static_cast<std::int16_t>(value + step);
+    box->setBytes(numberText(value));
+}
+
+// What the boxes show is what OK writes: each integer box's text is taken into its stored
+// value by the reading an arrow uses, so a number typed without an arrow is not lost.
+void frmDefaults::cmdOk_clicked() {
+    std::vector<std::string> lines;
+    for (const Row& row : rows())
+        for (const Side* side : {&row.min, &row.max}) {
+            const TextBox* box = this->*side->box;
+            if (side->value) {
+                this->*side->value = integerOf(box);
+                lines.push_back(numberText(this->*side->value));
+            } else {
+                lines.push_back(numberText(leadingNumber(box->bytes())));
+            }
+        }
+
+    LineWriter writer;
+    writer.open(m_folder.pathOf(fileName));
+    for (int line = 1; line < lineCount; ++line)
+        writer.writeLine(lines[static_cast<std::size_t>(line - 1)]);
+    // The game writes its last default as a print item, with a blank after the digits.
+    writer.writeNumber(MaxWisdom);
+    if (const FileStatus failed = writer.close()) {
+        tellOperator(this, {*failed});
+        return;
+    }
+
+    for (const Row& row : rows())
+        for (const Side* side : {&row.min, &row.max})
+            (this->*side->box)->setBytes(lines[static_cast<std::size_t>(side->line - 1)]);
+    hide();
+}

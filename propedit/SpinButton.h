@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+
+// A spin control: an up arrow and a down arrow side by side, each click one step. It holds
+// no value of its own; the window decides what a step does to the box beside it. The arrows
+// take no focus, so a click leaves the focus in the box being edited.
+class SpinButton final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpinButton(QWidget* parent = nullptr);
+
+    QToolButton* upArrow() const { return m_up; }
+    QToolButton* downArrow() const { return m_down; }
+
+signals:
+    void up();
+    void down();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* m_up = nullptr;
+    QToolButton* m_down = nullptr;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "propedit/Messages.h"
+
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+// Records what the editors tell the operator instead of showing a modal box.
+class MessageRecorder final {
+public:
+    MessageRecorder() {
+        setMessageSink([this](const QString& text) { messages.push_back(text); });
+    }
+    ~MessageRecorder() { setMessageSink({}); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<QString> messages;
+};
+
+// While it lives, no file may grow past the given size, so a save fails part way the way it
+// does on a full disk. (The tests run as root, whom file permissions do not stop.)
+class FileSizeLimit final {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+};
+
+// Makes the window the active one, so focus changes and access keys reach it.
+inline void activate(QWidget* window) {
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Replaces the box's text by typing, as the operator does.
+template <class Box> void typeInto(Box* box, const QString& text) {
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+// Lets a window closed by its close box be deleted, as the event loop does.
+inline void letClosedWindowsGo() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1,0 +1,293 @@
+#include "EditorTestSupport.h"
+
+#include "propedit/SpinButton.h"
+#include "propedit/TextBox.h"
+#include "propedit/WindowSlot.h"
+#include "propedit/frmDefaults.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// The boxes in the order of the file's lines, with the spin control beside each.
+struct BoxAndSpin {
+    const char* box;
+    const char* spin;
+};
+const BoxAndSpin boxesInFileOrder[26] = {
+    {"txtMinAge", "spinMinAge"},
+    {"txtMaxAge", "spinMaxAge"},
+    {"txtMinCharm", "SpinButton1"},
+    {"txtMaxCharm", "SpinButton2"},
+    {"txtMinConstitution", "SpinButton3"},
+    {"txtMaxConstitution", "SpinButton4"},
+    {"txtMinDexterity", "SpinButton5"},
+    {"txtMaxDexterity", "SpinButton6"},
+    {"txtMinHealth", "SpinButton8"},
+    {"txtMaxHealth", "SpinButton7"},
+    {"txtMinHeight", "SpinButton23"},
+    {"txtMaxHeight", "SpinButton24"},
+    {"txtMinIntelligence", "SpinButton10"},
+    {"txtMaxIntelligence", "SpinButton9"},
+    {"txtMinMAXHealth", "SpinButton12"},
+    {"txtMaxMaxHealth", "SpinButton11"},
+    {"txtMinMAXHitpoints", "SpinButton14"},
+    {"txtMaxMAXHitpoints", "SpinButton13"},
+    {"txtMinPocketMoney", "SpinButton16"},
+    {"txtMaxPocketMoney", "SpinButton15"},
+    {"txtMinStrength", "SpinButton18"},
+    {"txtMaxStrength", "SpinButton17"},
+    {"txtMinWeight", "SpinButton20"},
+    {"txtMaxWeight", "SpinButton19"},
+    {"txtMinWisdom", "SpinButton22"},
+    {"txtMaxWisdom", "SpinButton21"},
+};
+
+// A file as the game writes it: number text, the last line a print item.
+const std::string gameFile =
+    crlfLines({" 16",  " 65",  " 5",   " 20", " 8",   " 18",  " 3",   " 17", " 50",
+               " 100", " 5.5", " 6.5", " 4",  " 19",  " 80",  " 120", " 20", " 40",
+               " 100", " 500", " 6",   " 18", " 110", " 250", " 2",   " 20 "});
+
+class DefaultsEditor : public testing::Test {
+protected:
+    frmDefaults* open() {
+        frmDefaults* window = slot.show();
+        activate(window);
+        return window;
+    }
+    TextBox* box(const char* name) const {
+        return slot.window()->findChild<TextBox*>(QLatin1String(name));
+    }
+    QString shown(const char* name) const { return box(name)->text(); }
+    void arrow(const char* spin, bool up) const {
+        auto* control = slot.window()->findChild<SpinButton*>(QLatin1String(spin));
+        QTest::mouseClick(up ? control->upArrow() : control->downArrow(), Qt::LeftButton);
+    }
+    void clickOk() const {
+        QTest::mouseClick(slot.window()->findChild<QPushButton*>(QStringLiteral("cmdOk")),
+                          Qt::LeftButton);
+    }
+    QStringList allShown() const {
+        QStringList texts;
+        for (const BoxAndSpin& pair : boxesInFileOrder)
+            texts << shown(pair.box);
+        return texts;
+    }
+
+    TempFolder folder;
+    MessageRecorder recorder;
+    WindowSlot<frmDefaults> slot{DataFolder(folder.path())};
+};
+
+TEST_F(DefaultsEditor, ShowsEachValueAsNumberText) {
+    folder.write("Defaults.dat",
+                 crlfLines({"18", "-3",  "  7 ", "+4", "2.5", "3.5", "0",      "-0",    "1",
+                            "2",  "5.5", "70",   "3",  "4",   "5",   "6",      "7",     "8",
+                            "9",  "10",  "11",   "12", "13",  "14",  "-32768", "32767 "}));
+    open();
+    EXPECT_EQ(allShown(),
+              QStringList({" 18", "-3",   " 7",  " 4",  " 2",  " 4",  " 0",     " 0",    " 1",
+                           " 2",  " 5.5", " 70", " 3",  " 4",  " 5",  " 6",     " 7",    " 8",
+                           " 9",  " 10",  " 11", " 12", " 13", " 14", "-32768", " 32767"}));
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(DefaultsEditor, EachSpinControlStepsTheBoxOnItsOwnSide) {
+    folder.write("Defaults.dat", gameFile);
+    open();
+    const QStringList before = allShown();
+    for (std::size_t i = 0; i < std::size(boxesInFileOrder); ++i) {
+        SCOPED_TRACE(boxesInFileOrder[i].spin);
+        arrow(boxesInFileOrder[i].spin, true);
+        QStringList expected = before;
+        expected[static_cast<int>(i)] =
+            QLatin1Char(' ') +
+            QString::number(before[static_cast<int>(i)].trimmed().toDouble() + 1);
+        EXPECT_EQ(allShown(), expected);
+        arrow(boxesInFileOrder[i].spin, false);
+        EXPECT_EQ(allShown(), before);
+    }
+}
+
+TEST_F(DefaultsEditor, AnArrowStartsFromTheTextOfItsBox) {
+    struct Case {
+        const char* name;
+        const char* box;
+        const char* spin;
+        const char* typed;
+        bool up;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"up from 18", "txtMinAge", "spinMinAge", " 18", true, " 19"},
+        {"down from 18", "txtMinAge", "spinMinAge", " 18", false, " 17"},
+        {"down to minus", "txtMaxAge", "spinMaxAge", "0", false, "-1"},
+        {"empty counts as 0", "txtMinCharm", "SpinButton1", "", true, " 1"},
+        {"letters count as 0", "txtMinCharm", "SpinButton1", "abc", false, "-1"},
+        {"leading number only", "txtMaxCharm", "SpinButton2", "12 apples", true, " 13"},
+        {"2.5 rounds to even 2", "txtMinHealth", "SpinButton8", "2.5", true, " 3"},
+        {"3.5 rounds to even 4", "txtMinHealth", "SpinButton8", "3.5", true, " 5"},
+        {"top of the range stays", "txtMaxWisdom", "SpinButton21", "32767", true, " 32767"},
+        {"bottom of the range stays", "txtMaxWisdom", "SpinButton21", "-32768", false, "-32768"},
+        {"above the range takes the top", "txtMinWeight", "SpinButton20", "99999", false, " 32766"},
+        {"below the range takes the bottom", "txtMinWeight", "SpinButton20", "-99999", true,
+         "-32767"},
+        {"height keeps its fraction", "txtMinHeight", "SpinButton23", "5.5", true, " 6.5"},
+        {"height below one", "txtMaxHeight", "SpinButton24", "1.25", false, " .25"},
+        {"height of letters counts as 0", "txtMaxHeight", "SpinButton24", "tall", false, "-1"},
+    };
+    folder.write("Defaults.dat", gameFile);
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeInto(box(c.box), QLatin1String(c.typed));
+        arrow(c.spin, c.up);
+        EXPECT_EQ(shown(c.box), QLatin1String(c.shows));
+    }
+}
+
+TEST_F(DefaultsEditor, OkWritesWhatTheBoxesShowAndHides) {
+    folder.write("Defaults.dat", gameFile);
+    frmDefaults* window = open();
+    typeInto(box("txtMinAge"), QStringLiteral("30")); // no arrow follows
+    typeInto(box("txtMaxAge"), QStringLiteral("30"));
+    arrow("spinMaxAge", true);
+    typeInto(box("txtMinCharm"), QStringLiteral("2.5"));
+    typeInto(box("txtMaxCharm"), QStringLiteral("3.5"));
+    typeInto(box("txtMinConstitution"), QStringLiteral("40000"));
+    typeInto(box("txtMinHeight"), QStringLiteral("tall"));
+    typeInto(box("txtMaxHeight"), QStringLiteral("70"));
+    typeInto(box("txtMinWisdom"), QStringLiteral("9")); // a minimum above its maximum
+    typeInto(box("txtMaxWisdom"), QStringLiteral("-3"));
+    clickOk();
+
+    EXPECT_EQ(folder.read("Defaults.dat"),
+              crlfLines({" 30",  " 31",  " 2",  " 4",  " 32767", " 18",  " 3",   " 17", " 50",
+                         " 100", " 0",   " 70", " 4",  " 19",    " 80",  " 120", " 20", " 40",
+                         " 100", " 500", " 6",  " 18", " 110",   " 250", " 9",   "-3 "}));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(recorder.messages.empty());
+
+    // Hidden, not unloaded: the next showing reads nothing and shows what was written.
+    folder.write("Defaults.dat", crlfLines({" 1"}));
+    EXPECT_EQ(slot.show(), window);
+    EXPECT_EQ(shown("txtMinAge"), QStringLiteral(" 30"));
+    EXPECT_EQ(shown("txtMinConstitution"), QStringLiteral(" 32767"));
+    EXPECT_EQ(shown("txtMinHeight"), QStringLiteral(" 0"));
+    EXPECT_EQ(shown("txtMaxWisdom"), QStringLiteral("-3"));
+}
+
+TEST_F(DefaultsEditor, FieldsAfterTheTwentySixthAreDropped) {
+    folder.write("Defaults.dat", gameFile + crlfLines({" 99", "extra"}));
+    open();
+    clickOk();
+    EXPECT_EQ(folder.read("Defaults.dat"), gameFile);
+}
+
+TEST_F(DefaultsEditor, FieldsThatAreNoNumberLoadAsZeroAndAreNamedInOneMessage) {
+    folder.write("Defaults.dat",
+                 crlfLines({" 16",  " 65",  "abc",  " 20", " 40000", " 18",  "",     " 17", " 50",
+                            " 100", "tall", " 6.5", " 4",  " 19",    " 80",  " 120", " 20", " 40",
+                            " 100", " 500", " 6",   " 18", " 110",   " 250", " 2",   " 20 "}));
+    open();
+    EXPECT_EQ(shown("txtMinCharm"), QStringLiteral(" 0"));
+    EXPECT_EQ(shown("txtMinConstitution"), QStringLiteral(" 0"));
+    EXPECT_EQ(shown("txtMinDexterity"), QStringLiteral(" 0"));
+    EXPECT_EQ(shown("txtMinHeight"), QStringLiteral(" 0"));
+    EXPECT_EQ(shown("txtMaxCharm"), QStringLiteral(" 20"));
+    EXPECT_EQ(shown("txtMaxHeight"), QStringLiteral(" 6.5"));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    const QString& message = recorder.messages[0];
+    for (const char* part :
+         {"Defaults.dat line 3", "\"abc\"", "line 5", "\"40000\"", "line 7", "line 11", "\"tall\""})
+        EXPECT_TRUE(message.contains(QLatin1String(part)))
+            << part << " in " << message.toStdString();
+    EXPECT_FALSE(message.contains(QLatin1String("line 4")));
+}
+
+TEST_F(DefaultsEditor, AMissingOrShortFileLoadsZerosAndSaysSoOnce) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, "Defaults.dat: file not found"},
+        {"ten lines",
+         crlfLines({" 16", " 65", " 5", " 20", " 8", " 18", " 3", " 17", " 50", " 100"}),
+         "fewer than 26"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder here;
+        MessageRecorder messages;
+        if (c.file)
+            here.write("Defaults.dat", *c.file);
+        WindowSlot<frmDefaults> defaults{DataFolder(here.path())};
+        frmDefaults* window = defaults.show();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].contains(QLatin1String(c.says)))
+            << messages.messages[0].toStdString();
+        const auto* minHealth = window->findChild<TextBox*>(QStringLiteral("txtMinHealth"));
+        const auto* maxWisdom = window->findChild<TextBox*>(QStringLiteral("txtMaxWisdom"));
+        EXPECT_EQ(minHealth->text(), QLatin1String(c.file ? " 50" : " 0"));
+        EXPECT_EQ(maxWisdom->text(), QStringLiteral(" 0"));
+        EXPECT_EQ(here.read("Defaults.dat"), c.file); // nothing written before OK
+    }
+}
+
+TEST_F(DefaultsEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) {
+    folder.write("Defaults.dat", gameFile);
+    frmDefaults* window = open();
+    arrow("spinMinAge", true);
+    typeInto(box("txtMaxAge"), QStringLiteral("44"));
+    window->close();
+    letClosedWindowsGo();
+    EXPECT_EQ(slot.window(), nullptr);
+    EXPECT_EQ(folder.read("Defaults.dat"), gameFile);
+
+    folder.write("Defaults.dat", crlfLines({" 21"}) + gameFile.substr(5));
+    open();
+    EXPECT_EQ(shown("txtMinAge"), QStringLiteral(" 21"));
+    EXPECT_EQ(shown("txtMaxAge"), QStringLiteral(" 65"));
+}
+
+TEST_F(DefaultsEditor, AFailedOkKeepsTheWindowTheEditsAndTheOldFile) {
+    folder.write("Defaults.dat", gameFile);
+    frmDefaults* window = open();
+    typeInto(box("txtMinAge"), QStringLiteral("30"));
+    {
+        FileSizeLimit full(10);
+        clickOk();
+    }
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("Defaults.dat")))
+        << recorder.messages[0].toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(shown("txtMinAge"), QStringLiteral("30"));
+    EXPECT_EQ(folder.read("Defaults.dat"), gameFile);
+    EXPECT_EQ(folder.entries(), QStringList({QStringLiteral("Defaults.dat")}));
+
+    clickOk(); // room again: the same edits go through
+    EXPECT_EQ(folder.read("Defaults.dat")->substr(0, 5), " 30\r\n");
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(DefaultsEditor, AFolderInTheFilesPlaceIsLeftAsItIs) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Defaults.dat")));
+    frmDefaults* window = open();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    clickOk();
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_TRUE(recorder.messages[1].startsWith(QLatin1String("Defaults.dat")));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(QFileInfo(folder.pathOf("Defaults.dat")).isDir());
+    EXPECT_EQ(folder.entries(), QStringList({QStringLiteral("Defaults.dat")}));
+}
+
+} // namespace
