@@ -11,8 +11,7 @@
 // reads its files again. Editor windows are never modal.
 //
 // W needs a constructor W(const DataFolder&) and a load step formLoad().
-template <class W>
-class WindowSlot final {
+template <class W> class WindowSlot final {
 public:
     explicit WindowSlot(DataFolder folder) : m_folder(std::move(folder)) {}
     ~WindowSlot() { delete m_window.data(); }
@@ -20,6 +19,11 @@ public:
     WindowSlot& operator=(const WindowSlot&) = delete;
 
     W* show() {
+        // A closed window is only deleted when the event loop next runs; Qt clears its
+        // delete-on-close mark when it schedules that. Such a window is already unloaded: a
+        // showing in between must load a new one, not bring back the one on its way out.
+        if (m_window && !m_window->testAttribute(Qt::WA_DeleteOnClose))
+            m_window.clear();
         if (!m_window) {
             m_window = new W(m_folder);
             m_window->setAttribute(Qt::WA_DeleteOnClose);
@@ -32,7 +36,10 @@ public:
     }
 
     // The loaded window, or null when it is not loaded.
-    W* window() const { return m_window.data(); }
+    W* window() const {
+        return m_window && m_window->testAttribute(Qt::WA_DeleteOnClose) ? m_window.data()
+                                                                         : nullptr;
+    }
 
 private:
     DataFolder m_folder;

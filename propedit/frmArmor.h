@@ -1,10 +1,19 @@
 #pragma once
 
 #include "store/DataFolder.h"
+#include "store/RecordCursor.h"
+#include "store/RecordTable.h"
 
+#include <QList>
 #include <QWidget>
 
-// Not built yet: an empty window with the load step of an editor.
+class QLabel;
+class QPushButton;
+class TextBox;
+
+// The armor editor: the 13 armors of "Armor.dat", four lines each (name, cost, weight,
+// class), one record at a time in four boxes. Leaving a box keeps what was typed in the
+// table; OK writes the whole table back and hides the window.
 class frmArmor final : public QWidget {
     Q_OBJECT
 public:
@@ -13,5 +22,23 @@ public:
     void formLoad();
 
 private:
+    void Command1_click();
+    void Command2_click();
+    void Command3_click();
+    void txtArmor_lostFocus();
+    void showCurrent();
+
     DataFolder m_folder;
+    RecordTable m_table{13, 4};
+    RecordCursor m_cursor{13};
+
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QList<TextBox*> txtArmor;
 };

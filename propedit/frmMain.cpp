@@ -1,5 +1,349 @@
 #include "frmMain.h"
 
-frmMain::frmMain(const DataFolder& folder, QWidget* parent) : QWidget(parent), m_folder(folder) {}
+#include "Messages.h"
+#include "TextBox.h"
+#include "Twips.h"
+#include "frmArmor.h"
+#include "frmDefaults.h"
+#include "frmDrinks.h"
+#include "frmLevel.h"
+#include "frmMonster.h"
+#include "frmWeapon.h"
+#include "store/CodePage.h"
+#include "store/LineReader.h"
+#include "store/LineWriter.h"
 
-void frmMain::formLoad() {}
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <vector>
+
+namespace {
+
+const std::string autoOnFile = "Auto.On";
+const std::string noBoinkFile = "NoBoink.dat";
+
+QPushButton* makeButton(QWidget* parent, const char* caption, int left, int top) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    placeTwips(button, left, top, 1215, 495);
+    // Enter presses the button that has the focus, as Space does; no button is the default.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QLabel* makeLabel(QWidget* frame, const char* caption, int left, int top, int width, int height) {
+    auto* label = new QLabel(QString::fromLatin1(caption), frame);
+    placeTwips(label, left, top, width, height);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// A status box: the game's state shown on the window's grey, without a border.
+void makeStatusLook(TextBox* box) {
+    box->setFrame(false);
+    QPalette grey = box->palette();
+    grey.setColor(QPalette::Base, QColor(192, 192, 192));
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    box->setPalette(grey);
+}
+
+} // namespace
+
+frmMain::frmMain(const DataFolder& folder, QWidget* parent)
+    : QWidget(parent), m_folder(folder), m_defaults(folder), m_drinks(folder), m_levels(folder),
+      m_armor(folder), m_weapon(folder), m_monster(folder) {
+    setWindowTitle(QStringLiteral("Kelvarn Editor"));
+    setWindowIcon(QIcon(QStringLiteral(":/propedit/Kelvarn.xpm")));
+    placeWindowTwips(this, 2205, 900, 8145, 6375);
+    setFixedSize(size());
+
+    Command1 = makeButton(this, "&Defaults", 480, 720);
+    cmdDrinks = makeButton(this, "D&rinks", 480, 1440);
+    cmdLevels = makeButton(this, "&Levels", 480, 2160);
+    Command2 = makeButton(this, "A&rmor", 480, 2880);
+    Command4 = makeButton(this, "&Weapon", 480, 3600);
+    Command5 = makeButton(this, "&Monsters", 480, 4320);
+    cmdClose = makeButton(this, "&Close", 6600, 480);
+    Command3 = makeButton(this, "&About", 6600, 1200);
+
+    // Controls inside a frame are placed from the frame's corner.
+    Frame1 = new QGroupBox(QStringLiteral("Options"), this);
+    placeTwips(Frame1, 2640, 480, 2415, 2295);
+    Check1 = new QCheckBox(QStringLiteral("Auto High Score"), Frame1);
+    placeTwips(Check1, 360, 360, 1695, 495);
+    Check2 = new QCheckBox(QStringLiteral("No Boink Option"), Frame1);
+    placeTwips(Check2, 360, 840, 1695, 495);
+    Check3 = new QCheckBox(QStringLiteral("Age Minimum"), Frame1);
+    placeTwips(Check3, 360, 1440, 1455, 255);
+    txtAge = new TextBox(Frame1);
+    placeTwips(txtAge, 600, 1800, 495, 285);
+    txtAge->setAlignment(Qt::AlignCenter);
+
+    Frame2 = new QGroupBox(QStringLiteral("Information"), this);
+    placeTwips(Frame2, 2640, 3000, 2415, 2655);
+    Label1 = makeLabel(Frame2, "Maintenance", 120, 360, 975, 375);
+    txtMaintenance = new TextBox(Frame2);
+    placeTwips(txtMaintenance, 1200, 360, 1095, 285);
+    makeStatusLook(txtMaintenance);
+    txtMaintenance->setAlignment(Qt::AlignCenter);
+    Label3 = makeLabel(Frame2, "Version", 120, 840, 1095, 255);
+    txtVersion = new TextBox(Frame2);
+    placeTwips(txtVersion, 1200, 840, 1095, 285);
+    makeStatusLook(txtVersion);
+    txtVersion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label2 = makeLabel(Frame2, "Gangs", 120, 1440, 855, 255);
+    lstGangs = new QListWidget(Frame2);
+    placeTwips(lstGangs, 1080, 1320, 1215, 450);
+    Label4 = makeLabel(Frame2, "Lottery Numbers", 120, 2040, 735, 375);
+    txtLottery = new TextBox(Frame2);
+    placeTwips(txtLottery, 1080, 2040, 1215, 375);
+    txtLottery->setAlignment(Qt::AlignCenter);
+
+    const QList<QWidget*> focusOrder = {
+        Check1,   Check2,    cmdClose,  Check3,   txtAge,   txtMaintenance, lstGangs,   txtVersion,
+        Command1, cmdDrinks, cmdLevels, Command2, Command3, Command4,       txtLottery, Command5};
+    for (qsizetype i = 1; i < focusOrder.size(); ++i)
+        setTabOrder(focusOrder[i - 1], focusOrder[i]);
+    Check1->setFocus();
+
+    const std::pair<QWidget*, const char*> names[] = {
+        {Command1, "Command1"},   {cmdDrinks, "cmdDrinks"},
+        {cmdLevels, "cmdLevels"}, {Command2, "Command2"},
+        {Command4, "Command4"},   {Command5, "Command5"},
+        {cmdClose, "cmdClose"},   {Command3, "Command3"},
+        {Frame1, "Frame1"},       {Check1, "Check1"},
+        {Check2, "Check2"},       {Check3, "Check3"},
+        {txtAge, "txtAge"},       {Frame2, "Frame2"},
+        {Label1, "Label1"},       {txtMaintenance, "txtMaintenance"},
+        {Label3, "Label3"},       {txtVersion, "txtVersion"},
+        {Label2, "Label2"},       {lstGangs, "lstGangs"},
+        {Label4, "Label4"},       {txtLottery, "txtLottery"}};
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+
+    // Escape presses "A&rmor", the window's cancel button.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, Command2, &QPushButton::click);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { m_defaults.show(); });
+    connect(cmdDrinks, &QPushButton::clicked, this, [this] { m_drinks.show(); });
+    connect(cmdLevels, &QPushButton::clicked, this, [this] { m_levels.show(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { m_armor.show(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { m_weapon.show(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { m_monster.show(); });
+    connect(cmdClose, &QPushButton::clicked, this, &frmMain::cmdClose_click);
+
+    // A step that sets these controls runs their steps as the operator's action would.
+    connect(Check1, &QCheckBox::toggled, this, &frmMain::Check1_click);
+    connect(Check2, &QCheckBox::toggled, this, &frmMain::Check2_click);
+    connect(txtAge, &QLineEdit::textChanged, this, &frmMain::txtAge_changed);
+    Check3->installEventFilter(this);
+    // Each time the operator comes back to the age box, a refused write is told again.
+    connect(txtAge, &TextBox::gotFocus, this, [this](Qt::FocusReason reason) {
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_ageFailureTold = false;
+    });
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::formLoad() {
+    if (m_folder.isPresent(autoOnFile))
+        Check1->setChecked(true);
+    if (m_folder.isPresent(noBoinkFile))
+        Check2->setChecked(true);
+
+    if (m_folder.isPresent("AGE.dat")) {
+        LineReader reader;
+        std::string field;
+        if (!reader.open(m_folder.pathOf("Age.dat")) && !reader.atEnd())
+            field = reader.readValue();
+        // An age file that cannot be read holds no age the game could use: shown as absent.
+        if (!reader.error()) {
+            txtAge->setBytes(field);
+            Check3->setChecked(true);
+        }
+        reader.close();
+    }
+
+    const std::optional<std::string> maintenance = readFirstLine("Maint.dat");
+    txtMaintenance->setBytes(maintenance.value_or("Never"));
+
+    bool lotteryRead = false;
+    if (m_folder.isPresent("Winning.Lotto")) {
+        LineReader reader;
+        if (!reader.open(m_folder.pathOf("Winning.Lotto"))) {
+            // A file of fewer than five numbers shows the numbers it has.
+            std::string numbers;
+            for (int n = 0; n < 5 && !reader.atEnd(); ++n)
+                numbers += ' ' + reader.readLine();
+            if (!reader.error()) {
+                txtLottery->setBytes(numbers);
+                lotteryRead = true;
+            }
+        }
+        reader.close();
+    }
+    if (!lotteryRead)
+        txtLottery->setBytes("NONE");
+
+    const std::optional<std::string> version = readFirstLine("Version.dat");
+    txtVersion->setBytes(version.value_or("?????"));
+
+    std::optional<std::vector<std::string>> gangs;
+    if (m_folder.isPresent("gangs.dat")) {
+        LineReader reader;
+        if (!reader.open(m_folder.pathOf("Gangs.dat"))) {
+            std::vector<std::string> lines;
+            while (!reader.atEnd())
+                lines.push_back(reader.readLine());
+            if (!reader.error())
+                gangs = std::move(lines);
+        }
+        reader.close();
+    }
+    if (!gangs)
+        lstGangs->addItem(QStringLiteral("No Gangs"));
+    else
+        for (const std::string& gang : *gangs)
+            lstGangs->addItem(toDisplay(gang));
+}
+
+// Line 1 of a status file, an empty text for an empty file, or nothing when the file is
+// absent or cannot be read.
+std::optional<std::string> frmMain::readFirstLine(const std::string& name) const {
+    if (!m_folder.isPresent(name))
+        return std::nullopt;
+    LineReader reader;
+    if (reader.open(m_folder.pathOf(name)))
+        return std::nullopt;
+    std::string line;
+    if (!reader.atEnd())
+        line = reader.readLine();
+    if (reader.error())
+        return std::nullopt;
+    return line;
+}
+
+void frmMain::Check1_click() {
+    switchFlag(Check1, autoOnFile);
+}
+
+void frmMain::Check2_click() {
+    switchFlag(Check2, noBoinkFile);
+}
+
+void frmMain::switchFlag(QCheckBox* box, const std::string& name) {
+    FileStatus failed;
+    if (box->isChecked())
+        failed = m_folder.createFlag(name);
+    else if (m_folder.isPresent(name)) // already gone is what unchecking asks for
+        failed = m_folder.remove(name);
+    if (!failed)
+        return;
+    tellOperator(this, QStringList{toDisplay(failed->text()),
+                                   QStringLiteral("The option stays as the folder holds it.")}
+                           .join(QLatin1Char('\n')));
+    // The box shows what the game will see; setting it back is no new choice to write.
+    const QSignalBlocker quiet(box);
+    box->setChecked(m_folder.isPresent(name));
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Check3 && event->type() == QEvent::FocusIn)
+        Check3_gotFocus(static_cast<QFocusEvent*>(event)->reason());
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::Check3_gotFocus(Qt::FocusReason reason) {
+    // The focus coming back when the window is activated again (as when the prompt closes)
+    // or when a popup closes is not the operator moving onto the box.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_asking)
+        return;
+    m_asking = true;
+    // The prompt runs its own event loop; it opens once the focus change has finished.
+    QMetaObject::invokeMethod(this, &frmMain::askMinimumAge, Qt::QueuedConnection);
+}
+
+void frmMain::askMinimumAge() {
+    bool accepted = false;
+    const QString typed = QInputDialog::getText(this, QStringLiteral("Minimum Age Input"),
+                                                QStringLiteral("Enter the minimum age, 0 for none"),
+                                                QLineEdit::Normal, QStringLiteral("18"), &accepted);
+    m_asking = false;
+    // The age file holds the game's code page; a character it cannot hold is left out.
+    QString answer;
+    if (accepted)
+        for (const QChar c : typed)
+            if (fitsCodePage(QString(c)))
+                answer += c;
+    const std::string bytes = fromDisplay(answer).value_or(std::string());
+
+    m_ageFailureTold = false;
+    writeAgeFile("Age.dat", bytes);
+    txtAge->setBytes(bytes);
+    txtAge->show();
+    if (bytes.empty() || bytes == "0") {
+        FileStatus failed;
+        if (m_folder.isPresent("Age.dat"))
+            failed = m_folder.remove("Age.dat");
+        if (failed) {
+            tellOperator(this, toDisplay(failed->text()));
+            syncCheck3();
+            return;
+        }
+        Check3->setChecked(false);
+        txtAge->hide();
+    }
+}
+
+void frmMain::txtAge_changed() {
+    writeAgeFile("Age.Dat", txtAge->bytes());
+}
+
+void frmMain::writeAgeFile(const std::string& name, const std::string& text) {
+    LineWriter writer;
+    FileStatus failed = writer.open(m_folder.pathOf(name));
+    if (!failed) {
+        writer.writeLine(text);
+        failed = writer.close();
+    }
+    if (!failed) {
+        m_ageFailureTold = false;
+        return;
+    }
+    // Every key typed into the box tries again; the operator hears of it once.
+    if (!m_ageFailureTold) {
+        m_ageFailureTold = true;
+        tellOperator(this, QStringList{toDisplay(failed->text()),
+                                       QStringLiteral("The minimum age was not saved.")}
+                               .join(QLatin1Char('\n')));
+    }
+    syncCheck3();
+}
+
+void frmMain::syncCheck3() {
+    Check3->setChecked(m_folder.isPresent("Age.dat"));
+}
+
+void frmMain::cmdClose_click() {
+    QApplication::quit();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // The frame's close box ends the program as "&Close" does, editor windows and all.
+    event->accept();
+    if (!m_quitting) {
+        m_quitting = true;
+        QApplication::quit();
+    }
+}

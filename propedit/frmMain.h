@@ -1,17 +1,87 @@
 #pragma once
 
+#include "WindowSlot.h"
 #include "store/DataFolder.h"
 
 #include <QWidget>
+#include <optional>
+#include <string>
 
-// Not built yet: an empty window with the load step of an editor.
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class TextBox;
+class frmArmor;
+class frmDefaults;
+class frmDrinks;
+class frmLevel;
+class frmMonster;
+class frmWeapon;
+
+// The properties editor's first window: it switches the game's options (the flag files
+// "Auto.On" and "NoBoink.dat" and the minimum age in "Age.dat"), shows the game's status
+// read-only, and opens the editor windows. Every change of an option control reaches its
+// file at once, so the files always hold what the controls show.
 class frmMain final : public QWidget {
     Q_OBJECT
 public:
     explicit frmMain(const DataFolder& folder, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     void formLoad();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void Check1_click();
+    void Check2_click();
+    void Check3_gotFocus(Qt::FocusReason reason);
+    void askMinimumAge();
+    void txtAge_changed();
+    void cmdClose_click();
+
+    void switchFlag(QCheckBox* box, const std::string& name);
+    // Writes the age file as one line; a failure is told once for a run of failing writes.
+    void writeAgeFile(const std::string& name, const std::string& text);
+    void syncCheck3();
+    std::optional<std::string> readFirstLine(const std::string& name) const;
+
     DataFolder m_folder;
+    bool m_ageFailureTold = false;
+    bool m_asking = false;
+    bool m_quitting = false;
+
+    QPushButton* Command1 = nullptr;
+    QPushButton* cmdDrinks = nullptr;
+    QPushButton* cmdLevels = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* Command3 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    QCheckBox* Check3 = nullptr;
+    TextBox* txtAge = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QLabel* Label1 = nullptr;
+    TextBox* txtMaintenance = nullptr;
+    QLabel* Label3 = nullptr;
+    TextBox* txtVersion = nullptr;
+    QLabel* Label2 = nullptr;
+    QListWidget* lstGangs = nullptr;
+    QLabel* Label4 = nullptr;
+    TextBox* txtLottery = nullptr;
+
+    WindowSlot<frmDefaults> m_defaults;
+    WindowSlot<frmDrinks> m_drinks;
+    WindowSlot<frmLevel> m_levels;
+    WindowSlot<frmArmor> m_armor;
+    WindowSlot<frmWeapon> m_weapon;
+    WindowSlot<frmMonster> m_monster;
 };

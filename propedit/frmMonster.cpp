@@ -1,5 +1,184 @@
 #include "frmMonster.h"
 
-frmMonster::frmMonster(const DataFolder& folder, QWidget* parent) : QWidget(parent), m_folder(folder) {}
+#include "Messages.h"
+#include "TextBox.h"
+#include "Twips.h"
+#include "store/CodePage.h"
+#include "store/LineReader.h"
+#include "store/LineWriter.h"
 
-void frmMonster::formLoad() {}
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+const std::string namesFile = "Monster Names.dat";
+const std::string groupsFile = "New Monster.dat";
+constexpr int fields = 4;
+constexpr int tableRecords = 256;
+
+// The picture is drawn in large pixels; each is shown as a square of this many.
+constexpr int pictureScale = 5;
+
+} // namespace
+
+frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
+    : QWidget(parent), m_folder(folder) {
+    setWindowTitle(QStringLiteral("Monster Editor"));
+    placeWindowTwips(this, 2550, 1440, 8715, 6435);
+    setFixedSize(size());
+
+    List1 = new QListWidget(this);
+    placeTwips(List1, 240, 240, 2175, 5130);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    struct Place {
+        int top;
+        int width;
+    };
+    const Place places[] = {{240, 2415}, {720, 1215}, {1200, 1215}, {1680, 1215}};
+    for (const Place& place : places) {
+        auto* box = new TextBox(this);
+        placeTwips(box, 2760, place.top, place.width, 375);
+        connect(box, &TextBox::lostFocus, this, &frmMonster::txtMonster_lostFocus);
+        box->setObjectName(QStringLiteral("txtMonster%1").arg(txtMonster.size()));
+        txtMonster << box;
+    }
+
+    Command1 = new QPushButton(QStringLiteral("&OK"), this);
+    placeTwips(Command1, 7320, 240, 1215, 495);
+    Command1->setAutoDefault(true);
+
+    Label1 = new QLabel(
+        QStringLiteral("Click on the monster to edit. Click on Ok to save all the monsters to the "
+                       "dat files. You must then have the monsters added from the Kelvarn "
+                       "program. See program documentation for more information."),
+        this);
+    placeTwips(Label1, 4200, 840, 4095, 1215);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The picture box takes the size of its picture.
+    const QPixmap drawing(QStringLiteral(":/propedit/Picture1.xpm"));
+    Picture1 = new QLabel(this);
+    Picture1->setPixmap(drawing.scaled(drawing.size() * pictureScale, Qt::IgnoreAspectRatio,
+                                       Qt::FastTransformation));
+    Picture1->move(twipsToPixels(2760), twipsToPixels(2280));
+    Picture1->resize(Picture1->pixmap().size());
+
+    List1->setObjectName(QStringLiteral("List1"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+
+    connect(List1, &QListWidget::itemSelectionChanged, this, &frmMonster::List1_click);
+    connect(Command1, &QPushButton::clicked, this, &frmMonster::Command1_click);
+}
+
+void frmMonster::formLoad() {
+    LineReader names;
+    LineReader groups;
+    const FileStatus namesNotOpened = names.open(m_folder.pathOf(namesFile));
+    const FileStatus groupsNotOpened = groups.open(m_folder.pathOf(groupsFile));
+
+    // Only the names file says how many monsters there are; each takes the next four lines
+    // of the other file, the first of which repeats the name and is not kept.
+    std::vector<std::array<std::string, fields>> monsters;
+    int firstShort = 0; // the first monster whose group the file did not hold whole
+    while (!names.atEnd()) {
+        std::array<std::string, fields> monster;
+        monster[0] = names.readLine();
+        if (names.error())
+            break;
+        groups.readLine();
+        for (int f = 1; f < fields; ++f)
+            monster[f] = groups.readLine();
+        monsters.push_back(std::move(monster));
+        if (groups.error() && firstShort == 0)
+            firstShort = static_cast<int>(monsters.size());
+    }
+    names.close();
+    groups.close();
+
+    const int count = static_cast<int>(monsters.size());
+    m_table = RecordTable(std::max(tableRecords, count), fields);
+    for (int r = 1; r <= count; ++r) {
+        for (int f = 1; f <= fields; ++f)
+            m_table.setCell(r, f, monsters[r - 1][f - 1]);
+        List1->addItem(toDisplay(monsters[r - 1][0]));
+    }
+    // Nothing is selected, and the first arrow key selects the first monster.
+    List1->setCurrentIndex(QModelIndex());
+
+    QStringList problems;
+    if (namesNotOpened)
+        problems << toDisplay(namesNotOpened->text());
+    else if (names.error())
+        problems << toDisplay(names.error()->text());
+    if (groupsNotOpened)
+        problems << toDisplay(groupsNotOpened->text());
+    else if (firstShort > 0 && groups.error()->reason.starts_with("the file ends"))
+        problems << QStringLiteral("%1 ends after %2 of %3 lines; the fields of %4 and the "
+                                   "monsters after it are empty.")
+                        .arg(toDisplay(groups.error()->fileName))
+                        .arg(groups.linesRead())
+                        .arg(count * fields)
+                        .arg(toDisplay(monsters[firstShort - 1][0]));
+    else if (groups.error())
+        problems << toDisplay(groups.error()->text());
+    if (!problems.isEmpty())
+        tellOperator(this, problems.join(QLatin1Char('\n')));
+}
+
+void frmMonster::List1_click() {
+    // A click on another monster takes the focus from a box before it selects, which has
+    // stored the box already; a selection made while a box keeps the focus stores here.
+    if (txtMonster.contains(focusWidget()))
+        txtMonster_lostFocus();
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    m_shownRecord = selected.isEmpty() ? 0 : List1->row(selected.first()) + 1;
+    if (m_shownRecord == 0)
+        return;
+    TextBoxList boxes(txtMonster);
+    m_table.showRecord(m_shownRecord, 1, boxes);
+}
+
+void frmMonster::txtMonster_lostFocus() {
+    if (m_shownRecord == 0)
+        return;
+    TextBoxList boxes(txtMonster);
+    m_table.storeRecord(m_shownRecord, 1, boxes);
+}
+
+void frmMonster::Command1_click() {
+    if (txtMonster.contains(focusWidget()))
+        txtMonster_lostFocus();
+
+    LineWriter names;
+    LineWriter groups;
+    FileStatus failed = names.open(m_folder.pathOf(namesFile));
+    if (!failed)
+        failed = groups.open(m_folder.pathOf(groupsFile));
+    if (!failed) {
+        for (int r = 1; r <= List1->count(); ++r) {
+            names.writeLine(m_table.cell(r, 1));
+            for (int f = 1; f <= fields; ++f)
+                groups.writeLine(m_table.cell(r, f));
+        }
+        // Both files are replaced as one, so the names always match their records.
+        LineWriter* const both[] = {&names, &groups};
+        failed = LineWriter::closeTogether(both);
+    }
+    if (failed) {
+        tellOperator(this, QStringList{toDisplay(failed->text()),
+                                       QStringLiteral("The window keeps your changes.")}
+                               .join(QLatin1Char('\n')));
+        return;
+    }
+    hide();
+}

@@ -1,10 +1,20 @@
 #pragma once
 
 #include "store/DataFolder.h"
+#include "store/RecordTable.h"
 
+#include <QList>
 #include <QWidget>
 
-// Not built yet: an empty window with the load step of an editor.
+class QLabel;
+class QListWidget;
+class QPushButton;
+class TextBox;
+
+// The monster editor: the game's monsters, named one a line in "Monster Names.dat" and
+// described four lines a monster in "New Monster.dat", the two files paired by position.
+// Selecting a name shows its four fields; leaving a box keeps what was typed; OK writes both
+// files as one and hides the window. Monsters are changed here, never added or removed.
 class frmMonster final : public QWidget {
     Q_OBJECT
 public:
@@ -13,5 +23,19 @@ public:
     void formLoad();
 
 private:
+    void List1_click();
+    void txtMonster_lostFocus();
+    void Command1_click();
+
     DataFolder m_folder;
+    // Record k is monster k, fields 1 to 4; the table grows for a list of more than 256.
+    RecordTable m_table{256, 4};
+    // The record the boxes show, that of the selected entry; 0 while none is selected.
+    int m_shownRecord = 0;
+
+    QListWidget* List1 = nullptr;
+    QList<TextBox*> txtMonster;
+    QPushButton* Command1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Picture1 = nullptr;
 };

@@ -1,10 +1,20 @@
 #pragma once
 
 #include "store/DataFolder.h"
+#include "store/RecordCursor.h"
+#include "store/RecordTable.h"
 
+#include <QList>
 #include <QWidget>
 
-// Not built yet: an empty window with the load step of an editor.
+class QLabel;
+class QPushButton;
+class TextBox;
+
+// The weapon editor: the 71 weapons of "Weapon.dat", eight lines each (name, cost, weight,
+// type, use and the short, medium and long values), one record at a time in eight boxes.
+// Leaving a box keeps what was typed in the table; OK writes the whole table back and hides
+// the window.
 class frmWeapon final : public QWidget {
     Q_OBJECT
 public:
@@ -13,5 +23,20 @@ public:
     void formLoad();
 
 private:
+    void Command1_click();
+    void Command2_click();
+    void Command3_click();
+    void txtWeapon_lostFocus();
+    void showCurrent();
+
     DataFolder m_folder;
+    // Room for 76 weapons; the game's file holds 71, and only those are shown and saved.
+    RecordTable m_table{76, 8};
+    RecordCursor m_cursor{71};
+
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QList<QLabel*> Label1;
+    QList<TextBox*> txtWeapon;
 };
