@@ -2,9 +2,15 @@
 
 #include "store/DataFolder.h"
 
+#include <QList>
 #include <QWidget>
 
-// Not built yet: an empty window with the load step of an editor.
+class QLabel;
+class QPushButton;
+class TextBox;
+
+// The level editor: the 20 lines of "Level.dat" as free text, one box a line. Line 1 is the
+// entry for "Additional Levels", lines 2 to 20 those of levels 1 to 19.
 class frmLevel final : public QWidget {
     Q_OBJECT
 public:
@@ -13,5 +19,10 @@ public:
     void formLoad();
 
 private:
+    void cmdOK_clicked();
+
     DataFolder m_folder;
+    QList<TextBox*> txtLevel; // box k shows line k + 1
+    QList<QLabel*> Label1;
+    QPushButton* cmdOK = nullptr;
 };
