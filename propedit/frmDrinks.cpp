@@ -1,5 +1,89 @@
 #include "frmDrinks.h"
 
-frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent) : QWidget(parent), m_folder(folder) {}
+#include "Messages.h"
+#include "TextBox.h"
+#include "Twips.h"
 
-void frmDrinks::formLoad() {}
+#include "store/LineReader.h"
+#include "store/LineWriter.h"
+
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+const std::string fileName = "Drinks.dat";
+constexpr int lineCount = 16;
+
+struct Place {
+    int box; // index in Text1, the file's line less one
+    bool left;
+    int row;
+};
+
+// The right column holds lines 9 to 13 and then 16, 15 and 14, from top to bottom, the way
+// the game's own editor always laid them out. Listed in the order of Tab.
+constexpr Place places[lineCount] = {
+    {0, true, 1},   {1, true, 2},   {2, true, 3},   {3, true, 4},   {4, true, 5},   {5, true, 6},
+    {6, true, 7},   {7, true, 8},   {8, false, 1},  {9, false, 2},  {10, false, 3}, {11, false, 4},
+    {12, false, 5}, {15, false, 6}, {14, false, 7}, {13, false, 8},
+};
+
+} // namespace
+
+frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
+    : QWidget(parent), m_folder(folder), m_mixedDrinks(folder), Text1(lineCount) {
+    setWindowTitle(QStringLiteral("Drink Editor"));
+    placeWindowTwips(this, 2445, 1095, 5610, 4335);
+
+    for (const Place& place : places) {
+        auto* box = new TextBox(this);
+        box->setObjectName(QStringLiteral("Text1(%1)").arg(place.box));
+        placeTwips(box, place.left ? 120 : 2040, 360 + 480 * (place.row - 1), 1575, 375);
+        Text1[place.box] = box;
+    }
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    placeTwips(cmdOK, 3960, 480, 1215, 495);
+    connect(cmdOK, &QPushButton::clicked, this, &frmDrinks::cmdOK_clicked);
+
+    Command1 = new QPushButton(QStringLiteral("&Mixed Drinks"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    placeTwips(Command1, 3960, 1200, 1215, 495);
+    connect(Command1, &QPushButton::clicked, this, &frmDrinks::Command1_clicked);
+
+    // OK is the window's cancel button: Escape presses it, and so saves and hides.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cmdOK, &QPushButton::click);
+}
+
+// A missing or short file leaves the missing lines empty and says so once.
+void frmDrinks::formLoad() {
+    LineReader reader;
+    FileStatus failed = reader.open(m_folder.pathOf(fileName));
+    for (TextBox* box : Text1)
+        box->setBytes(reader.readLine());
+    if (!failed)
+        failed = reader.error();
+    reader.close();
+    if (failed)
+        tellOperator(this, {*failed});
+}
+
+void frmDrinks::cmdOK_clicked() {
+    LineWriter writer;
+    writer.open(m_folder.pathOf(fileName));
+    for (const TextBox* box : Text1)
+        writer.writeLine(box->bytes());
+    if (const FileStatus failed = writer.close()) {
+        tellOperator(this, {*failed});
+        return;
+    }
+    hide();
+}
+
+// Shows the mixed drink editor beside this one; the boxes here stay as they are, unsaved.
+void frmDrinks::Command1_clicked() {
+    m_mixedDrinks.show();
+}

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "WindowSlot.h"
+#include "frmMixedDrinks.h"
+
 #include "store/DataFolder.h"
 
+#include <QList>
 #include <QWidget>
 
-// Not built yet: an empty window with the load step of an editor.
+class QPushButton;
+class TextBox;
+
+// The drink editor: the 16 lines of "Drinks.dat" as free text, one box a line, and the door
+// to the mixed drink editor.
 class frmDrinks final : public QWidget {
     Q_OBJECT
 public:
@@ -12,6 +20,16 @@ public:
 
     void formLoad();
 
+    // The mixed drink editor, or null while it is not loaded.
+    frmMixedDrinks* mixedDrinks() const { return m_mixedDrinks.window(); }
+
 private:
+    void cmdOK_clicked();
+    void Command1_clicked();
+
     DataFolder m_folder;
+    WindowSlot<frmMixedDrinks> m_mixedDrinks;
+    QList<TextBox*> Text1; // box k shows line k + 1
+    QPushButton* cmdOK = nullptr;
+    QPushButton* Command1 = nullptr;
 };

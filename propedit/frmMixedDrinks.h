@@ -1,17 +1,50 @@
 #pragma once
 
-#include "store/DataFolder.h"
+#include "TextBox.h"
 
+#include "store/DataFolder.h"
+#include "store/RecordCursor.h"
+#include "store/RecordTable.h"
+
+#include <QList>
 #include <QWidget>
 
-// Not built yet: an empty window with the load step of an editor.
+class QLabel;
+class QPushButton;
+class QSlider;
+
+// The mixed drink editor: for each of 96 mixed drinks a signed value of six attributes, from
+// "Drinks Value.dat". It shows one drink at a time; a label turns red, green or blue by the
+// sign of its value. Save writes the whole file and leaves the window open.
 class frmMixedDrinks final : public QWidget {
     Q_OBJECT
 public:
     explicit frmMixedDrinks(const DataFolder& folder, QWidget* parent = nullptr);
+    ~frmMixedDrinks() override;
 
     void formLoad();
 
 private:
+    void Command1_clicked();
+    void Command2_clicked();
+    void Command3_clicked();
+    void Slider1_moved(int position);
+    void txtMixed_lostFocus();
+
+    void showDrink();
+    void setLabelColour(int k, const QColor& colour);
+
     DataFolder m_folder;
+    // Record 0 and field 0 of every record are not shown but are kept and written back.
+    RecordTable m_table{96, 6};
+    RecordCursor m_cursor{96};
+
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    TextBox* txtCounter = nullptr;
+    QSlider* Slider1 = nullptr;
+    QList<QLabel*> Label1;
+    QList<TextBox*> txtMixed;
+    TextBoxList m_boxes{{}};
 };
