@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Start-up benchmark: under its own Xvfb, the time from launching each program to its first
+# window being shown, and its peak memory (/usr/bin/time -v), against a bare Qt Widgets
+# program that shows one empty window. The programs run in turn, several rounds, and the
+# medians and the ratios program/bare are printed. Goals: time ratio <= 1.15, memory ratio
+# <= 1.20.
+#
+#   bash bench/startup.sh [build-folder] [rounds]
+#
+# The build folder (default build/) is configured and built when the programs are missing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build}")
+rounds=${2:-11}
+
+if [ ! -x "$build/bench/bench_bare" ] || [ ! -x "$build/apps/Kelvarn" ] ||
+    [ ! -x "$build/apps/dungeon-editor" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" --target bench_bare Kelvarn dungeon-editor
+fi
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
+
+KELVARN=$build/apps/Kelvarn
+E2E_NAME=startup
+E2E_OUT=$build/bench
+# shellcheck source=../tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
+trap - INT TERM HUP
+trap 'exit 130' INT TERM HUP
+
+e2e_start_x
+
+# The properties editor in a game folder with every status file, so that its start reads
+# and writes what a real start does; the dungeon editor in a folder of dungeon files.
+game=$(game_folder)
+crlf "Sat Mar 02 04:00:00 2024" >"$game/Maint.dat"
+crlf "1.24" >"$game/Version.dat"
+crlf "The Crimson Blades" "Night Owls" "Iron Fist" >"$game/Gangs.dat"
+crlf " 3" " 17" " 22" " 5" " 40" >"$game/Winning.Lotto"
+crlf "18" >"$game/Age.dat"
+: >"$game/Auto.On"
+dungeons=$e2e_tmp/dungeons
+mkdir -p "$dungeons"
+for k in $(seq 1 100); do crlf "xSExAxxA"; done >"$dungeons/Dungeon_1.dat"
+
+names=(bare Kelvarn dungeon-editor)
+programs=("$build/bench/bench_bare" "$game/Kelvarn" "$build/apps/dungeon-editor")
+folders=("$e2e_tmp" "$game" "$dungeons")
+titles=('^Bare$' '^Kelvarn Editor$' '^Dungeon Editor$')
+
+now_ns() { date +%s%N; }
+
+# One run: prints milliseconds to the first shown window and the peak resident kilobytes.
+measure() {
+    local program=$1 folder=$2 title=$3 stats=$e2e_tmp/time.txt
+    local start shown timer child
+    start=$(now_ns)
+    (cd "$folder" && exec /usr/bin/time -v -o "$stats" "$program") >/dev/null 2>&1 &
+    timer=$!
+    local deadline=$((SECONDS + 30))
+    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+        kill -0 "$timer" 2>/dev/null || fail "$program ended before showing a window"
+        [ "$SECONDS" -lt "$deadline" ] || fail "$program showed no window titled /$title/"
+    done
+    shown=$(now_ns)
+    # Let the first paint finish before the peak is taken.
+    sleep 0.5
+    child=$(pgrep -P "$timer")
+    kill "$child"
+    wait "$timer" || true
+    echo "$(((shown - start) / 1000000)) $(awk -F': ' '/Maximum resident/ { print $2 }' "$stats")"
+}
+
+declare -A times memory
+for ((round = 1; round <= rounds; round++)); do
+    for i in "${!names[@]}"; do
+        read -r ms kb < <(measure "${programs[i]}" "${folders[i]}" "${titles[i]}")
+        times[${names[i]}]+="$ms "
+        memory[${names[i]}]+="$kb "
+    done
+    echo "round $round: $(for n in "${names[@]}"; do printf '%s %s ms %s kB; ' "$n" \
+        "$(echo "${times[$n]}" | awk '{ print $NF }')" "$(echo "${memory[$n]}" | awk '{ print $NF }')"; done)"
+done
+
+median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+echo
+printf '%-16s %12s %14s %12s %12s\n' program "time (ms)" "peak RSS (kB)" "time ratio" "mem ratio"
+bare_ms=$(echo "${times[bare]}" | median)
+bare_kb=$(echo "${memory[bare]}" | median)
+for n in "${names[@]}"; do
+    ms=$(echo "${times[$n]}" | median)
+    kb=$(echo "${memory[$n]}" | median)
+    printf '%-16s %12s %14s %12s %12s\n' "$n" "$ms" "$kb" \
+        "$(awk -v a="$ms" -v b="$bare_ms" 'BEGIN { printf "%.2f", a / b }')" \
+        "$(awk -v a="$kb" -v b="$bare_kb" 'BEGIN { printf "%.2f", a / b }')"
+done
+echo "medians of $rounds rounds; goals: time ratio <= 1.15, memory ratio <= 1.20"

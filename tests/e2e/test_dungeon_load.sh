@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The dungeon editor loads the dungeon whose number is typed, on Alt+L: each cell takes its
+# kind's colour, and a wide or tall cell is stretched to its neighbour.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/dungeon_fixture.sh"
+e2e_start_x
+
+folder=$e2e_tmp/dungeons
+mkdir -p "$folder"
+dungeon_lines >"$folder/Dungeon_3.dat"
+crlf "not a dungeon of this test" >"$folder/Dungeon_1.dat"
+snapshot "$folder" "$e2e_tmp/before"
+
+e2e_start "$folder" "$DUNGEON_EDITOR"
+id=$(window '^Dungeon Editor$')
+activate "$id"
+screenshot "$id" start >/dev/null
+
+# The number box (106, 40, 56 x 22): replace its 1 by 3 and load.
+click_at "$id" 134 51
+key ctrl+a
+type_text 3
+key alt+l
+wait_until "the caption does not name Dungeon_3" title_is "$id" "Dungeon Editor - Dungeon_3"
+
+# The load paints in the event that sets the caption; wait for the picture to show it.
+loaded() {
+    shot=$(screenshot "$id" loaded)
+    [ "$(cell_colour "$shot" 1)" = 0,128,0 ]
+}
+wait_until "cell 1 never turned green" loaded
+
+declare -A expected=(
+    [1]=0,128,0   # monster
+    [2]=0,0,128   # exit
+    [12]=0,0,255  # item
+    [23]=128,0,128 # drop
+    [35]=0,128,0  # monster over item
+    [100]=0,128,0 # monster
+)
+for k in "${!expected[@]}"; do
+    got=$(cell_colour "$shot" "$k")
+    [ "$got" = "${expected[$k]}" ] || fail "cell $k is $got, expected ${expected[$k]}"
+done
+empty=$(cell_colour "$shot" 3)
+for colour in 0,128,0 0,0,128 0,0,255 128,0,128; do
+    [ "$empty" != "$colour" ] || fail "the empty cell 3 shows a kind's colour $colour"
+done
+
+# A cell's colour fills it inside its frame, so its coloured run is its size less the frame
+# on both sides: a wide cell (64) and a normal one (56), a tall cell (34, of which the cell
+# below covers the last 2 pixels) and a normal one (21).
+between() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; }
+size_of() { # cell axis: the run of the cell's colour through a point inside it, clear of
+    # the caption (at the left, in the middle of the height) and of the rounded corners
+    local k=$1 axis=$2
+    if [ "$axis" = x ]; then
+        run_length "$shot" $(($(cell_left "$k") + 4)) $(($(cell_top "$k") + 3)) x
+    else
+        run_length "$shot" $(($(cell_left "$k") + 48)) $(($(cell_top "$k") + 4)) y
+    fi
+}
+w1=$(size_of 1 x) h12=$(size_of 12 y) w12=$(size_of 12 x) h1=$(size_of 1 y)
+w100=$(size_of 100 x) h10=$(size_of 10 y)
+note "cell 1: ${w1} wide, ${h1} high; cell 12: ${w12} wide, ${h12} high; cell 100: ${w100} wide; cell 10: ${h10} high"
+between "$w1" 60 64 || fail "wide cell 1 is $w1 pixels across, expected 64 less its frame"
+between "$w100" 60 64 || fail "wide cell 100 is $w100 pixels across, expected 64 less its frame"
+between "$w12" 52 56 || fail "cell 12 is $w12 pixels across, expected 56 less its frame"
+between "$h12" 28 34 || fail "tall cell 12 is $h12 pixels high, expected 34 less its frame"
+between "$h1" 17 21 || fail "cell 1 is $h1 pixels high, expected 21 less its frame"
+between "$h10" 17 21 || fail "cell 10 of the bottom row is $h10 pixels high, expected 21"
+# The stretched cells reach their neighbours: no window background between them.
+[ "$(pixel "$shot" 63 95)" = 0,128,0 ] || fail "wide cell 1 does not reach x 63"
+[ "$(pixel "$shot" 70 148)" = 0,0,255 ] || fail "tall cell 12 does not reach y 148"
+
+cp "$shot" "$E2E_OUT/dungeon-editor.png"
+expect_unchanged "$e2e_tmp/before" "$folder"
