@@ -1,0 +1,393 @@
+#include "dungeon/TfrmMain.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+
+namespace {
+
+// What a message box showed before the operator pressed its OK button.
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Watches for the next message box while a step runs, notes what it shows and presses OK.
+class BoxAnswerer final {
+public:
+    BoxAnswerer() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start();
+    }
+
+    const std::optional<SeenBox>& seen() const { return m_seen; }
+
+private:
+    void answer() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            m_seen = SeenBox{box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+            m_timer.stop();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            return;
+        }
+    }
+
+    QTimer m_timer;
+    std::optional<SeenBox> m_seen;
+};
+
+// What one cell shows.
+struct CellLook {
+    QString text;
+    QColor colour;
+    QRect geometry;
+    bool operator==(const CellLook&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CellLook& look) {
+    return out << '"' << look.text.toStdString() << "\" " << look.colour.name().toStdString() << ' '
+               << look.geometry.x() << ',' << look.geometry.y() << ' ' << look.geometry.width()
+               << 'x' << look.geometry.height();
+}
+
+const QColor green(0, 128, 0);
+const QColor navy(0, 0, 128);
+const QColor blue(0, 0, 255);
+const QColor purple(128, 0, 128);
+const QColor white(255, 255, 255);
+
+// The background text boxes have on this platform, the window colour of the cells.
+QColor windowColour() {
+    return QApplication::palette("QLineEdit").color(QPalette::Base);
+}
+
+// Where cell k stands in the grid before a load stretches it.
+QRect gridPlace(int k, int width = 56, int height = 21) {
+    return {1 + 64 * ((k - 1) / 10), 87 + 32 * ((k - 1) % 10), width, height};
+}
+
+class DungeonWindow : public testing::Test {
+protected:
+    DungeonWindow() : m_previous(QDir::currentPath()) {
+        QDir::setCurrent(folder.path());
+        window.emplace();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&*window));
+    }
+    ~DungeonWindow() override {
+        window.reset();
+        QDir::setCurrent(m_previous);
+    }
+
+    template <typename W> W* control(const QString& name) const {
+        W* widget = window->findChild<W*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    QLineEdit* cell(int k) const { return control<QLineEdit>(QStringLiteral("Edit%1").arg(k)); }
+    QAbstractSpinBox* numberBox() const { return control<QAbstractSpinBox>(u"SpinEdit1"_qs); }
+
+    CellLook look(int k) const {
+        QLineEdit* box = cell(k);
+        return {box->text(), box->palette().color(QPalette::Base), box->geometry()};
+    }
+
+    // Types the number as the operator does: select what the box holds and type over it.
+    void typeNumber(const QString& text) {
+        numberBox()->setFocus();
+        QTest::keyClick(numberBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(numberBox(), Qt::Key_Delete);
+        QTest::keyClicks(numberBox(), text);
+    }
+
+    // Presses Load with the mouse and tells what message box the load showed, if any.
+    std::optional<SeenBox> load() {
+        BoxAnswerer answerer;
+        QTest::mouseClick(control<QPushButton>(u"Button1"_qs), Qt::LeftButton);
+        return answerer.seen();
+    }
+
+    TempFolder folder;
+    std::optional<TfrmMain> window;
+
+private:
+    QString m_previous;
+};
+
+// Every line the same.
+std::string sameLines(const std::string& line) {
+    std::string bytes;
+    for (int k = 1; k <= 100; ++k)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+TEST_F(DungeonWindow, StartState) {
+    // A dungeon file in the folder is not read at start.
+    folder.write("Dungeon_1.dat", sameLines("RSE|x00A"));
+    window.emplace();
+
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor"_qs);
+    EXPECT_EQ(window->geometry(), QRect(144, 93, 648, 460));
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(numberBox()->text(), u"1"_qs);
+    EXPECT_EQ(numberBox()->geometry(), QRect(106, 40, 56, 22));
+    EXPECT_EQ(numberBox()->palette().color(QPalette::Base), QColor(128, 128, 128));
+    EXPECT_EQ(numberBox()->palette().color(QPalette::Text), white);
+    EXPECT_EQ(control<QPushButton>(u"Button1"_qs)->text(), u"&Load"_qs);
+    EXPECT_EQ(control<QPushButton>(u"Button1"_qs)->geometry(), QRect(167, 40, 75, 25));
+    EXPECT_EQ(control<QPushButton>(u"BitBtn1"_qs)->text(), u"&Close"_qs);
+    EXPECT_FALSE(control<QPushButton>(u"BitBtn1"_qs)->icon().isNull());
+    EXPECT_EQ(control<QPushButton>(u"BitBtn1"_qs)->geometry(), QRect(336, 40, 75, 25));
+    EXPECT_EQ(control<QLabel>(u"Label1"_qs)->text(), u"Dungeon #"_qs);
+
+    const struct {
+        const char* name;
+        const char* text;
+        QColor colour;
+        QRect at;
+    } legend[] = {
+        {"Label2", "Monsters", green, {61, 4, 52, 13}},
+        {"Label3", "Exit", navy, {120, 4, 22, 13}},
+        {"Label5", "Items", blue, {152, 4, 31, 13}},
+        {"Label6", "Drops", purple, {189, 4, 34, 13}},
+    };
+    for (const auto& entry : legend) {
+        SCOPED_TRACE(entry.name);
+        const QLabel* label = control<QLabel>(QLatin1String(entry.name));
+        EXPECT_EQ(label->text(), QLatin1String(entry.text));
+        EXPECT_TRUE(label->autoFillBackground());
+        EXPECT_EQ(label->palette().color(QPalette::Window), entry.colour);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), white);
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_EQ(label->geometry(), entry.at);
+    }
+
+    for (int k = 1; k <= 100; ++k) {
+        EXPECT_EQ(look(k), (CellLook{QString(), windowColour(), gridPlace(k)})) << "Edit" << k;
+        EXPECT_TRUE(cell(k)->font().bold());
+        EXPECT_EQ(cell(k)->palette().color(QPalette::Text), white);
+        EXPECT_FALSE(cell(k)->isReadOnly());
+    }
+}
+
+TEST_F(DungeonWindow, TabGoesNumberLoadCellsClose) {
+    numberBox()->setFocus();
+    std::vector<QString> order{QApplication::focusWidget()->objectName()};
+    for (int step = 0; step < 102; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        // The number box's inner editor stands for the box.
+        if (focused->parentWidget() == numberBox())
+            focused = numberBox();
+        order.push_back(focused->objectName());
+    }
+    std::vector<QString> expected{u"SpinEdit1"_qs, u"Button1"_qs};
+    for (int k = 1; k <= 100; ++k)
+        expected.push_back(QStringLiteral("Edit%1").arg(k));
+    expected.push_back(u"BitBtn1"_qs);
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(DungeonWindow, LoadShowsEveryCellFromItsOwnLine) {
+    std::string bytes;
+    for (int k = 1; k <= 100; ++k) {
+        switch (k) {
+        case 1:
+            bytes += "RSE|x00A Guard room";
+            break; // tall wide monster 65
+        case 9:
+            bytes += "RS.|\x01"
+                     "00x";
+            break; // tall exit
+        case 10:
+            bytes += "RSE|\x02"
+                     "00x";
+            break; // bottom row: wide but not tall
+        case 55:
+            bytes += "R..|B00A";
+            break; // item 66 beats monster 65
+        case 91:
+            bytes += std::string("R.E|x00\0", 8);
+            break; // right column, monster 256
+        case 100:
+            bytes += "RSE|X00x";
+            break; // bottom right, item 88
+        default:
+            bytes += "R..|x00x";
+            break;
+        }
+        bytes += "\r\n";
+    }
+    folder.write("Dungeon_3.dat", bytes);
+
+    typeNumber(u"3"_qs);
+    EXPECT_EQ(load(), std::nullopt);
+
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_3"_qs);
+    for (int k = 1; k <= 100; ++k) {
+        CellLook expected{QString(), windowColour(), gridPlace(k)};
+        switch (k) {
+        case 1:
+            expected = {u"M65"_qs, green, gridPlace(k, 64, 34)};
+            break;
+        case 9:
+            expected = {u"Exit"_qs, navy, gridPlace(k, 56, 34)};
+            break;
+        case 10:
+            expected = {u"Drop"_qs, purple, gridPlace(k, 64, 21)};
+            break;
+        case 55:
+            expected = {u"I66"_qs, blue, gridPlace(k)};
+            break;
+        case 91:
+            expected = {u"M256"_qs, green, gridPlace(k, 64, 21)};
+            break;
+        case 100:
+            expected = {u"I88"_qs, blue, gridPlace(k, 64, 21)};
+            break;
+        }
+        EXPECT_EQ(look(k), expected) << "Edit" << k;
+    }
+    EXPECT_EQ(window->lineTable()[0], "RSE|x00A Guard room");
+    EXPECT_EQ(window->lineTable()[90], std::string("R.E|x00\0", 8));
+    EXPECT_EQ(folder.read("Dungeon_3.dat"), bytes);
+}
+
+TEST_F(DungeonWindow, SecondLoadResetsEveryCell) {
+    folder.write("Dungeon_1.dat", sameLines("RSE|x00A"));
+    folder.write("Dungeon_2.dat", sameLines("R..|x00x"));
+    EXPECT_EQ(load(), std::nullopt);
+    EXPECT_EQ(look(1), (CellLook{u"M65"_qs, green, gridPlace(1, 64, 34)}));
+
+    // What the operator typed into a cell goes with the next load too.
+    QTest::keyClicks(cell(37), u" typed"_qs);
+    EXPECT_EQ(cell(37)->text(), u"M65 typed"_qs);
+
+    typeNumber(u"2"_qs);
+    EXPECT_EQ(load(), std::nullopt);
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_2"_qs);
+    for (int k = 1; k <= 100; ++k)
+        EXPECT_EQ(look(k), (CellLook{QString(), windowColour(), gridPlace(k)})) << "Edit" << k;
+    EXPECT_EQ(window->lineTable()[0], "R..|x00x");
+}
+
+TEST_F(DungeonWindow, MissingFileChangesOnlyTheCaption) {
+    folder.write("Dungeon_1.dat", sameLines("R.E|\x01"
+                                            "00x"));
+    EXPECT_EQ(load(), std::nullopt);
+    std::vector<CellLook> before;
+    for (int k = 1; k <= 100; ++k)
+        before.push_back(look(k));
+    const LineTable linesBefore = window->lineTable();
+
+    typeNumber(u"4"_qs);
+    const std::optional<SeenBox> box = load();
+
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->title, u"Kelvarn Dungeon Editor"_qs);
+    EXPECT_EQ(box->text, u"File not found."_qs);
+    EXPECT_EQ(box->icon, QMessageBox::Critical);
+    EXPECT_EQ(box->buttons, QMessageBox::Ok);
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_4"_qs);
+    for (int k = 1; k <= 100; ++k)
+        EXPECT_EQ(look(k), before[static_cast<std::size_t>(k - 1)]) << "Edit" << k;
+    EXPECT_EQ(window->lineTable(), linesBefore);
+    EXPECT_EQ(folder.entries(), QStringList{u"Dungeon_1.dat"_qs});
+
+    // The window goes on: the next load works.
+    typeNumber(u"1"_qs);
+    EXPECT_EQ(load(), std::nullopt);
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_1"_qs);
+}
+
+TEST_F(DungeonWindow, ShortFileSetsTheRestEmptyAndSaysSo) {
+    folder.write("Dungeon_1.dat", sameLines("RSE|x00A"));
+    folder.write("Dungeon_2.dat", "R..|\x02"
+                                  "00x\r\nRS\r\n\r\n");
+    EXPECT_EQ(load(), std::nullopt);
+
+    typeNumber(u"2"_qs);
+    const std::optional<SeenBox> box = load();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->title, u"Kelvarn Dungeon Editor"_qs);
+    EXPECT_EQ(box->text, u"Dungeon_2.dat has 3 lines; 100 were expected."_qs);
+    EXPECT_EQ(box->icon, QMessageBox::Critical);
+
+    EXPECT_EQ(look(1), (CellLook{u"Drop"_qs, purple, gridPlace(1)}));
+    EXPECT_EQ(look(2), (CellLook{QString(), windowColour(), gridPlace(2, 56, 34)}));
+    for (int k = 3; k <= 100; ++k)
+        EXPECT_EQ(look(k), (CellLook{QString(), windowColour(), gridPlace(k)})) << "Edit" << k;
+}
+
+TEST_F(DungeonWindow, NumbersBelowOneAndTheWholeRange) {
+    folder.write("Dungeon_-1.dat", sameLines("R..|x00B"));
+    // The arrows go below 1 without complaint.
+    numberBox()->setFocus();
+    QTest::keyClick(numberBox(), Qt::Key_Down);
+    QTest::keyClick(numberBox(), Qt::Key_Down);
+    EXPECT_EQ(numberBox()->text(), u"-1"_qs);
+    EXPECT_EQ(load(), std::nullopt);
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_-1"_qs);
+    EXPECT_EQ(cell(100)->text(), u"M66"_qs);
+
+    const struct {
+        const char* typed;
+        const char* caption;
+    } cases[] = {
+        {"-2147483648", "Dungeon Editor - Dungeon_-2147483648"},
+        {"2147483647", "Dungeon Editor - Dungeon_2147483647"},
+        {"", "Dungeon Editor - Dungeon_0"},
+        {"-", "Dungeon Editor - Dungeon_0"},
+        {"2147483648", "Dungeon Editor - Dungeon_0"},
+        {"12abc", "Dungeon Editor - Dungeon_12"}, // letters cannot be typed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeNumber(QLatin1String(c.typed));
+        const std::optional<SeenBox> box = load();
+        EXPECT_EQ(window->windowTitle(), QLatin1String(c.caption));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text, u"File not found."_qs);
+    }
+
+    // At the top of the range the up arrow stops.
+    typeNumber(u"2147483647"_qs);
+    QTest::keyClick(numberBox(), Qt::Key_Up);
+    EXPECT_EQ(numberBox()->text(), u"2147483647"_qs);
+}
+
+TEST_F(DungeonWindow, AltLLoadsAndCloseClosesTheWindow) {
+    folder.write("Dungeon_1.dat", sameLines("R..|x00C"));
+    BoxAnswerer answerer;
+    numberBox()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    // A mnemonic presses its button the way a click does, after a short moment.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cell(1)->text().isEmpty(); }));
+    EXPECT_EQ(answerer.seen(), std::nullopt);
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_1"_qs);
+    EXPECT_EQ(cell(1)->text(), u"M67"_qs);
+
+    QTest::mouseClick(control<QPushButton>(u"BitBtn1"_qs), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(folder.entries(), QStringList{u"Dungeon_1.dat"_qs});
+}
+
+} // namespace
