@@ -385,9 +385,25 @@ TEST_F(DungeonWindow, AltLLoadsAndCloseClosesTheWindow) {
     EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_1"_qs);
     EXPECT_EQ(cell(1)->text(), u"M67"_qs);
 
+    // Enter and Space press Load while it has the focus.
+    folder.write("Dungeon_2.dat", sameLines("R..|x00D"));
+    folder.write("Dungeon_3.dat", sameLines("R..|x00E"));
+    const struct {
+        Qt::Key key;
+        const char* number;
+        const char* text;
+    } presses[] = {{Qt::Key_Return, "2", "M68"}, {Qt::Key_Space, "3", "M69"}};
+    for (const auto& press : presses) {
+        typeNumber(QLatin1String(press.number));
+        control<QPushButton>(u"Button1"_qs)->setFocus();
+        QTest::keyClick(control<QPushButton>(u"Button1"_qs), press.key);
+        EXPECT_EQ(cell(1)->text(), QLatin1String(press.text));
+    }
+
     QTest::mouseClick(control<QPushButton>(u"BitBtn1"_qs), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(folder.entries(), QStringList{u"Dungeon_1.dat"_qs});
+    EXPECT_EQ(folder.entries(),
+              (QStringList{u"Dungeon_1.dat"_qs, u"Dungeon_2.dat"_qs, u"Dungeon_3.dat"_qs}));
 }
 
 } // namespace
