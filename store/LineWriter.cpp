@@ -39,8 +39,8 @@ void LineWriter::flushPending() {
 }
 
 FileStatus LineWriter::finish() {
-    if (!m_file)
-        return m_error;
+    if (!m_file) // never opened, or closed already: there is nothing to put in place
+        return m_error ? m_error : FileError{{}, "is not open for writing"};
     flushPending();
     if (!m_error)
         m_error = m_file->finish();
@@ -48,6 +48,8 @@ FileStatus LineWriter::finish() {
 }
 
 FileStatus LineWriter::close() {
+    if (!m_file)
+        return finish();
     if (!finish())
         m_error = m_file->replace();
     m_file.reset(); // a temporary file that did not take the old one's place goes with it
