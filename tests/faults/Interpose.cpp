@@ -1,0 +1,140 @@
+#include "Interpose.h"
+
+#include <QFile>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Countdown {
+    int calls = 0;
+    int failAt = 0;
+    int error = 0;
+    int dieAt = 0;
+};
+
+std::string watched;
+std::array<Countdown, 4> countdowns;
+
+Countdown& countdownOf(faults::Call call) {
+    return countdowns[static_cast<std::size_t>(call)];
+}
+
+bool inWatched(const char* path) {
+    if (watched.empty() || !path)
+        return false;
+    // Paths may come relative or through links; the folder is canonical.
+    char resolved[PATH_MAX];
+    const std::string given(path);
+    const std::string folder =
+        given.substr(0, given.rfind('/') == std::string::npos ? 0 : given.rfind('/'));
+    if (!::realpath(folder.empty() ? "." : folder.c_str(), resolved))
+        return given.rfind(watched, 0) == 0;
+    return std::string(resolved).rfind(watched, 0) == 0;
+}
+
+bool fdInWatched(int fd) {
+    if (watched.empty())
+        return false;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    target[n] = '\0';
+    return std::string(target).rfind(watched + "/", 0) == 0;
+}
+
+// True when this call must fail (errno set); dies here when the countdown says so.
+bool shouldFail(faults::Call call) {
+    Countdown& c = countdownOf(call);
+    ++c.calls;
+    if (c.dieAt == c.calls)
+        ::raise(SIGKILL);
+    if (c.failAt == c.calls) {
+        errno = c.error;
+        return true;
+    }
+    return false;
+}
+
+template <typename Function> Function next(const char* name) {
+    void* found = ::dlsym(RTLD_NEXT, name);
+    if (!found)
+        ::abort();
+    return reinterpret_cast<Function>(found);
+}
+
+} // namespace
+
+namespace faults {
+
+void watch(const QString& folder) {
+    countdowns = {};
+    watched.clear();
+    if (folder.isEmpty())
+        return;
+    char resolved[PATH_MAX];
+    const QByteArray path = QFile::encodeName(folder);
+    watched = ::realpath(path.constData(), resolved) ? resolved : path.toStdString();
+}
+
+void failNth(Call call, int nth, int error) {
+    countdownOf(call).calls = 0;
+    countdownOf(call).failAt = nth;
+    countdownOf(call).error = error;
+}
+
+void dieBeforeNth(Call call, int nth) {
+    countdownOf(call).calls = 0;
+    countdownOf(call).dieAt = nth;
+}
+
+int callsOf(Call call) {
+    return countdownOf(call).calls;
+}
+
+void disarm() {
+    watch(QString());
+}
+
+} // namespace faults
+
+extern "C" {
+
+ssize_t write(int fd, const void* data, size_t size) {
+    static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (fdInWatched(fd) && shouldFail(faults::Call::Write))
+        return -1;
+    return real(fd, data, size);
+}
+
+int fdatasync(int fd) {
+    static const auto real = next<int (*)(int)>("fdatasync");
+    if (fdInWatched(fd) && shouldFail(faults::Call::Fdatasync))
+        return -1;
+    return real(fd);
+}
+
+int rename(const char* from, const char* to) {
+    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    if ((inWatched(from) || inWatched(to)) && shouldFail(faults::Call::Rename))
+        return -1;
+    return real(from, to);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+    static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    if ((inWatched(from) || inWatched(to)) && shouldFail(faults::Call::Linkat))
+        return -1;
+    return real(fromFolder, from, toFolder, to, flags);
+}
+}

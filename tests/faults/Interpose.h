@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The libc calls that a save makes, taken over in the test program itself: each call is
+// forwarded to libc unless a countdown says this one fails with an error, or the process
+// dies right before it. Only calls on files inside the watched folder count, so the test
+// framework's and the toolkit's own file work goes through untouched.
+namespace faults {
+
+enum class Call { Write, Fdatasync, Rename, Linkat };
+
+// Watches the folder and zeroes the counts; an empty path stops watching.
+void watch(const QString& folder);
+
+// The nth call of that kind from now on (counting from 1) fails with the error.
+void failNth(Call call, int nth, int error);
+
+// The process kills itself with SIGKILL right before the nth call of that kind.
+void dieBeforeNth(Call call, int nth);
+
+// Calls of that kind on the watched folder since watch().
+int callsOf(Call call);
+
+// Undoes failNth, dieBeforeNth and watch.
+void disarm();
+
+} // namespace faults

@@ -1,0 +1,436 @@
+#include "Interpose.h"
+#include "store/DataFolder.h"
+#include "store/LineReader.h"
+#include "store/LineWriter.h"
+#include "tests/support/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using faults::Call;
+
+namespace {
+
+const std::string oldArmor = crlfLines({"Leather", " 10", " 2", " 1"});
+const std::string oldNames = crlfLines({"Orc", "Troll"});
+const std::string oldRecords = crlfLines({"Orc", " 5", " 2", " 1", "Troll", " 9", " 4", " 3"});
+
+// Lines enough for several writes: the writer hands its bytes over in 64 KiB pieces.
+std::vector<std::string> manyLines(const std::string& stem, int count = 8000) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(stem + " " + std::to_string(i) + " of the new file");
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+FileStatus saveOne(const TempFolder& folder, const std::string& name,
+                   const std::vector<std::string>& lines) {
+    LineWriter writer;
+    if (FileStatus failed = writer.open(DataFolder(folder.path()).pathOf(name)))
+        return failed;
+    for (const std::string& line : lines)
+        writer.writeLine(line);
+    return writer.close();
+}
+
+// The monster editor's pair: the names and their records, replaced as one.
+FileStatus savePair(const TempFolder& folder, const std::vector<std::string>& names,
+                    const std::vector<std::string>& records) {
+    const DataFolder data(folder.path());
+    LineWriter nameWriter;
+    LineWriter recordWriter;
+    if (FileStatus failed = nameWriter.open(data.pathOf("Monster Names.dat")))
+        return failed;
+    if (FileStatus failed = recordWriter.open(data.pathOf("New Monster.dat")))
+        return failed;
+    for (const std::string& line : names)
+        nameWriter.writeLine(line);
+    for (const std::string& line : records)
+        recordWriter.writeLine(line);
+    LineWriter* both[] = {&nameWriter, &recordWriter};
+    return LineWriter::closeTogether(both);
+}
+
+// Lowers the file size limit for one scope, with SIGXFSZ ignored, so a write past it fails
+// with EFBIG instead of killing the process.
+class FileSizeLimit final {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+struct Fault {
+    const char* name;
+    Call call;
+    int nth;
+    int error;
+};
+
+class SaveFaults : public testing::TestWithParam<Fault> {
+protected:
+    void TearDown() override { faults::disarm(); }
+};
+
+const Fault singleFaults[] = {
+    {"FirstWrite", Call::Write, 1, ENOSPC},
+    {"WriteInTheMiddle", Call::Write, 2, EIO},
+    {"FlushToDisk", Call::Fdatasync, 1, EIO},
+    {"FinalReplacement", Call::Rename, 1, EBUSY},
+};
+
+// A save that fails anywhere leaves the old file byte for byte, adds nothing to the folder
+// and names the file with the system's reason.
+TEST_P(SaveFaults, OneFileStaysAsItWas) {
+    const Fault fault = GetParam();
+    TempFolder folder;
+    folder.write("Armor.dat", oldArmor);
+    const QStringList before = folder.entries();
+
+    faults::watch(folder.path());
+    faults::failNth(fault.call, fault.nth, fault.error);
+    const FileStatus failed = saveOne(folder, "Armor.dat", manyLines("armor"));
+    EXPECT_GE(faults::callsOf(fault.call), fault.nth) << "the save never reached the fault";
+    faults::disarm();
+
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->fileName, "Armor.dat");
+    EXPECT_NE(failed->reason.find(std::strerror(fault.error)), std::string::npos) << failed->reason;
+    EXPECT_EQ(folder.read("Armor.dat"), oldArmor);
+    EXPECT_EQ(folder.entries(), before);
+}
+
+// A file that was not there before is still not there.
+TEST_P(SaveFaults, ANewFileIsNotLeftHalfMade) {
+    const Fault fault = GetParam();
+    TempFolder folder;
+    faults::watch(folder.path());
+    faults::failNth(fault.call, fault.nth, fault.error);
+    const FileStatus failed = saveOne(folder, "Level.dat", manyLines("level"));
+    faults::disarm();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->fileName, "Level.dat");
+    EXPECT_EQ(folder.entries(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaults, testing::ValuesIn(singleFaults),
+                         [](const testing::TestParamInfo<Fault>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct PairFault {
+    const char* name;
+    Call call;
+    int nth;
+    const char* failedFile;
+};
+
+class PairFaults : public testing::TestWithParam<PairFault> {
+protected:
+    void TearDown() override { faults::disarm(); }
+};
+
+// The records file is large: its first three 64 KiB pieces go out while it is written, then
+// the names (write 4) and the rest of the records (write 5) when both are closed.
+const PairFault pairFaults[] = {
+    {"RecordsFirstWrite", Call::Write, 1, "New Monster.dat"},
+    {"RecordsWriteInTheMiddle", Call::Write, 2, "New Monster.dat"},
+    {"NamesWrite", Call::Write, 4, "Monster Names.dat"},
+    {"RecordsLastWrite", Call::Write, 5, "New Monster.dat"},
+    {"NamesFlushToDisk", Call::Fdatasync, 1, "Monster Names.dat"},
+    {"RecordsFlushToDisk", Call::Fdatasync, 2, "New Monster.dat"},
+    {"KeepingTheOldNames", Call::Linkat, 1, "Monster Names.dat"},
+    {"KeepingTheOldRecords", Call::Linkat, 2, "New Monster.dat"},
+    {"ReplacingTheNames", Call::Rename, 1, "Monster Names.dat"},
+    {"ReplacingTheRecordsAfterTheNames", Call::Rename, 2, "New Monster.dat"},
+};
+
+// Files closed together stay paired: whatever fails, both keep their old bytes, even when
+// the first was already replaced, and nothing is left beside them.
+TEST_P(PairFaults, BothFilesStayAsTheyWere) {
+    const PairFault fault = GetParam();
+    TempFolder folder;
+    folder.write("Monster Names.dat", oldNames);
+    folder.write("New Monster.dat", oldRecords);
+    const QStringList before = folder.entries();
+
+    faults::watch(folder.path());
+    faults::failNth(fault.call, fault.nth, EIO);
+    const FileStatus failed = savePair(folder, {"Dragon"}, manyLines("record"));
+    EXPECT_GE(faults::callsOf(fault.call), fault.nth) << "the save never reached the fault";
+    faults::disarm();
+
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->fileName, fault.failedFile);
+    EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
+    EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
+    EXPECT_EQ(folder.entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PairFaults, testing::ValuesIn(pairFaults),
+                         [](const testing::TestParamInfo<PairFault>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(SaveLimits, AFileSizeLimitFailsTheSaveAndKeepsBothFiles) {
+    TempFolder folder;
+    folder.write("Armor.dat", oldArmor);
+    folder.write("Monster Names.dat", oldNames);
+    folder.write("New Monster.dat", oldRecords);
+    const QStringList before = folder.entries();
+    FileStatus single;
+    FileStatus pair;
+    {
+        FileSizeLimit limit(100 * 1024);
+        single = saveOne(folder, "Armor.dat", manyLines("armor"));
+        pair = savePair(folder, {"Dragon"}, manyLines("record"));
+    }
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->fileName, "Armor.dat");
+    EXPECT_NE(single->reason.find(std::strerror(EFBIG)), std::string::npos) << single->reason;
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->fileName, "New Monster.dat");
+    EXPECT_EQ(folder.read("Armor.dat"), oldArmor);
+    EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
+    EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
+    EXPECT_EQ(folder.entries(), before);
+}
+
+// Places no save can write to, whoever runs it: each is reported by name before anything
+// is written, and nothing in the folder changes.
+TEST(SaveLimits, PlacesThatCannotTakeTheFileAreReported) {
+    struct Case {
+        const char* name;
+        const char* path; // inside the folder
+        const char* reported;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"a folder that is a file", "notafolder/Age.dat", "Age.dat", "Not a directory"},
+        {"a name taken by a folder", "Level.dat", "Level.dat", "folder"},
+        {"a folder that is missing", "missing/Age.dat", "Age.dat", "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write("notafolder", "x\r\n");
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Level.dat/inside")));
+        const QStringList before = folder.entries();
+        LineWriter writer;
+        const FileStatus opened = writer.open(folder.pathOf(c.path));
+        writer.writeLine("ignored");
+        const FileStatus closed = writer.close();
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(opened->fileName, c.reported);
+        EXPECT_NE(opened->reason.find(c.reasonPart), std::string::npos) << opened->reason;
+        EXPECT_EQ(folder.read("notafolder"), "x\r\n");
+        EXPECT_EQ(folder.entries(), before);
+    }
+}
+
+// The pair with its second name taken by a folder: the first file is not touched either.
+TEST(SaveLimits, APairWhoseSecondNameIsAFolderKeepsTheFirst) {
+    TempFolder folder;
+    folder.write("Monster Names.dat", oldNames);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("New Monster.dat")));
+    const QStringList before = folder.entries();
+    const FileStatus failed = savePair(folder, {"Dragon"}, {"Dragon", " 1", " 2", " 3"});
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->fileName, "New Monster.dat");
+    EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
+    EXPECT_EQ(folder.entries(), before);
+}
+
+TEST(SaveLimits, AWriterClosedTwiceOrNeverOpenedReportsInsteadOfCrashing) {
+    TempFolder folder;
+    folder.write("Age.dat", " 18\r\n");
+    LineWriter closedTwice;
+    ASSERT_FALSE(closedTwice.open(folder.pathOf("Age.dat")));
+    closedTwice.writeLine(" 21");
+    ASSERT_FALSE(closedTwice.close());
+    closedTwice.writeLine(" 30");
+    closedTwice.close();
+    EXPECT_EQ(folder.read("Age.dat"), " 21\r\n");
+
+    LineWriter neverOpened;
+    neverOpened.writeLine(" 30");
+    neverOpened.close();
+    LineWriter opened;
+    ASSERT_FALSE(opened.open(folder.pathOf("Age.dat")));
+    opened.writeLine(" 40");
+    LineWriter* both[] = {&opened, &neverOpened};
+    EXPECT_TRUE(LineWriter::closeTogether(both));
+    EXPECT_EQ(folder.read("Age.dat"), " 21\r\n");
+    EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Age.dat")});
+}
+
+// Runs inside the child that PermissionFailure starts as an unprivileged user; does nothing
+// in a normal run.
+TEST(SaveAsOtherUser, ChildSavesIntoAFolderItMayNotWrite) {
+    const QByteArray folder = qgetenv("KELVARN_FAULTS_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of PermissionFailure";
+    ASSERT_NE(geteuid(), 0u);
+    LineWriter writer;
+    const FileStatus opened =
+        writer.open(QString::fromLocal8Bit(folder) + QStringLiteral("/Age.dat"));
+    writer.writeLine(" 21");
+    const FileStatus closed = writer.close();
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(opened->fileName, "Age.dat");
+    EXPECT_NE(opened->reason.find(std::strerror(EACCES)), std::string::npos) << opened->reason;
+}
+
+// Root may write anywhere, so the test runs the save again as nobody.
+TEST(SaveAsOtherUser, PermissionFailureLeavesTheFileAndReportsIt) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a child as another user";
+    TempFolder folder;
+    folder.write("Age.dat", " 18\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QStringList before = folder.entries();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVARN_FAULTS_FOLDER"), folder.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+         QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+         QStringLiteral("--gtest_filter=SaveAsOtherUser.ChildSavesIntoAFolderItMayNotWrite")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_EQ(folder.read("Age.dat"), " 18\r\n");
+    EXPECT_EQ(folder.entries(), before);
+}
+
+// The crash matrix: a child process dies by SIGKILL right before one step of a save. Every
+// file is then wholly old or wholly new, the next load reads it as a whole and is not misled
+// by what the dead save left beside it, and the next save works.
+struct CrashPoint {
+    const char* name;
+    Call call;
+    int nth;
+    bool namesNew;
+    bool recordsNew;
+};
+
+class CrashMatrix : public testing::TestWithParam<CrashPoint> {};
+
+const CrashPoint crashPoints[] = {
+    {"BeforeFlushingTheNames", Call::Fdatasync, 1, false, false},
+    {"BeforeKeepingTheOldNames", Call::Linkat, 1, false, false},
+    {"BeforeReplacingTheNames", Call::Rename, 1, false, false},
+    // Between the two replacements the pair is split: the names are new, the records old.
+    // Each file is whole; no step can make two renames one.
+    {"BeforeReplacingTheRecords", Call::Rename, 2, true, false},
+};
+
+std::vector<std::string> linesOf(const QString& path) {
+    LineReader reader;
+    std::vector<std::string> lines;
+    if (reader.open(path))
+        return lines;
+    while (!reader.atEnd())
+        lines.push_back(reader.readLine());
+    return lines;
+}
+
+TEST_P(CrashMatrix, EveryFileIsWhollyOldOrWhollyNew) {
+    const CrashPoint point = GetParam();
+    TempFolder folder;
+    folder.write("Monster Names.dat", oldNames);
+    folder.write("New Monster.dat", oldRecords);
+    const std::vector<std::string> newNames = {"Dragon", "Wyrm"};
+    const std::vector<std::string> newRecords = manyLines("record", 4000);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        faults::watch(folder.path());
+        faults::dieBeforeNth(point.call, point.nth);
+        savePair(folder, newNames, newRecords);
+        ::_exit(3); // the save got past the point where it should have died
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    EXPECT_EQ(folder.read("Monster Names.dat"), point.namesNew ? joined(newNames) : oldNames);
+    EXPECT_EQ(folder.read("New Monster.dat"), point.recordsNew ? joined(newRecords) : oldRecords);
+
+    const DataFolder data(folder.path());
+    const std::vector<std::string> names = linesOf(data.pathOf("Monster Names.dat"));
+    const std::vector<std::string> oldNameLines = {"Orc", "Troll"};
+    EXPECT_EQ(names, point.namesNew ? newNames : oldNameLines);
+    EXPECT_EQ(linesOf(data.pathOf("New Monster.dat")).size(), point.recordsNew ? 4000u : 8u);
+    EXPECT_TRUE(data.isPresent("monster names.dat"));
+
+    ASSERT_FALSE(savePair(folder, {"Imp"}, {"Imp", " 1", " 1", " 1"}));
+    EXPECT_EQ(folder.read("Monster Names.dat"), "Imp\r\n");
+    EXPECT_EQ(folder.read("New Monster.dat"), crlfLines({"Imp", " 1", " 1", " 1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, CrashMatrix, testing::ValuesIn(crashPoints),
+                         [](const testing::TestParamInfo<CrashPoint>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(CrashMatrixOneFile, KilledBeforeTheReplacementLeavesTheOldFile) {
+    TempFolder folder;
+    folder.write("Armor.dat", oldArmor);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        faults::watch(folder.path());
+        faults::dieBeforeNth(Call::Rename, 1);
+        saveOne(folder, "Armor.dat", {"Plate", " 90", " 9", " 9"});
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    EXPECT_EQ(folder.read("Armor.dat"), oldArmor);
+    EXPECT_EQ(linesOf(DataFolder(folder.path()).pathOf("ARMOR.DAT")),
+              (std::vector<std::string>{"Leather", " 10", " 2", " 1"}));
+    ASSERT_FALSE(saveOne(folder, "Armor.dat", {"Plate", " 90", " 9", " 9"}));
+    EXPECT_EQ(folder.read("Armor.dat"), crlfLines({"Plate", " 90", " 9", " 9"}));
+}
+
+} // namespace
