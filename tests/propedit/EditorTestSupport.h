@@ -57,6 +57,13 @@ template <class Box> void typeInto(Box* box, const QString& text) {
     QTest::keyClicks(box, text);
 }
 
+// Presses a button by its access key (Alt and the letter) while the focus stays where it is.
+// The button shows itself pressed for a moment and clicks when that ends, so wait it out.
+inline void pressAccessKey(QWidget* focus, Qt::Key letter) {
+    QTest::keyClick(focus, letter, Qt::AltModifier);
+    QTest::qWait(250);
+}
+
 // Lets a window closed by its close box be deleted, as the event loop does.
 inline void letClosedWindowsGo() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
