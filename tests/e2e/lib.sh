@@ -365,3 +365,28 @@ run_length() {
             print hi - lo + 1
         }'
 }
+
+# --- the properties editor -----------------------------------------------------------------
+
+# Starts the copy of the properties editor in the game folder and waits for its main window,
+# whose id is then in main.
+start_kelvarn() {
+    e2e_start "$1" "$1/Kelvarn"
+    main=$(window '^Kelvarn Editor$')
+    activate "$main"
+}
+
+# Writes a picture of the window for the documentation to E2E_OUT/docs/<name>.png.
+docs_shot() {
+    mkdir -p "$E2E_OUT/docs"
+    import -window "$1" "$E2E_OUT/docs/$2.png"
+}
+
+# The main window's buttons (left, top, width, height in twips).
+button_defaults=(480 720 1215 495)
+button_drinks=(480 1440 1215 495)
+button_levels=(480 2160 1215 495)
+button_armor=(480 2880 1215 495)
+button_weapon=(480 3600 1215 495)
+button_monsters=(480 4320 1215 495)
+button_close=(6600 480 1215 495)
