@@ -38,6 +38,16 @@ std::int16_t integerOf(const TextBox* box) {
     return clampToInteger16(leadingNumber(box->bytes()));
 }
 
+// The captions were measured in a font this system may not have; a wider stand-in shrinks
+// until the caption fits its place instead of being cut off.
+void fitCaption(QLabel* label) {
+    QFont font = label->font();
+    while (font.pointSizeF() > 6 &&
+           QFontMetrics(font).horizontalAdvance(label->text()) > label->width())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+}
+
 } // namespace
 
 // One side (minimum or maximum) of a row: its box, its stored value (none for a height),
@@ -192,6 +202,7 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
         auto* label = new QLabel(QLatin1String(row.caption), this);
         label->setObjectName(QLatin1String(row.labelName));
         placeTwips(label, row.labelLeft, row.labelTop, row.labelWidth, 255);
+        fitCaption(label);
         for (const Side* side : {&row.min, &row.max}) {
             auto* box = new TextBox(this);
             box->setObjectName(QLatin1String(side->boxName));

@@ -47,6 +47,16 @@ QFont labelFont() {
     return font;
 }
 
+// The captions were measured in a font this system may not have; a wider stand-in shrinks
+// until the caption fits its place instead of being cut off.
+void fitCaption(QLabel* label) {
+    QFont font = label->font();
+    while (font.pointSizeF() > 6 &&
+           QFontMetrics(font).horizontalAdvance(label->text()) > label->width())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+}
+
 } // namespace
 
 frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
@@ -67,6 +77,10 @@ frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
         const bool lowered = left && place.row <= 3;
         placeTwips(label, left ? 120 : 3000, lowered ? y + 120 : y, 1215,
                    place.box == 0 ? 375 : 255);
+        if (place.box == 0)
+            label->setWordWrap(true); // two lines high, "Additional" above "Levels"
+        else
+            fitCaption(label);
         Label1[place.label] = label;
 
         auto* box = new TextBox(this);
