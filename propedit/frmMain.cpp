@@ -280,6 +280,9 @@ void frmMain::askMinimumAge() {
                                                 QStringLiteral("Enter the minimum age, 0 for none"),
                                                 QLineEdit::Normal, QStringLiteral("18"), &accepted);
     m_asking = false;
+    // Back to this window, as the window manager would do; the focus returns to Check3 as
+    // the window's own activation, which asks nothing.
+    activateWindow();
     // The age file holds the game's code page; a character it cannot hold is left out.
     QString answer;
     if (accepted)

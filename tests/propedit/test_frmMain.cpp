@@ -1,0 +1,508 @@
+#include "propedit/Messages.h"
+#include "propedit/TextBox.h"
+#include "propedit/frmArmor.h"
+#include "propedit/frmMain.h"
+#include "propedit/frmWeapon.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+
+namespace {
+
+// Answers the age prompt whenever one is open: types the answer and presses Enter, or
+// presses Escape when there is no answer. Records what the prompt showed.
+class PromptAnswerer final {
+public:
+    explicit PromptAnswerer(std::optional<QString> answer) : m_answer(std::move(answer)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerIfOpen(); });
+        m_timer.start(5);
+    }
+
+    int prompts = 0;
+    QString title;
+    QString label;
+    QString offered;
+
+private:
+    void answerIfOpen() {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->property("answered").toBool())
+            return;
+        dialog->setProperty("answered", true);
+        ++prompts;
+        title = dialog->windowTitle();
+        label = dialog->labelText();
+        offered = dialog->textValue();
+        auto* field = dialog->findChild<QLineEdit*>();
+        if (m_answer) {
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClicks(field, *m_answer);
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            QTest::keyClick(field, Qt::Key_Escape);
+        }
+    }
+
+    std::optional<QString> m_answer;
+    QTimer m_timer;
+};
+
+// Makes every file write of this process beyond a few bytes fail, as on a full disk.
+class FileSizeLimit final {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+template <class W> W* shownWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<W*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+template <class W> int loadedWindows() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<W*>(widget) && widget->testAttribute(Qt::WA_DeleteOnClose))
+            ++count;
+    return count;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setMessageSink([this](const QString& text) { messages << text; });
+    }
+    void TearDown() override {
+        window.reset();
+        // Editor windows opened by a test are gone with the main window; let Qt finish.
+        QApplication::processEvents();
+        setMessageSink({});
+    }
+
+    frmMain& open() {
+        window = std::make_unique<frmMain>(DataFolder(folder.path()));
+        window->formLoad();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+
+    template <class T> T* child(const char* name) const {
+        T* found = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QCheckBox* check(const char* name) const { return child<QCheckBox>(name); }
+    TextBox* box(const char* name) const { return child<TextBox>(name); }
+    QStringList gangs() const {
+        QStringList entries;
+        auto* list = child<QListWidget>("lstGangs");
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->item(i)->text();
+        return entries;
+    }
+    QString focused() const {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+
+    // Waits long enough for a queued prompt to have opened and been answered.
+    static void settle() { QTest::qWait(60); }
+
+    TempFolder folder;
+    QStringList messages;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(MainWindowTest, OpensWithItsCaptionIconAndCheck1Focused) {
+    open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kelvarn Editor"));
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(focused(), QStringLiteral("Check1"));
+    EXPECT_EQ(window->size(), QSize(543, 425));
+    EXPECT_EQ(child<QPushButton>("Command2")->text(), QStringLiteral("A&rmor"));
+    EXPECT_EQ(child<QPushButton>("Command2")->geometry(), QRect(32, 192, 81, 33));
+}
+
+TEST_F(MainWindowTest, StartsWithNoFilesAndCreatesNone) {
+    PromptAnswerer answerer{std::nullopt};
+    open();
+    settle();
+    EXPECT_EQ(answerer.prompts, 0);
+    EXPECT_FALSE(check("Check1")->isChecked());
+    EXPECT_FALSE(check("Check2")->isChecked());
+    EXPECT_FALSE(check("Check3")->isChecked());
+    EXPECT_EQ(box("txtAge")->text(), QString());
+    EXPECT_TRUE(box("txtAge")->isVisible());
+    EXPECT_EQ(box("txtMaintenance")->text(), QStringLiteral("Never"));
+    EXPECT_EQ(box("txtVersion")->text(), QStringLiteral("?????"));
+    EXPECT_EQ(box("txtLottery")->text(), QStringLiteral("NONE"));
+    EXPECT_EQ(gangs(), QStringList{QStringLiteral("No Gangs")});
+    EXPECT_TRUE(folder.entries().isEmpty())
+        << folder.entries().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+struct LoadCase {
+    const char* name;
+    std::map<std::string, std::string> files;
+    bool autoOn, noBoink, ageOn;
+    QString age, maintenance, version, lottery;
+    QStringList gangs;
+    std::map<std::string, std::string> filesAfter; // files that must hold these bytes
+};
+
+TEST_F(MainWindowTest, LoadStepFillsTheWindowFromTheFiles) {
+    const LoadCase cases[] = {
+        {"flag files are rewritten empty",
+         {{"Auto.On", "left by the game"}, {"NoBoink.dat", "x\r\n"}},
+         true,
+         true,
+         false,
+         QString(),
+         QStringLiteral("Never"),
+         QStringLiteral("?????"),
+         QStringLiteral("NONE"),
+         {QStringLiteral("No Gangs")},
+         {{"Auto.On", ""}, {"NoBoink.dat", ""}}},
+        {"age file keeps its first field only",
+         {{"Age.dat", "  21 ,more text\r\nsecond line\r\n"}},
+         false,
+         false,
+         true,
+         QStringLiteral("21"),
+         QStringLiteral("Never"),
+         QStringLiteral("?????"),
+         QStringLiteral("NONE"),
+         {QStringLiteral("No Gangs")},
+         {{"Age.dat", "21\r\n"}}},
+        {"age file under another case is the same file",
+         {{"AGE.DAT", "16\r\n"}},
+         false,
+         false,
+         true,
+         QStringLiteral("16"),
+         QStringLiteral("Never"),
+         QStringLiteral("?????"),
+         QStringLiteral("NONE"),
+         {QStringLiteral("No Gangs")},
+         {{"AGE.DAT", "16\r\n"}}},
+        {"empty age line",
+         {{"Age.dat", "\r\n"}},
+         false,
+         false,
+         true,
+         QString(),
+         QStringLiteral("Never"),
+         QStringLiteral("?????"),
+         QStringLiteral("NONE"),
+         {QStringLiteral("No Gangs")},
+         {{"Age.dat", "\r\n"}}},
+        {"status files",
+         {{"Maint.dat", "Sun 03/14/1999 04:00\r\nnot read\r\n"},
+          {"Winning.Lotto", crlfLines({"3", "17", "22", "5", "40", "99"})},
+          {"Version.dat", "2.31b\r\n"},
+          {"gangs.DAT", crlfLines({"Iron Fists", "The Gravediggers", "Moonrakers"})}},
+         false,
+         false,
+         false,
+         QString(),
+         QStringLiteral("Sun 03/14/1999 04:00"),
+         QStringLiteral("2.31b"),
+         QStringLiteral(" 3 17 22 5 40"),
+         {QStringLiteral("Iron Fists"), QStringLiteral("The Gravediggers"),
+          QStringLiteral("Moonrakers")},
+         {}},
+        {"empty gang file, short lottery file, bytes beyond ASCII",
+         {{"Gangs.dat", ""},
+          {"Winning.Lotto", "3\r\n17"},
+          {"Maint.dat", "d\xE9j\xE0 vu\r\n"},
+          {"Version.dat", ""}},
+         false,
+         false,
+         false,
+         QString(),
+         QString::fromUtf8("d\u00e9j\u00e0 vu"),
+         QString(),
+         QStringLiteral(" 3 17"),
+         {},
+         {}},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        for (const auto& [name, bytes] : c.files)
+            caseFolder.write(name, bytes);
+        frmMain main(DataFolder(caseFolder.path()));
+        main.formLoad();
+        const auto find = [&](const char* name) {
+            return main.findChild<QWidget*>(QLatin1String(name));
+        };
+        EXPECT_EQ(qobject_cast<QCheckBox*>(find("Check1"))->isChecked(), c.autoOn);
+        EXPECT_EQ(qobject_cast<QCheckBox*>(find("Check2"))->isChecked(), c.noBoink);
+        EXPECT_EQ(qobject_cast<QCheckBox*>(find("Check3"))->isChecked(), c.ageOn);
+        EXPECT_EQ(qobject_cast<TextBox*>(find("txtAge"))->text(), c.age);
+        EXPECT_EQ(qobject_cast<TextBox*>(find("txtMaintenance"))->text(), c.maintenance);
+        EXPECT_EQ(qobject_cast<TextBox*>(find("txtVersion"))->text(), c.version);
+        EXPECT_EQ(qobject_cast<TextBox*>(find("txtLottery"))->text(), c.lottery);
+        auto* list = qobject_cast<QListWidget*>(find("lstGangs"));
+        QStringList entries;
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->item(i)->text();
+        EXPECT_EQ(entries, c.gangs);
+        for (const auto& [name, bytes] : c.filesAfter)
+            EXPECT_EQ(caseFolder.read(name), bytes) << name;
+        EXPECT_EQ(caseFolder.entries().size(), static_cast<qsizetype>(c.files.size()));
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, StatusFilesThatCannotBeReadShowAsAbsent) {
+    // A file the system lists as an ordinary file whose reading fails at the first byte.
+    if (!QFile::exists(QStringLiteral("/proc/self/mem")))
+        GTEST_SKIP() << "needs /proc/self/mem";
+    for (const char* name : {"Age.dat", "Maint.dat", "Winning.Lotto", "Version.dat", "Gangs.dat"})
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder.pathOf(name)));
+    open();
+    EXPECT_FALSE(check("Check3")->isChecked());
+    EXPECT_EQ(box("txtAge")->text(), QString());
+    EXPECT_EQ(box("txtMaintenance")->text(), QStringLiteral("Never"));
+    EXPECT_EQ(box("txtVersion")->text(), QStringLiteral("?????"));
+    EXPECT_EQ(box("txtLottery")->text(), QStringLiteral("NONE"));
+    EXPECT_EQ(gangs(), QStringList{QStringLiteral("No Gangs")});
+    EXPECT_EQ(QFileInfo(folder.pathOf("Age.dat")).symLinkTarget(),
+              QStringLiteral("/proc/self/mem"));
+}
+
+TEST_F(MainWindowTest, CheckBoxesCreateAndDeleteTheirFlagFiles) {
+    folder.write("Auto.On", "");
+    open();
+    QCheckBox* autoHighScore = check("Check1");
+    QTest::keyClick(autoHighScore, Qt::Key_Space);
+    EXPECT_FALSE(autoHighScore->isChecked());
+    EXPECT_FALSE(folder.exists("Auto.On"));
+    QTest::keyClick(autoHighScore, Qt::Key_Space);
+    EXPECT_EQ(folder.read("Auto.On"), std::string());
+
+    QCheckBox* noBoink = check("Check2");
+    QTest::mouseClick(noBoink, Qt::LeftButton);
+    EXPECT_EQ(folder.read("NoBoink.dat"), std::string());
+    QTest::mouseClick(noBoink, Qt::LeftButton);
+    EXPECT_FALSE(folder.exists("NoBoink.dat"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, TypingIntoTheAgeBoxWritesEveryChange) {
+    open();
+    TextBox* age = box("txtAge");
+    age->setFocus();
+    QTest::keyClick(age, Qt::Key_2);
+    EXPECT_EQ(folder.read("Age.Dat"), "2\r\n");
+    QTest::keyClick(age, Qt::Key_1);
+    EXPECT_EQ(folder.read("Age.Dat"), "21\r\n");
+    QTest::keyClick(age, Qt::Key_Backspace);
+    QTest::keyClick(age, Qt::Key_Backspace);
+    // Clearing the box leaves an age file with one empty line; the check box is not touched.
+    EXPECT_EQ(folder.read("Age.Dat"), "\r\n");
+    EXPECT_FALSE(check("Check3")->isChecked());
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, FocusOrderRunsThroughEveryControlAndPromptsOnceAtCheck3) {
+    open();
+    PromptAnswerer answerer{QStringLiteral("18")};
+    const char* const order[] = {"Check2",         "cmdClose",   "Check3",     "txtAge",
+                                 "txtMaintenance", "lstGangs",   "txtVersion", "Command1",
+                                 "cmdDrinks",      "cmdLevels",  "Command2",   "Command3",
+                                 "Command4",       "txtLottery", "Command5",   "Check1"};
+    EXPECT_EQ(focused(), QStringLiteral("Check1"));
+    for (const char* next : order) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << "before " << next;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(focused(), QLatin1String(next));
+    }
+    EXPECT_EQ(answerer.prompts, 1);
+    EXPECT_EQ(folder.read("Age.dat"), "18\r\n");
+}
+
+TEST_F(MainWindowTest, AgePromptAnsweredWithAnAgeWritesItAndLeavesCheck3Alone) {
+    open();
+    PromptAnswerer answerer{QStringLiteral("21")};
+    child<QPushButton>("cmdClose")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
+    settle();
+    EXPECT_EQ(answerer.title, QStringLiteral("Minimum Age Input"));
+    EXPECT_EQ(answerer.label, QStringLiteral("Enter the minimum age, 0 for none"));
+    EXPECT_EQ(answerer.offered, QStringLiteral("18"));
+    EXPECT_EQ(folder.read("Age.dat"), "21\r\n");
+    EXPECT_EQ(box("txtAge")->text(), QStringLiteral("21"));
+    EXPECT_TRUE(box("txtAge")->isVisible());
+    EXPECT_FALSE(check("Check3")->isChecked());
+    // The focus came back to Check3 when the prompt closed: that raised no second prompt.
+    EXPECT_EQ(focused(), QStringLiteral("Check3"));
+    EXPECT_EQ(answerer.prompts, 1);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, AgePromptCancelledOrZeroRemovesTheAgeFile) {
+    const std::optional<QString> answers[] = {std::nullopt, QStringLiteral("0"), QString()};
+    for (const std::optional<QString>& answer : answers) {
+        SCOPED_TRACE(answer ? answer->toStdString() : "Cancel");
+        folder.write("Age.dat", "18\r\n");
+        open();
+        ASSERT_TRUE(check("Check3")->isChecked());
+        PromptAnswerer answerer{answer};
+        child<QPushButton>("cmdClose")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
+        settle();
+        EXPECT_FALSE(folder.exists("Age.dat"));
+        EXPECT_TRUE(folder.entries().isEmpty());
+        EXPECT_FALSE(check("Check3")->isChecked());
+        EXPECT_FALSE(box("txtAge")->isVisible());
+        EXPECT_EQ(answerer.prompts, 1);
+    }
+}
+
+TEST_F(MainWindowTest, AgePromptKeepsAnAgeThatIsNotExactlyZero) {
+    folder.write("Age.dat", "18\r\n");
+    open();
+    PromptAnswerer answerer{QStringLiteral(" 0")};
+    child<TextBox>("txtAge")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
+    settle();
+    EXPECT_EQ(folder.read("Age.dat"), " 0\r\n");
+    EXPECT_TRUE(check("Check3")->isChecked());
+    EXPECT_TRUE(box("txtAge")->isVisible());
+}
+
+TEST_F(MainWindowTest, AgePromptComesWithAClickButNotWithTheWindowComingBack) {
+    open();
+    PromptAnswerer answerer{QStringLiteral("25")};
+    QTest::mouseClick(check("Check3"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
+    settle();
+    EXPECT_EQ(folder.read("Age.dat"), "25\r\n");
+    ASSERT_EQ(focused(), QStringLiteral("Check3"));
+
+    // Another window takes the activation and gives it back: Check3 gets the focus again.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    settle();
+    EXPECT_EQ(focused(), QStringLiteral("Check3"));
+    EXPECT_EQ(answerer.prompts, 1);
+}
+
+TEST_F(MainWindowTest, EscapeShowsTheArmorEditor) {
+    std::string armor;
+    for (int i = 0; i < 52; ++i)
+        armor += "x\r\n";
+    folder.write("Armor.dat", armor);
+    open();
+    child<TextBox>("txtAge")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_NE(shownWindow<frmArmor>(), nullptr);
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, EditorButtonShowsOneWindowHowEverOftenPressed) {
+    open();
+    auto* weapon = child<QPushButton>("Command4");
+    QTest::mouseClick(weapon, Qt::LeftButton);
+    QTest::mouseClick(weapon, Qt::LeftButton);
+    EXPECT_EQ(loadedWindows<frmWeapon>(), 1);
+    ASSERT_NE(shownWindow<frmWeapon>(), nullptr);
+    // One load step, one message about the missing file.
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Weapon.dat: file not found")});
+    // The main window stays usable beside it.
+    EXPECT_FALSE(shownWindow<frmWeapon>()->isModal());
+    QTest::keyClick(check("Check2"), Qt::Key_Space);
+    EXPECT_TRUE(folder.exists("NoBoink.dat"));
+}
+
+TEST_F(MainWindowTest, FlagFileThatCannotBeWrittenIsToldAndTheBoxFollowsTheFolder) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Auto.On")));
+    open();
+    QCheckBox* autoHighScore = check("Check1");
+    QTest::keyClick(autoHighScore, Qt::Key_Space);
+    EXPECT_FALSE(autoHighScore->isChecked());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Auto.On: "))) << messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(folder.pathOf("Auto.On")).isDir());
+}
+
+TEST_F(MainWindowTest, AgeBoxThatCannotBeWrittenIsToldOnceAndTheOldFileStays) {
+    folder.write("Age.dat", "18\r\n");
+    open();
+    TextBox* age = box("txtAge");
+    age->setFocus();
+    age->end(false);
+    {
+        FileSizeLimit full(2);
+        QTest::keyClicks(age, QStringLiteral("65"));
+    }
+    EXPECT_EQ(age->text(), QStringLiteral("1865"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Age.dat: "))) << messages[0].toStdString();
+    EXPECT_EQ(folder.read("Age.dat"), "18\r\n");
+    EXPECT_TRUE(check("Check3")->isChecked());
+    EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Age.dat")});
+}
+
+TEST_F(MainWindowTest, AgePromptThatCannotWriteIsToldOnce) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Age.dat")));
+    open();
+    PromptAnswerer answerer{QStringLiteral("21")};
+    child<QPushButton>("cmdClose")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
+    settle();
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Age.dat: "))) << messages[0].toStdString();
+    EXPECT_FALSE(check("Check3")->isChecked());
+    EXPECT_TRUE(QFileInfo(folder.pathOf("Age.dat")).isDir());
+}
+
+} // namespace
