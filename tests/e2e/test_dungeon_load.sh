@@ -47,10 +47,10 @@ for colour in 0,128,0 0,0,128 0,0,255 128,0,128; do
     [ "$empty" != "$colour" ] || fail "the empty cell 3 shows a kind's colour $colour"
 done
 
-# A cell's colour fills it inside its frame, so its coloured run is its size less the frame
-# on both sides: a wide cell (64) and a normal one (56), a tall cell (34, of which the cell
-# below covers the last 2 pixels) and a normal one (21).
-between() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; }
+# A cell's colour fills it inside its frame, so its coloured run is its size less the frame.
+# Wide and normal cells have the same frame: the wide one's run is 64 - 56 = 8 longer. A
+# tall cell (34) runs on past the next row's top, where the cell below covers its last
+# pixels; a normal one (21), also one of the bottom row marked tall, stops 11 above it.
 size_of() { # cell axis: the run of the cell's colour through a point inside it, clear of
     # the caption (at the left, in the middle of the height) and of the rounded corners
     local k=$1 axis=$2
@@ -61,17 +61,18 @@ size_of() { # cell axis: the run of the cell's colour through a point inside it,
     fi
 }
 w1=$(size_of 1 x) h12=$(size_of 12 y) w12=$(size_of 12 x) h1=$(size_of 1 y)
-w100=$(size_of 100 x) h10=$(size_of 10 y)
+w100=$(size_of 100 x) h10=$(size_of 10 y) h2=$(size_of 2 y)
 note "cell 1: ${w1} wide, ${h1} high; cell 12: ${w12} wide, ${h12} high; cell 100: ${w100} wide; cell 10: ${h10} high"
-between "$w1" 60 64 || fail "wide cell 1 is $w1 pixels across, expected 64 less its frame"
-between "$w100" 60 64 || fail "wide cell 100 is $w100 pixels across, expected 64 less its frame"
-between "$w12" 52 56 || fail "cell 12 is $w12 pixels across, expected 56 less its frame"
-between "$h12" 28 34 || fail "tall cell 12 is $h12 pixels high, expected 34 less its frame"
-between "$h1" 17 21 || fail "cell 1 is $h1 pixels high, expected 21 less its frame"
-between "$h10" 17 21 || fail "cell 10 of the bottom row is $h10 pixels high, expected 21"
-# The stretched cells reach their neighbours: no window background between them.
-[ "$(pixel "$shot" 63 95)" = 0,128,0 ] || fail "wide cell 1 does not reach x 63"
-[ "$(pixel "$shot" 70 148)" = 0,0,255 ] || fail "tall cell 12 does not reach y 148"
+[ $((w1 - w12)) -eq 8 ] || fail "wide cell 1 runs $w1 pixels across, normal cell 12 $w12: not 64 against 56"
+[ "$w100" -eq "$w1" ] || fail "wide cell 100 runs $w100 pixels across, wide cell 1 $w1"
+[ "$w12" -ge 52 ] && [ "$w12" -le 56 ] || fail "cell 12 runs $w12 pixels across, more than its frame off 56"
+[ "$h1" -ge 17 ] && [ "$h1" -le 21 ] || fail "cell 1 runs $h1 pixels high, more than its frame off 21"
+[ "$h2" -eq "$h1" ] || fail "cell 2 runs $h2 pixels high, cell 1 $h1"
+[ "$h10" -eq "$h1" ] || fail "cell 10 of the bottom row, marked tall, runs $h10 pixels high, not $h1"
+[ $((h12 - h1)) -ge 11 ] || fail "tall cell 12 runs $h12 pixels high, a normal one $h1: it does not reach the row below"
+# The stretched cells meet their neighbours: their colour reaches the neighbour's edge.
+[ "$(pixel "$shot" 63 $(($(cell_top 1) + 3)))" = 0,128,0 ] || fail "wide cell 1 does not reach x 63"
+[ "$(pixel "$shot" 113 $(($(cell_top 13) - 2)))" = 0,0,255 ] || fail "tall cell 12 does not reach the row below"
 
 cp "$shot" "$E2E_OUT/dungeon-editor.png"
 expect_unchanged "$e2e_tmp/before" "$folder"
