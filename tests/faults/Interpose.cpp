@@ -22,6 +22,7 @@ struct Countdown {
 
 std::string watched;
 std::array<Countdown, 4> countdowns;
+bool halfWrites = false;
 
 Countdown& countdownOf(faults::Call call) {
     return countdowns[static_cast<std::size_t>(call)];
@@ -87,6 +88,10 @@ void watch(const QString& folder) {
     watched = ::realpath(path.constData(), resolved) ? resolved : path.toStdString();
 }
 
+void shortWrites(bool on) {
+    halfWrites = on;
+}
+
 void failNth(Call call, int nth, int error) {
     countdownOf(call).calls = 0;
     countdownOf(call).failAt = nth;
@@ -112,9 +117,11 @@ extern "C" {
 
 ssize_t write(int fd, const void* data, size_t size) {
     static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
-    if (fdInWatched(fd) && shouldFail(faults::Call::Write))
+    if (!fdInWatched(fd))
+        return real(fd, data, size);
+    if (shouldFail(faults::Call::Write))
         return -1;
-    return real(fd, data, size);
+    return real(fd, data, halfWrites && size > 1 ? size / 2 : size);
 }
 
 int fdatasync(int fd) {

@@ -19,6 +19,10 @@ void failNth(Call call, int nth, int error);
 // The process kills itself with SIGKILL right before the nth call of that kind.
 void dieBeforeNth(Call call, int nth);
 
+// Each write on the watched folder takes at most half of what it is given, so a save goes
+// out in several pieces and a later failure leaves a half-written file behind.
+void shortWrites(bool on);
+
 // Calls of that kind on the watched folder since watch().
 int callsOf(Call call);
 
