@@ -1,0 +1,326 @@
+#include "propedit/Messages.h"
+#include "propedit/TextBox.h"
+#include "propedit/WindowSlot.h"
+#include "propedit/frmMonster.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+// Makes every file write of this process beyond a few bytes fail, as on a full disk.
+class FileSizeLimit final {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+struct Monster {
+    std::string name;
+    std::string level;
+    std::string hitPoints;
+    std::string gold;
+};
+
+std::vector<Monster> monsters(int count) {
+    const char* const names[] = {"Cave Rat",  "Goblin Scout", "Bog Troll", "Grave Ghoul",
+                                 "Fire Newt", "Stone Golem",  "Harpy",     "Wyvern"};
+    std::vector<Monster> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back({std::string(names[i % 8]) + (i >= 8 ? " " + std::to_string(i) : ""),
+                        std::to_string(1 + i % 20), std::to_string(8 + i * 3),
+                        std::to_string(i * 11 % 500)});
+    return list;
+}
+
+std::string namesFile(const std::vector<Monster>& list) {
+    std::string bytes;
+    for (const Monster& m : list)
+        bytes += m.name + "\r\n";
+    return bytes;
+}
+
+// The groups as the editor writes them; firstLine replaces the name in line 1 of each.
+std::string groupsFile(const std::vector<Monster>& list, const char* firstLine = nullptr) {
+    std::string bytes;
+    for (const Monster& m : list)
+        bytes += crlfLines({firstLine ? firstLine : m.name, m.level, m.hitPoints, m.gold});
+    return bytes;
+}
+
+class MonsterEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setMessageSink([this](const QString& text) { messages << text; });
+    }
+    void TearDown() override { setMessageSink({}); }
+
+    void lay(const std::vector<Monster>& list, const char* firstLine = "stale line") {
+        folder.write("Monster Names.dat", namesFile(list));
+        folder.write("New Monster.dat", groupsFile(list, firstLine));
+    }
+    frmMonster* show() {
+        window = slot.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return window;
+    }
+    QListWidget* list() const { return window->findChild<QListWidget*>(QStringLiteral("List1")); }
+    TextBox* box(int k) const {
+        return window->findChild<TextBox*>(QStringLiteral("txtMonster%1").arg(k));
+    }
+    QStringList shown() const {
+        QStringList texts;
+        for (int k = 0; k < 4; ++k)
+            texts << box(k)->text();
+        return texts;
+    }
+    static QStringList fieldsOf(const Monster& m) {
+        return {QString::fromStdString(m.name), QString::fromStdString(m.level),
+                QString::fromStdString(m.hitPoints), QString::fromStdString(m.gold)};
+    }
+    void clickEntry(int row) const {
+        QListWidgetItem* item = list()->item(row);
+        list()->scrollToItem(item);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualItemRect(item).center());
+    }
+    void typeInto(int k, const QString& text) const {
+        box(k)->setFocus();
+        box(k)->selectAll();
+        QTest::keyClicks(box(k), text);
+    }
+    void clickOk() const {
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+    }
+
+    TempFolder folder;
+    QStringList messages;
+    WindowSlot<frmMonster> slot{DataFolder(folder.path())};
+    frmMonster* window = nullptr;
+};
+
+TEST_F(MonsterEditorTest, OpensWithNothingSelectedAndOkRewritesBothFilesPaired) {
+    const std::vector<Monster> five = monsters(5);
+    lay(five);
+    folder.write("New Monster.dat", *folder.read("New Monster.dat") + "trailing\r\nlines\r\n");
+    show();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Monster Editor"));
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("Label1"))->wordWrap());
+    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("Picture1"))->pixmap().isNull());
+    ASSERT_EQ(list()->count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(list()->item(i)->text(), QString::fromStdString(five[i].name));
+    EXPECT_TRUE(list()->selectedItems().isEmpty());
+    EXPECT_EQ(shown(), QStringList(4, QString()));
+
+    clickOk();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(folder.read("Monster Names.dat"), namesFile(five));
+    EXPECT_EQ(folder.read("New Monster.dat"), groupsFile(five));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MonsterEditorTest, TypedFieldsStayWithTheMonsterThatWasShown) {
+    const std::vector<Monster> five = monsters(5);
+    lay(five, nullptr);
+    show();
+    clickEntry(1);
+    EXPECT_EQ(shown(), fieldsOf(five[1]));
+    typeInto(2, QStringLiteral("77"));
+    // The click takes the focus from the box before it selects another monster.
+    clickEntry(3);
+    EXPECT_EQ(shown(), fieldsOf(five[3]));
+    typeInto(3, QStringLiteral("1200"));
+    // Back to the list with the keyboard, then on with the arrow keys.
+    QTest::keyClick(box(3), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list());
+    QTest::keyClick(list(), Qt::Key_Up);
+    QTest::keyClick(list(), Qt::Key_Up);
+    QStringList second = fieldsOf(five[1]);
+    second[2] = QStringLiteral("77");
+    EXPECT_EQ(shown(), second);
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Down);
+    QStringList fourth = fieldsOf(five[3]);
+    fourth[3] = QStringLiteral("1200");
+    EXPECT_EQ(shown(), fourth);
+
+    clickOk();
+    std::vector<Monster> expected = five;
+    expected[1].hitPoints = "77";
+    expected[3].gold = "1200";
+    EXPECT_EQ(folder.read("Monster Names.dat"), namesFile(five));
+    EXPECT_EQ(folder.read("New Monster.dat"), groupsFile(expected));
+}
+
+TEST_F(MonsterEditorTest, FirstArrowKeySelectsTheFirstMonster) {
+    const std::vector<Monster> three = monsters(3);
+    lay(three);
+    show();
+    list()->setFocus();
+    EXPECT_TRUE(list()->selectedItems().isEmpty());
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(shown(), fieldsOf(three[0]));
+}
+
+TEST_F(MonsterEditorTest, RenamedMonsterKeepsItsOldListEntryUntilTheNextLoad) {
+    const std::vector<Monster> three = monsters(3);
+    lay(three, nullptr);
+    show();
+    clickEntry(2);
+    typeInto(0, QStringLiteral("Fen Wyrm"));
+    clickOk();
+    std::vector<Monster> renamed = three;
+    renamed[2].name = "Fen Wyrm";
+    EXPECT_EQ(folder.read("Monster Names.dat"), namesFile(renamed));
+    EXPECT_EQ(folder.read("New Monster.dat"), groupsFile(renamed));
+
+    show();
+    EXPECT_EQ(list()->item(2)->text(), QStringLiteral("Bog Troll"));
+    EXPECT_EQ(box(0)->text(), QStringLiteral("Fen Wyrm"));
+    window->close();
+    show();
+    EXPECT_EQ(list()->item(2)->text(), QStringLiteral("Fen Wyrm"));
+}
+
+TEST_F(MonsterEditorTest, TypingBeforeAnyMonsterIsSelectedSavesNothing) {
+    const std::vector<Monster> three = monsters(3);
+    lay(three, nullptr);
+    show();
+    typeInto(0, QStringLiteral("Nobody"));
+    typeInto(1, QStringLiteral("99"));
+    clickEntry(0);
+    EXPECT_EQ(shown(), fieldsOf(three[0]));
+    clickOk();
+    EXPECT_EQ(folder.read("Monster Names.dat"), namesFile(three));
+    EXPECT_EQ(folder.read("New Monster.dat"), groupsFile(three));
+}
+
+TEST_F(MonsterEditorTest, ListSizesFromNoneToMoreThan256AllComeBack) {
+    for (const int count : {0, 1, 300}) {
+        SCOPED_TRACE(count);
+        TempFolder caseFolder;
+        const std::vector<Monster> list = monsters(count);
+        caseFolder.write("Monster Names.dat", namesFile(list));
+        caseFolder.write("New Monster.dat", groupsFile(list));
+        WindowSlot<frmMonster> own{DataFolder(caseFolder.path())};
+        window = own.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(this->list()->count(), count);
+        if (count > 0) {
+            // The first key selects the first monster, End then the last.
+            this->list()->setFocus();
+            QTest::keyClick(this->list(), Qt::Key_Down);
+            QTest::keyClick(this->list(), Qt::Key_End);
+            typeInto(1, QStringLiteral("20"));
+            std::vector<Monster> edited = list;
+            edited.back().level = "20";
+            EXPECT_EQ(shown(), fieldsOf(edited.back()));
+            clickOk();
+            EXPECT_EQ(caseFolder.read("Monster Names.dat"), namesFile(list));
+            EXPECT_EQ(caseFolder.read("New Monster.dat"), groupsFile(edited));
+        } else {
+            clickOk();
+            EXPECT_EQ(caseFolder.read("Monster Names.dat"), std::string());
+            EXPECT_EQ(caseFolder.read("New Monster.dat"), std::string());
+        }
+        EXPECT_FALSE(window->isVisible());
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MonsterEditorTest, ShortMonsterFileLoadsEmptyFieldsAndSaysSo) {
+    const std::vector<Monster> five = monsters(5);
+    const std::string groups =
+        groupsFile(five).substr(0, groupsFile(monsters(2)).size()) + crlfLines({"Bog Troll", "9"});
+    folder.write("Monster Names.dat", namesFile(five));
+    folder.write("New Monster.dat", groups);
+    show();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("New Monster.dat ends after 10 of 20 lines")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Bog Troll")));
+    EXPECT_EQ(list()->count(), 5);
+    clickEntry(2);
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Bog Troll"), QStringLiteral("9"), QString(),
+                                    QString()}));
+    clickEntry(4);
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Fire Newt"), QString(), QString(), QString()}));
+    EXPECT_EQ(folder.read("New Monster.dat"), groups);
+}
+
+TEST_F(MonsterEditorTest, MissingFilesAreToldInOneMessage) {
+    show();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Monster Names.dat: file not found\n"
+                                          "New Monster.dat: file not found"));
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_TRUE(folder.entries().isEmpty());
+}
+
+TEST_F(MonsterEditorTest, OkThatCannotWriteEitherFileChangesNeither) {
+    const std::vector<Monster> five = monsters(5);
+    const std::string names = namesFile(five);
+    const std::string groups = groupsFile(five, nullptr);
+    enum class Fault { FullDisk, FolderTakesTheName };
+    for (const Fault fault : {Fault::FullDisk, Fault::FolderTakesTheName}) {
+        SCOPED_TRACE(fault == Fault::FullDisk ? "full disk" : "folder");
+        TempFolder caseFolder;
+        caseFolder.write("Monster Names.dat", names);
+        caseFolder.write("New Monster.dat", groups);
+        messages.clear();
+        WindowSlot<frmMonster> own{DataFolder(caseFolder.path())};
+        window = own.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        clickEntry(0);
+        typeInto(0, QStringLiteral("Sewer Rat"));
+        if (fault == Fault::FullDisk) {
+            // Room for the new names, not for the monsters' records.
+            FileSizeLimit full(names.size() + 8);
+            clickOk();
+        } else {
+            ASSERT_TRUE(QFile::remove(caseFolder.pathOf("New Monster.dat")));
+            ASSERT_TRUE(QDir(caseFolder.path()).mkdir(QStringLiteral("New Monster.dat")));
+            clickOk();
+        }
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("New Monster.dat: ")))
+            << messages[0].toStdString();
+        EXPECT_EQ(caseFolder.read("Monster Names.dat"), names);
+        EXPECT_EQ(box(0)->text(), QStringLiteral("Sewer Rat"));
+        if (fault == Fault::FullDisk) {
+            EXPECT_EQ(caseFolder.read("New Monster.dat"), groups);
+            EXPECT_EQ(caseFolder.entries().size(), 2);
+        }
+    }
+}
+
+} // namespace
