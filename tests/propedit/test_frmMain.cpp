@@ -2,6 +2,7 @@
 #include "propedit/TextBox.h"
 #include "propedit/frmArmor.h"
 #include "propedit/frmMain.h"
+#include "propedit/frmMonster.h"
 #include "propedit/frmWeapon.h"
 #include "tests/support/TempFolder.h"
 
@@ -503,6 +504,30 @@ TEST_F(MainWindowTest, AgePromptThatCannotWriteIsToldOnce) {
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Age.dat: "))) << messages[0].toStdString();
     EXPECT_FALSE(check("Check3")->isChecked());
     EXPECT_TRUE(QFileInfo(folder.pathOf("Age.dat")).isDir());
+}
+
+TEST_F(MainWindowTest, DemoGameFolderOpensTheseWindowsWithoutAMessage) {
+    const QDir demo(QFileInfo(QStringLiteral(__FILE__))
+                        .absoluteDir()
+                        .filePath(QStringLiteral("../../scripts/demo-data")));
+    ASSERT_TRUE(demo.exists()) << demo.path().toStdString();
+    for (const QString& name : demo.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(demo.filePath(name), folder.path() + QLatin1Char('/') + name));
+    open();
+    EXPECT_TRUE(check("Check1")->isChecked());
+    EXPECT_TRUE(check("Check3")->isChecked());
+    EXPECT_NE(box("txtMaintenance")->text(), QStringLiteral("Never"));
+    EXPECT_NE(box("txtVersion")->text(), QStringLiteral("?????"));
+    EXPECT_EQ(box("txtLottery")->text().split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 5);
+    EXPECT_GT(gangs().size(), 1);
+    for (const char* button : {"Command2", "Command4", "Command5"})
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    EXPECT_NE(shownWindow<frmArmor>(), nullptr);
+    EXPECT_NE(shownWindow<frmWeapon>(), nullptr);
+    ASSERT_NE(shownWindow<frmMonster>(), nullptr);
+    EXPECT_GT(shownWindow<frmMonster>()->findChild<QListWidget*>(QStringLiteral("List1"))->count(),
+              20);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
