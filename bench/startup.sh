@@ -43,10 +43,18 @@ dungeons=$e2e_tmp/dungeons
 mkdir -p "$dungeons"
 for k in $(seq 1 100); do crlf "xSExAxxA"; done >"$dungeons/Dungeon_1.dat"
 
-names=(bare Kelvarn dungeon-editor)
-programs=("$build/bench/bench_bare" "$game/Kelvarn" "$build/apps/dungeon-editor")
-folders=("$e2e_tmp" "$game" "$dungeons")
-titles=('^Bare$' '^Kelvarn Editor$' '^Dungeon Editor$')
+declare -A times memory yardstick
+# Each program is measured against the bare window in the same window state: the properties
+# editor opens a normal window, the dungeon editor a maximised one.
+# bare-text (one line of text in the empty window) is no yardstick; it shows what loading the
+# font stack alone costs.
+names=(bare Kelvarn bare-maximized dungeon-editor bare-text)
+programs=("$build/bench/bench_bare" "$game/Kelvarn" "$build/bench/bench_bare --maximized"
+    "$build/apps/dungeon-editor" "$build/bench/bench_bare --text")
+folders=("$e2e_tmp" "$game" "$e2e_tmp" "$dungeons" "$e2e_tmp")
+titles=('^Bare$' '^Kelvarn Editor$' '^Bare$' '^Dungeon Editor$' '^Bare$')
+yardstick=([Kelvarn]=bare [dungeon-editor]=bare-maximized [bare]=bare
+    [bare-maximized]=bare-maximized [bare-text]=bare)
 
 now_ns() { date +%s%N; }
 
@@ -55,7 +63,8 @@ measure() {
     local program=$1 folder=$2 title=$3 stats=$e2e_tmp/time.txt
     local start shown timer child
     start=$(now_ns)
-    (cd "$folder" && exec /usr/bin/time -v -o "$stats" "$program") >/dev/null 2>&1 &
+    # shellcheck disable=SC2086 # the program may carry an argument
+    (cd "$folder" && exec /usr/bin/time -v -o "$stats" $program) >/dev/null 2>&1 &
     timer=$!
     local deadline=$((SECONDS + 30))
     until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
@@ -71,7 +80,6 @@ measure() {
     echo "$(((shown - start) / 1000000)) $(awk -F': ' '/Maximum resident/ { print $2 }' "$stats")"
 }
 
-declare -A times memory
 for ((round = 1; round <= rounds; round++)); do
     for i in "${!names[@]}"; do
         read -r ms kb < <(measure "${programs[i]}" "${folders[i]}" "${titles[i]}")
@@ -85,14 +93,15 @@ done
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo
-printf '%-16s %12s %14s %12s %12s\n' program "time (ms)" "peak RSS (kB)" "time ratio" "mem ratio"
-bare_ms=$(echo "${times[bare]}" | median)
-bare_kb=$(echo "${memory[bare]}" | median)
+printf '%-16s %12s %14s %12s %12s  %s\n' program "time (ms)" "peak RSS (kB)" "time ratio" \
+    "mem ratio" "against"
 for n in "${names[@]}"; do
     ms=$(echo "${times[$n]}" | median)
     kb=$(echo "${memory[$n]}" | median)
-    printf '%-16s %12s %14s %12s %12s\n' "$n" "$ms" "$kb" \
+    bare_ms=$(echo "${times[${yardstick[$n]}]}" | median)
+    bare_kb=$(echo "${memory[${yardstick[$n]}]}" | median)
+    printf '%-16s %12s %14s %12s %12s  %s\n' "$n" "$ms" "$kb" \
         "$(awk -v a="$ms" -v b="$bare_ms" 'BEGIN { printf "%.2f", a / b }')" \
-        "$(awk -v a="$kb" -v b="$bare_kb" 'BEGIN { printf "%.2f", a / b }')"
+        "$(awk -v a="$kb" -v b="$bare_kb" 'BEGIN { printf "%.2f", a / b }')" "${yardstick[$n]}"
 done
 echo "medians of $rounds rounds; goals: time ratio <= 1.15, memory ratio <= 1.20"
