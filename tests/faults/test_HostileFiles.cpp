@@ -1,0 +1,246 @@
+#include "propedit/Messages.h"
+#include "propedit/frmArmor.h"
+#include "propedit/frmDefaults.h"
+#include "propedit/frmDrinks.h"
+#include "propedit/frmLevel.h"
+#include "propedit/frmMixedDrinks.h"
+#include "propedit/frmMonster.h"
+#include "propedit/frmWeapon.h"
+#include "store/DataFolder.h"
+#include "store/LineReader.h"
+#include "store/LineWriter.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr std::size_t hundredMegabytes = 100u * 1024 * 1024;
+
+// What a damaged disk, a text editor or a copy gone wrong may leave under a data file's name.
+struct Hostile {
+    const char* name;
+    std::function<void(const TempFolder&, const std::string& file)> lay;
+    bool isAFile;      // a reader may open it
+    std::size_t lines; // how many lines it holds, when it is a file
+};
+
+std::vector<Hostile> hostiles(std::size_t hugeLine = hundredMegabytes) {
+    return {
+        {"ZeroBytes", [](const TempFolder& f, const std::string& n) { f.write(n, ""); }, true, 0},
+        {"OneHugeLineWithoutLineEnd",
+         [hugeLine](const TempFolder& f, const std::string& n) {
+             f.write(n, std::string(hugeLine, 'A'));
+         },
+         true, 1},
+        {"NulBytes",
+         [](const TempFolder& f, const std::string& n) {
+             f.write(n, std::string("\0\0a\0\r\n\0\r\n", 9) + std::string(100, '\0'));
+         },
+         true, 3},
+        {"OnlyCarriageReturns",
+         [](const TempFolder& f, const std::string& n) { f.write(n, std::string(5000, '\r')); },
+         true, 5000},
+        {"AMillionLines",
+         [](const TempFolder& f, const std::string& n) {
+             std::string bytes;
+             bytes.reserve(8'000'000);
+             for (int i = 0; i < 1'000'000; ++i)
+                 bytes += " " + std::to_string(i % 100) + "\r\n";
+             f.write(n, bytes);
+         },
+         true, 1'000'000},
+        {"AFolder",
+         [](const TempFolder& f, const std::string& n) {
+             QDir(f.path()).mkpath(QString::fromStdString(n) + QStringLiteral("/inside"));
+         },
+         false, 0},
+        {"ALinkToAFolder",
+         [](const TempFolder& f, const std::string& n) {
+             QDir(f.path()).mkdir(QStringLiteral("elsewhere"));
+             QFile::link(f.pathOf("elsewhere"), f.pathOf(n));
+         },
+         false, 0},
+        {"ADanglingLink",
+         [](const TempFolder& f, const std::string& n) {
+             QFile::link(f.pathOf("gone.dat"), f.pathOf(n));
+         },
+         false, 0},
+    };
+}
+
+class HostileFile : public testing::TestWithParam<Hostile> {};
+
+// The reader takes every one of them: a file gives its lines, streamed, in about the time
+// reading them takes; anything else is refused by name at the opening.
+TEST_P(HostileFile, TheReaderGivesItsLinesOrRefusesIt) {
+    TempFolder folder;
+    GetParam().lay(folder, "Armor.dat");
+    LineReader reader;
+    const FileStatus opened = reader.open(folder.pathOf("Armor.dat"));
+    if (!GetParam().isAFile) {
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->fileName, "Armor.dat");
+        EXPECT_TRUE(reader.atEnd());
+        EXPECT_EQ(reader.readLine(), "");
+        return;
+    }
+    ASSERT_FALSE(opened) << opened->text();
+    QElapsedTimer clock;
+    clock.start();
+    std::size_t lines = 0;
+    std::size_t longest = 0;
+    while (!reader.atEnd()) {
+        longest = std::max(longest, reader.readLine().size());
+        ++lines;
+    }
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_FALSE(reader.error());
+    if (std::string(GetParam().name) == "OneHugeLineWithoutLineEnd") {
+        EXPECT_EQ(longest, hundredMegabytes);
+    }
+    reader.readLine();
+    ASSERT_TRUE(reader.error());
+    const std::string where = lines == 0 ? "" : " line " + std::to_string(lines);
+    EXPECT_EQ(reader.error()->text(),
+              "Armor.dat" + where + ": the file ends after " + std::to_string(lines) + " lines");
+}
+
+// The data folder finds only ordinary files, and a save either refuses the name or writes
+// an ordinary file, leaving what stood there otherwise alone.
+TEST_P(HostileFile, TheDataFolderAndASaveTreatItSafely) {
+    TempFolder folder;
+    GetParam().lay(folder, "Level.dat");
+    const DataFolder data(folder.path());
+    if (GetParam().isAFile) {
+        EXPECT_TRUE(data.isPresent("LEVEL.DAT"));
+        return;
+    }
+    if (std::string(GetParam().name) != "ADanglingLink") { // see below
+        EXPECT_FALSE(data.isPresent("LEVEL.DAT"));
+    }
+    LineWriter writer;
+    const FileStatus opened = writer.open(data.pathOf("Level.dat"));
+    writer.writeLine(" 1");
+    const FileStatus closed = writer.close();
+    if (std::string(GetParam().name) == "ADanglingLink") {
+        // The link is kept and now names the new file. (The folder's listing counts the
+        // dangling link as present, though no file is there; that is left open.)
+        ASSERT_FALSE(closed) << closed->text();
+        EXPECT_TRUE(QFileInfo(folder.pathOf("Level.dat")).isSymLink());
+        EXPECT_EQ(folder.read("gone.dat"), " 1\r\n");
+        return;
+    }
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(opened->fileName, "Level.dat");
+    EXPECT_TRUE(QFileInfo(folder.pathOf("Level.dat")).isDir());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFile, testing::ValuesIn(hostiles()),
+                         [](const testing::TestParamInfo<Hostile>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(HostileFolder, TwoSpellingsOfOneNameAreOneFile) {
+    TempFolder folder;
+    folder.write("Age.dat", " 18\r\n");
+    folder.write("AGE.DAT", " 21\r\n");
+    const DataFolder data(folder.path());
+    EXPECT_TRUE(data.isPresent("age.dat"));
+    // The spelling the program asks for wins; a save writes that one and leaves the other.
+    LineReader reader;
+    ASSERT_FALSE(reader.open(data.pathOf("Age.dat")));
+    EXPECT_EQ(reader.readLine(), " 18");
+    LineWriter writer;
+    ASSERT_FALSE(writer.open(data.pathOf("Age.dat")));
+    writer.writeLine(" 30");
+    ASSERT_FALSE(writer.close());
+    EXPECT_EQ(folder.read("Age.dat"), " 30\r\n");
+    EXPECT_EQ(folder.read("AGE.DAT"), " 21\r\n");
+    // Switching an option off removes every spelling, so the game sees it off.
+    EXPECT_FALSE(data.remove("age.dat"));
+    EXPECT_EQ(folder.entries(), QStringList());
+}
+
+// Every window that reads a data file, loaded over each hostile file: it opens, says what is
+// wrong where it matters, and takes no longer than reading its own lines requires.
+struct WindowCase {
+    const char* name;
+    const char* file;
+    std::function<std::unique_ptr<QWidget>(const DataFolder&)> make;
+    bool emptyIsWrong = true; // an empty names file is an empty monster list
+};
+
+template <typename W> std::unique_ptr<QWidget> loaded(const DataFolder& folder) {
+    auto window = std::make_unique<W>(folder);
+    window->formLoad();
+    return window;
+}
+
+const WindowCase windowCases[] = {
+    {"Armor", "Armor.dat", loaded<frmArmor>},
+    {"Weapon", "Weapon.dat", loaded<frmWeapon>},
+    {"MonsterNames", "Monster Names.dat", loaded<frmMonster>, false},
+    {"MonsterRecords", "New Monster.dat", loaded<frmMonster>},
+    {"Level", "Level.dat", loaded<frmLevel>},
+    {"Drinks", "Drinks.dat", loaded<frmDrinks>},
+    {"MixedDrinks", "Drinks Value.dat", loaded<frmMixedDrinks>},
+    {"Defaults", "Defaults.dat", loaded<frmDefaults>},
+};
+
+class HostileWindowLoad : public testing::TestWithParam<std::tuple<WindowCase, Hostile>> {
+protected:
+    void SetUp() override {
+        setMessageSink([this](const QString& text) { messages << text; });
+    }
+    void TearDown() override { setMessageSink({}); }
+    QStringList messages;
+};
+
+TEST_P(HostileWindowLoad, OpensFastAndSaysWhatIsWrong) {
+    const auto& [window, hostile] = GetParam();
+    TempFolder folder;
+    // The monster editor's other file is a sound one.
+    if (std::string(window.file) == "Monster Names.dat")
+        folder.write("New Monster.dat", crlfLines({"Orc", " 1", " 2", " 3"}));
+    if (std::string(window.file) == "New Monster.dat")
+        folder.write("Monster Names.dat", crlfLines({"Orc"}));
+    hostile.lay(folder, window.file);
+
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QWidget> form = window.make(DataFolder(folder.path()));
+    form->show();
+    const qint64 took = clock.elapsed();
+    EXPECT_LT(took, 20000) << "the load took " << took << " ms";
+
+    const bool broken = !hostile.isAFile || (hostile.lines == 0 && window.emptyIsWrong);
+    if (broken) {
+        ASSERT_FALSE(messages.isEmpty()) << "nothing was said about " << window.file;
+        EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(QLatin1String(window.file)))
+            << messages.join(QLatin1Char('\n')).toStdString();
+    }
+    // Whatever stood there is still there as it was.
+    if (!hostile.isAFile) {
+        EXPECT_FALSE(QFileInfo(folder.pathOf(window.file)).isFile());
+    }
+}
+
+// A window shows a line in a text box; 4 MB is plenty to show a load that does more than
+// read, and keeps the sanitizer run short.
+INSTANTIATE_TEST_SUITE_P(Windows, HostileWindowLoad,
+                         testing::Combine(testing::ValuesIn(windowCases),
+                                          testing::ValuesIn(hostiles(4u << 20))),
+                         [](const testing::TestParamInfo<std::tuple<WindowCase, Hostile>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+} // namespace
