@@ -32,7 +32,7 @@ constexpr Place places[lineCount] = {
 } // namespace
 
 frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
-    : QWidget(parent), m_folder(folder), m_mixedDrinks(folder), Text1(lineCount) {
+    : QWidget(parent), m_folder(folder), m_ownMixedDrinks(folder), Text1(lineCount) {
     setWindowTitle(QStringLiteral("Drink Editor"));
     placeWindowTwips(this, 2445, 1095, 5610, 4335);
 
@@ -85,5 +85,5 @@ void frmDrinks::cmdOK_clicked() {
 
 // Shows the mixed drink editor beside this one; the boxes here stay as they are, unsaved.
 void frmDrinks::Command1_clicked() {
-    m_mixedDrinks.show();
+    m_mixedDrinks->show();
 }

@@ -21,14 +21,19 @@ public:
     void formLoad();
 
     // The mixed drink editor, or null while it is not loaded.
-    frmMixedDrinks* mixedDrinks() const { return m_mixedDrinks.window(); }
+    frmMixedDrinks* mixedDrinks() const { return m_mixedDrinks->window(); }
+
+    // The mixed drink editor lives on when this window is closed: the program keeps it in a
+    // slot of its own and lends it here.
+    void shareMixedDrinks(WindowSlot<frmMixedDrinks>& slot) { m_mixedDrinks = &slot; }
 
 private:
     void cmdOK_clicked();
     void Command1_clicked();
 
     DataFolder m_folder;
-    WindowSlot<frmMixedDrinks> m_mixedDrinks;
+    WindowSlot<frmMixedDrinks> m_ownMixedDrinks;
+    WindowSlot<frmMixedDrinks>* m_mixedDrinks = &m_ownMixedDrinks;
     QList<TextBox*> Text1; // box k shows line k + 1
     QPushButton* cmdOK = nullptr;
     QPushButton* Command1 = nullptr;

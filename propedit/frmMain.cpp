@@ -59,8 +59,9 @@ void makeStatusLook(TextBox* box) {
 } // namespace
 
 frmMain::frmMain(const DataFolder& folder, QWidget* parent)
-    : QWidget(parent), m_folder(folder), m_defaults(folder), m_drinks(folder), m_levels(folder),
-      m_armor(folder), m_weapon(folder), m_monster(folder) {
+    : QWidget(parent), m_folder(folder), m_defaults(folder), m_mixedDrinks(folder),
+      m_drinks(folder, [this](frmDrinks& drinks) { drinks.shareMixedDrinks(m_mixedDrinks); }),
+      m_levels(folder), m_armor(folder), m_weapon(folder), m_monster(folder) {
     setWindowTitle(QStringLiteral("Kelvarn Editor"));
     setWindowIcon(QIcon(QStringLiteral(":/propedit/Kelvarn.xpm")));
     placeWindowTwips(this, 2205, 900, 8145, 6375);

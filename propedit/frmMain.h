@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WindowSlot.h"
+#include "frmMixedDrinks.h"
 #include "store/DataFolder.h"
 
 #include <QWidget>
@@ -79,6 +80,7 @@ private:
     TextBox* txtLottery = nullptr;
 
     WindowSlot<frmDefaults> m_defaults;
+    WindowSlot<frmMixedDrinks> m_mixedDrinks;
     WindowSlot<frmDrinks> m_drinks;
     WindowSlot<frmLevel> m_levels;
     WindowSlot<frmArmor> m_armor;

@@ -1,7 +1,9 @@
 #include "propedit/Messages.h"
 #include "propedit/TextBox.h"
 #include "propedit/frmArmor.h"
+#include "propedit/frmDrinks.h"
 #include "propedit/frmMain.h"
+#include "propedit/frmMixedDrinks.h"
 #include "propedit/frmMonster.h"
 #include "propedit/frmWeapon.h"
 #include "tests/support/TempFolder.h"
@@ -461,6 +463,41 @@ TEST_F(MainWindowTest, EditorButtonShowsOneWindowHowEverOftenPressed) {
     EXPECT_FALSE(shownWindow<frmWeapon>()->isModal());
     QTest::keyClick(check("Check2"), Qt::Key_Space);
     EXPECT_TRUE(folder.exists("NoBoink.dat"));
+}
+
+TEST_F(MainWindowTest, MixedDrinksOutliveTheDrinkEditorsCloseBox) {
+    std::string drinks;
+    for (int i = 0; i < 16; ++i)
+        drinks += "Ale\r\n";
+    std::string values;
+    for (int i = 0; i < 679; ++i)
+        values += " 0\r\n";
+    folder.write("Drinks.dat", drinks);
+    folder.write("Drinks Value.dat", values);
+    open();
+    QTest::mouseClick(child<QPushButton>("cmdDrinks"), Qt::LeftButton);
+    frmDrinks* drinkEditor = shownWindow<frmDrinks>();
+    ASSERT_NE(drinkEditor, nullptr);
+    QTest::mouseClick(drinkEditor->findChild<QPushButton*>(QStringLiteral("Command1")),
+                      Qt::LeftButton);
+    frmMixedDrinks* mixed = shownWindow<frmMixedDrinks>();
+    ASSERT_NE(mixed, nullptr);
+    auto* charm = mixed->findChild<TextBox*>(QStringLiteral("txtMixed(0)"));
+    charm->setText(QStringLiteral(" 5"));
+
+    drinkEditor->close();
+    QApplication::processEvents();
+    EXPECT_EQ(shownWindow<frmDrinks>(), nullptr);
+    ASSERT_EQ(shownWindow<frmMixedDrinks>(), mixed);
+
+    // The drink editor comes back loaded anew and brings the same mixed drink window forward.
+    QTest::mouseClick(child<QPushButton>("cmdDrinks"), Qt::LeftButton);
+    QTest::mouseClick(shownWindow<frmDrinks>()->findChild<QPushButton*>(QStringLiteral("Command1")),
+                      Qt::LeftButton);
+    EXPECT_EQ(loadedWindows<frmMixedDrinks>(), 1);
+    EXPECT_EQ(shownWindow<frmMixedDrinks>(), mixed);
+    EXPECT_EQ(charm->text(), QStringLiteral(" 5"));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(MainWindowTest, FlagFileThatCannotBeWrittenIsToldAndTheBoxFollowsTheFolder) {
