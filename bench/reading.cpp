@@ -65,8 +65,10 @@ Count readWithLineReader(const std::string& path) {
         std::fprintf(stderr, "cannot open %s\n", path.c_str());
         std::exit(1);
     }
+    std::string line;
     while (!reader.atEnd()) {
-        count.bytes += reader.readLine().size();
+        reader.readLine(line);
+        count.bytes += line.size();
         ++count.lines;
     }
     reader.close();

@@ -47,40 +47,33 @@ void LineReader::fail(const std::string& reason) {
         m_error = FileError{m_fileName.toStdString(), reason, m_lineNumber};
 }
 
-// Moves the unread bytes to the front and appends the next chunk; false at the end.
+// Reads the next chunk into the buffer once every byte of it was used; false at the end.
 bool LineReader::fill() {
     if (m_eof || !m_file)
         return false;
-    m_buffer.erase(0, m_pos);
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<char[]>(chunkSize);
     m_pos = 0;
-    const std::size_t kept = m_buffer.size();
-    m_buffer.resize(kept + chunkSize);
-    const qint64 got = m_file->read(m_buffer.data() + kept, chunkSize);
-    if (got < 0) {
-        m_buffer.resize(kept);
+    m_end = 0;
+    const qint64 got = m_file->read(m_buffer.get(), chunkSize);
+    if (got <= 0) {
         m_eof = true;
-        fail("cannot be read (" + m_file->errorString().toStdString() + ")");
+        if (got < 0)
+            fail("cannot be read (" + m_file->errorString().toStdString() + ")");
         return false;
     }
-    m_buffer.resize(kept + static_cast<std::size_t>(got));
+    m_end = static_cast<std::size_t>(got);
     if (m_endMark == EndMark::Byte26) {
-        const void* mark =
-            std::memchr(m_buffer.data() + kept, endOfFileByte, static_cast<std::size_t>(got));
-        if (mark) {
-            m_buffer.resize(
-                static_cast<std::size_t>(static_cast<const char*>(mark) - m_buffer.data()));
+        if (const void* mark = std::memchr(m_buffer.get(), endOfFileByte, m_end)) {
+            m_end = static_cast<std::size_t>(static_cast<const char*>(mark) - m_buffer.get());
             m_eof = true;
         }
     }
-    if (got == 0)
-        m_eof = true;
-    return got > 0;
+    return m_end > 0;
 }
 
 int LineReader::peekByte() {
-    if (m_pos >= m_buffer.size() && !fill())
-        return -1;
-    if (m_pos >= m_buffer.size())
+    if (m_pos >= m_end && !fill())
         return -1;
     return static_cast<unsigned char>(m_buffer[m_pos]);
 }
@@ -90,21 +83,25 @@ bool LineReader::atEnd() {
 }
 
 std::string LineReader::readLine() {
+    std::string line;
+    readLine(line);
+    return line;
+}
+
+void LineReader::readLine(std::string& line) {
+    line.clear();
     if (m_error)
-        return {};
+        return;
     if (atEnd()) {
         fail("the file ends after " + std::to_string(m_linesRead) + " lines");
-        return {};
+        return;
     }
     ++m_lineNumber;
-    std::string line;
     for (;;) {
-        const char* start = m_buffer.data() + m_pos;
-        const std::size_t left = m_buffer.size() - m_pos;
-        const void* cr = std::memchr(start, CR, left);
-        if (cr) {
-            const std::size_t length =
-                static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+        const char* start = m_buffer.get() + m_pos;
+        const std::size_t left = m_end - m_pos;
+        if (const void* cr = std::memchr(start, CR, left)) {
+            const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
             line.append(start, length);
             m_pos += length + 1;
             if (peekByte() == LF)
@@ -112,12 +109,11 @@ std::string LineReader::readLine() {
             break;
         }
         line.append(start, left);
-        m_pos = m_buffer.size();
+        m_pos = m_end;
         if (!fill())
             break;
     }
     ++m_linesRead;
-    return line;
 }
 
 std::string LineReader::readValue() {
@@ -183,6 +179,7 @@ std::optional<std::int16_t> LineReader::readInteger() {
 
 void LineReader::close() {
     m_file.reset();
-    m_buffer.clear();
+    m_buffer.reset();
     m_pos = 0;
+    m_end = 0;
 }

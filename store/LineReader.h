@@ -33,6 +33,8 @@ public:
 
     // The next line without its line end; past the end an empty text and an error.
     std::string readLine();
+    // The same into a text the caller keeps, so a long run of lines reuses its room.
+    void readLine(std::string& line);
 
     // The next field by the value-input rule: blanks skipped, ends at a comma or a line end,
     // a field in double quotes keeps its commas. The field's text unchanged.
@@ -63,8 +65,9 @@ private:
     EndMark m_endMark;
     std::unique_ptr<QFile> m_file;
     QString m_fileName;
-    std::string m_buffer;
-    std::size_t m_pos = 0;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_pos = 0; // next unread byte of the buffer
+    std::size_t m_end = 0; // end of the bytes in the buffer
     bool m_eof = false;
     int m_lineNumber = 0;
     int m_linesRead = 0;
