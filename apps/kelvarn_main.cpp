@@ -1,3 +1,4 @@
+#include "propedit/Look.h"
 #include "propedit/frmMain.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char* argv[]) {
     // No display name: Qt would append it to every window caption, and the captions are the
     // game's own ("Kelvarn Editor"). Message boxes take the application name instead.
     QApplication::setApplicationName(QStringLiteral("Kelvarn"));
+    useClassicLook();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/propedit/Kelvarn.xpm")));
     frmMain window(DataFolder::ofProgram());
     window.formLoad();

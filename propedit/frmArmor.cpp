@@ -1,5 +1,6 @@
 #include "frmArmor.h"
 
+#include "Look.h"
 #include "Messages.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -32,12 +33,7 @@ QLabel* makeLabel(QWidget* parent, const char* caption, int left, int top, int w
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    // Where the font is missing Qt takes the nearest sans serif font.
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(true);
-    label->setFont(font);
+    label->setFont(classicFont(points, true));
     return label;
 }
 

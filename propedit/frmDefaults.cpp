@@ -1,5 +1,6 @@
 #include "frmDefaults.h"
 
+#include "Look.h"
 #include "Messages.h"
 #include "SpinButton.h"
 #include "TextBox.h"
@@ -26,26 +27,13 @@ void setBoxLook(TextBox* box) {
     palette.setColor(QPalette::Base, QColor(192, 192, 192));
     palette.setColor(QPalette::Text, QColor(0, 0, 255));
     box->setPalette(palette);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(13.5);
-    font.setBold(true);
-    box->setFont(font);
+    box->setFont(classicFont(13.5, true));
 }
 
 // What an arrow or OK makes of an integer box: the number its text begins with, rounded
 // half to even, the nearest end of the 16-bit range for a number outside it.
 std::int16_t integerOf(const TextBox* box) {
     return clampToInteger16(leadingNumber(box->bytes()));
-}
-
-// The captions were measured in a font this system may not have; a wider stand-in shrinks
-// until the caption fits its place instead of being cut off.
-void fitCaption(QLabel* label) {
-    QFont font = label->font();
-    while (font.pointSizeF() > 6 &&
-           QFontMetrics(font).horizontalAdvance(label->text()) > label->width())
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    label->setFont(font);
 }
 
 } // namespace

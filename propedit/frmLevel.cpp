@@ -1,5 +1,6 @@
 #include "frmLevel.h"
 
+#include "Look.h"
 #include "Messages.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -40,23 +41,6 @@ constexpr Place places[lineCount] = {
     {19, 2, Column::Right, 9, "Level 19"},  {0, 1, Column::Right, 10, "Additional Levels"},
 };
 
-QFont labelFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    return font;
-}
-
-// The captions were measured in a font this system may not have; a wider stand-in shrinks
-// until the caption fits its place instead of being cut off.
-void fitCaption(QLabel* label) {
-    QFont font = label->font();
-    while (font.pointSizeF() > 6 &&
-           QFontMetrics(font).horizontalAdvance(label->text()) > label->width())
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    label->setFont(font);
-}
-
 } // namespace
 
 frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
@@ -70,7 +54,7 @@ frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
 
         auto* label = new QLabel(QLatin1String(place.caption), this);
         label->setObjectName(QStringLiteral("Label1(%1)").arg(place.label));
-        label->setFont(labelFont());
+        label->setFont(classicFont(8.25, true));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
         label->setPalette(palette);

@@ -1,5 +1,6 @@
 #include "frmMixedDrinks.h"
 
+#include "Look.h"
 #include "Messages.h"
 #include "Twips.h"
 
@@ -33,13 +34,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
     return button;
 }
 
-QFont msSansSerif(double points) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
 } // namespace
 
 frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
@@ -63,7 +57,7 @@ frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
     counterPalette.setColor(QPalette::Base, lightGrey);
     counterPalette.setColor(QPalette::Text, QColor(255, 0, 0));
     txtCounter->setPalette(counterPalette);
-    txtCounter->setFont(msSansSerif(18));
+    txtCounter->setFont(classicFont(18, true));
     txtCounter->setText(QStringLiteral("1"));
 
     Command3 = makeButton(this, "Command3", "&Save", 5160);
@@ -78,7 +72,7 @@ frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
     for (int k = 0; k < lastField; ++k) {
         auto* label = new QLabel(QLatin1String(captions[k]), this);
         label->setObjectName(QStringLiteral("Label1(%1)").arg(k));
-        label->setFont(msSansSerif(8.25));
+        label->setFont(classicFont(8.25, true));
         placeTwips(label, 960, 1800 + 480 * k, 1215, 255);
         Label1.append(label);
 
