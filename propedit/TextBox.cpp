@@ -3,22 +3,11 @@
 #include "store/CodePage.h"
 
 #include <QFocusEvent>
-#include <QValidator>
 #include <limits>
 
-namespace {
-
-// Typing or pasting a character the game's code page cannot hold is refused at once, so a
-// box never holds a text that could not be written back as it is shown.
-class CodePageValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return fitsCodePage(input) ? Acceptable : Invalid;
-    }
-};
-
-} // namespace
+QValidator::State CodePageValidator::validate(QString& input, int&) const {
+    return fitsCodePage(input) ? Acceptable : Invalid;
+}
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
     // The default limit of 32767 characters would cut a long line the operator never touched.
@@ -31,7 +20,9 @@ std::string TextBox::bytes() const {
     return fromDisplay(text()).value_or(std::string());
 }
 
-void TextBox::setBytes(const std::string& bytes) { setText(toDisplay(bytes)); }
+void TextBox::setBytes(const std::string& bytes) {
+    setText(toDisplay(bytes));
+}
 
 void TextBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);

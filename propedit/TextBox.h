@@ -4,7 +4,16 @@
 
 #include <QLineEdit>
 #include <QList>
+#include <QValidator>
 #include <string>
+
+// Typing or pasting a character the game's code page cannot hold is refused at once, so a
+// box never holds a text that could not be written back as it is shown.
+class CodePageValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override;
+};
 
 // A text box of the editors: shows the bytes of a file's line through the game's code page,
 // takes any length, refuses characters the code page cannot hold, and reports the focus

@@ -276,21 +276,20 @@ void frmMain::Check3_gotFocus(Qt::FocusReason reason) {
 }
 
 void frmMain::askMinimumAge() {
-    bool accepted = false;
-    const QString typed = QInputDialog::getText(this, QStringLiteral("Minimum Age Input"),
-                                                QStringLiteral("Enter the minimum age, 0 for none"),
-                                                QLineEdit::Normal, QStringLiteral("18"), &accepted);
+    QInputDialog prompt(this);
+    prompt.setWindowTitle(QStringLiteral("Minimum Age Input"));
+    prompt.setLabelText(QStringLiteral("Enter the minimum age, 0 for none"));
+    prompt.setTextValue(QStringLiteral("18"));
+    // The age file holds the game's code page: a character it cannot hold is refused as typed.
+    if (auto* field = prompt.findChild<QLineEdit*>())
+        field->setValidator(new CodePageValidator(field));
+    const bool accepted = prompt.exec() == QDialog::Accepted;
     m_asking = false;
     // Back to this window, as the window manager would do; the focus returns to Check3 as
     // the window's own activation, which asks nothing.
     activateWindow();
-    // The age file holds the game's code page; a character it cannot hold is left out.
-    QString answer;
-    if (accepted)
-        for (const QChar c : typed)
-            if (fitsCodePage(QString(c)))
-                answer += c;
-    const std::string bytes = fromDisplay(answer).value_or(std::string());
+    const std::string bytes =
+        accepted ? fromDisplay(prompt.textValue()).value_or(std::string()) : std::string();
 
     m_ageFailureTold = false;
     writeAgeFile("Age.dat", bytes);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,7 +56,11 @@ private:
         if (m_answer) {
             field->selectAll();
             QTest::keyClick(field, Qt::Key_Backspace);
-            QTest::keyClicks(field, *m_answer);
+            // Key events carry any character, also those no keyboard map of QTest knows.
+            for (const QChar typed : *m_answer) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed));
+                QApplication::sendEvent(field, &press);
+            }
             QTest::keyClick(field, Qt::Key_Return);
         } else {
             QTest::keyClick(field, Qt::Key_Escape);
@@ -381,6 +386,18 @@ TEST_F(MainWindowTest, AgePromptAnsweredWithAnAgeWritesItAndLeavesCheck3Alone) {
     EXPECT_EQ(focused(), QStringLiteral("Check3"));
     EXPECT_EQ(answerer.prompts, 1);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, AgePromptRefusesCharactersTheAgeFileCannotHold) {
+    open();
+    PromptAnswerer answerer{QStringLiteral("2\u0416\u00bd1")};
+    child<QPushButton>("cmdClose")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
+    settle();
+    EXPECT_EQ(folder.read("Age.dat"), "2\xbd"
+                                      "1\r\n");
+    EXPECT_EQ(box("txtAge")->text(), QStringLiteral("2\u00bd1"));
 }
 
 TEST_F(MainWindowTest, AgePromptCancelledOrZeroRemovesTheAgeFile) {
