@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test: the unit, window and end-to-end tests, the same
+# suite again with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each
+# fuzz target (30 seconds; pass another number of seconds as the first argument).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+fuzz_seconds=${1:-30}
 bash scripts/install-deps.sh
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure -j2
+bash scripts/sanitize.sh build-asan
+bash scripts/fuzz.sh "$fuzz_seconds"
