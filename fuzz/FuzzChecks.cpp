@@ -204,6 +204,7 @@ std::string lineReading(std::string_view input) {
     const auto shift = input.size() < 2 ? 0u : static_cast<unsigned char>(input[1]);
     const bool byte26 = flags & 1;
     const bool byCount = flags & 2;
+    const bool reuse = flags & 8;
     std::string bytes(input.substr(std::min<std::size_t>(input.size(), 2)));
     if (flags & 4) // the rest begins a few bytes before the first buffer refill
         bytes.insert(0, readerChunk - 4 + shift % 8, 'a');
@@ -214,13 +215,20 @@ std::string lineReading(std::string_view input) {
         return f.take();
 
     std::vector<std::string> lines;
+    std::string kept = "left over from before";
+    const auto next = [&] {
+        if (!reuse)
+            return reader.readLine();
+        reader.readLine(kept); // the caller's text, holding the previous line
+        return kept;
+    };
     if (byCount) {
         for (std::size_t i = 0; i < expected.size(); ++i)
-            lines.push_back(reader.readLine());
+            lines.push_back(next());
         f.expect(reader.atEnd(), "bytes left after the last line");
     } else {
         while (!reader.atEnd() && lines.size() <= expected.size())
-            lines.push_back(reader.readLine());
+            lines.push_back(next());
     }
     f.expect(lines.size() == expected.size(), "read " + std::to_string(lines.size()) +
                                                   " lines, the file has " +
@@ -234,7 +242,7 @@ std::string lineReading(std::string_view input) {
     f.expect(reader.lineNumber() == static_cast<int>(expected.size()), "lineNumber wrong");
     if (f.failed())
         return f.take();
-    const std::string extra = reader.readLine();
+    const std::string extra = next();
     expectEndReported(f, reader, extra, expected.size());
     f.expect(reader.atEnd(), "not at the end after reading past it");
     reader.close();

@@ -12,7 +12,8 @@ namespace fuzzcheck {
 
 // Line input, with and without the byte 26 end mark, against a plain model of the rule.
 // Byte 0: bit 0 the byte 26 end mark, bit 1 read by count instead of asking atEnd, bit 2 lay
-// the rest across the reader's 64 KiB buffer boundary (byte 1 shifts it).
+// the rest across the reader's 64 KiB buffer boundary (byte 1 shifts it), bit 3 read into
+// one text the caller keeps.
 std::string lineReading(std::string_view input);
 
 // The value-input rule (readValue) against a model, and readInteger's results. Byte 0: bit 0

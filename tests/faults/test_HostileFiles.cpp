@@ -219,7 +219,9 @@ TEST_P(HostileWindowLoad, OpensFastAndSaysWhatIsWrong) {
     std::unique_ptr<QWidget> form = window.make(DataFolder(folder.path()));
     form->show();
     const qint64 took = clock.elapsed();
-    EXPECT_LT(took, 20000) << "the load took " << took << " ms";
+    // A guard against a load that hangs or crawls; the sanitizer build on a busy machine needs
+    // 25 s for the monster editor to list a million names.
+    EXPECT_LT(took, 60000) << "the load took " << took << " ms";
 
     const bool broken = !hostile.isAFile || (hostile.lines == 0 && window.emptyIsWrong);
     if (broken) {
