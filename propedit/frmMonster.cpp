@@ -36,6 +36,7 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     List1 = new QListWidget(this);
     placeTwips(List1, 240, 240, 2175, 5130);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setUniformItemSizes(true);
 
     struct Place {
         int top;
@@ -107,11 +108,15 @@ void frmMonster::formLoad() {
 
     const int count = static_cast<int>(monsters.size());
     m_table = RecordTable(std::max(tableRecords, count), fields);
+    QStringList entries;
+    entries.reserve(count);
     for (int r = 1; r <= count; ++r) {
+        entries << toDisplay(monsters[r - 1][0]);
         for (int f = 1; f <= fields; ++f)
-            m_table.setCell(r, f, monsters[r - 1][f - 1]);
-        List1->addItem(toDisplay(monsters[r - 1][0]));
+            m_table.setCell(r, f, std::move(monsters[r - 1][f - 1]));
     }
+    // One insertion for the whole list: a game with many monsters opens as fast as it reads.
+    List1->addItems(entries);
     // Nothing is selected, and the first arrow key selects the first monster.
     List1->setCurrentIndex(QModelIndex());
 
@@ -128,7 +133,7 @@ void frmMonster::formLoad() {
                         .arg(toDisplay(groups.error()->fileName))
                         .arg(groups.linesRead())
                         .arg(count * fields)
-                        .arg(toDisplay(monsters[firstShort - 1][0]));
+                        .arg(entries[firstShort - 1]);
     else if (groups.error())
         problems << toDisplay(groups.error()->text());
     if (!problems.isEmpty())
