@@ -13,7 +13,9 @@ MessageSink& sink() {
 }
 } // namespace
 
-void setMessageSink(MessageSink newSink) { sink() = std::move(newSink); }
+void setMessageSink(MessageSink newSink) {
+    sink() = std::move(newSink);
+}
 
 void tellOperator(QWidget* parent, const QString& text) {
     if (sink()) {
@@ -21,6 +23,11 @@ void tellOperator(QWidget* parent, const QString& text) {
         return;
     }
     QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
+}
+
+void tellSaveFailed(QWidget* parent, const FileError& failure) {
+    tellOperator(parent, toDisplay(failure.text()) +
+                             QStringLiteral("\nNothing was saved; the window keeps your changes."));
 }
 
 void tellOperator(QWidget* parent, const std::vector<FileError>& problems) {

@@ -13,6 +13,9 @@ class QWidget;
 void tellOperator(QWidget* parent, const QString& text);
 void tellOperator(QWidget* parent, const std::vector<FileError>& problems);
 
+// A save that failed: the old file is as it was, and the window keeps every edit.
+void tellSaveFailed(QWidget* parent, const FileError& failure);
+
 // Tests replace the message box by a recorder; an empty function restores the box.
 using MessageSink = std::function<void(const QString&)>;
 void setMessageSink(MessageSink sink);

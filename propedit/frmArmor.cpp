@@ -4,9 +4,7 @@
 #include "Messages.h"
 #include "TextBox.h"
 #include "Twips.h"
-#include "store/CodePage.h"
-#include "store/LineReader.h"
-#include "store/LineWriter.h"
+#include "store/RecordFile.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +14,7 @@ namespace {
 const std::string armorFile = "Armor.dat";
 constexpr int lastRecord = 13;
 constexpr int lastField = 4;
+constexpr RecordRange range{1, lastRecord, 1, lastField};
 
 QPushButton* makeButton(QWidget* parent, const char* caption, int left, int top) {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
@@ -81,26 +80,12 @@ frmArmor::frmArmor(const DataFolder& folder, QWidget* parent) : QWidget(parent),
 }
 
 void frmArmor::formLoad() {
-    const int wanted = RecordTable::linesIn(1, lastRecord, 1, lastField);
-    LineReader reader;
-    const FileStatus notOpened = reader.open(m_folder.pathOf(armorFile));
-    const int found = m_table.loadRecords(reader, 1, lastRecord, 1, lastField);
-    reader.close();
+    const FileStatus failed = loadRecordFile(m_table, m_folder.pathOf(armorFile), range);
     m_cursor.reset();
     showCurrent();
-
     // The window opens all the same, with what the file had; nothing is written before OK.
-    if (notOpened)
-        tellOperator(this, toDisplay(notOpened->text()));
-    else if (found < wanted && reader.error() &&
-             reader.error()->reason.starts_with("the file ends"))
-        tellOperator(this, QStringLiteral("%1 ends after %2 of %3 lines; the fields after them "
-                                          "are empty.")
-                               .arg(toDisplay(reader.error()->fileName))
-                               .arg(found)
-                               .arg(wanted));
-    else if (reader.error())
-        tellOperator(this, toDisplay(reader.error()->text()));
+    if (failed)
+        tellOperator(this, {*failed});
 }
 
 void frmArmor::showCurrent() {
@@ -129,18 +114,8 @@ void frmArmor::Command2_click() {
 
 void frmArmor::Command3_click() {
     txtArmor_lostFocus();
-    LineWriter writer;
-    FileStatus failed = writer.open(m_folder.pathOf(armorFile));
-    if (!failed) {
-        m_table.saveRecords(writer, 1, lastRecord, 1, lastField);
-        failed = writer.close();
-    }
-    if (failed) {
-        // The old file is untouched and the window keeps every edit for another try.
-        tellOperator(this, QStringList{toDisplay(failed->text()),
-                                       QStringLiteral("Nothing was saved; the window keeps "
-                                                      "your changes.")}
-                               .join(QLatin1Char('\n')));
+    if (const FileStatus failed = saveRecordFile(m_table, m_folder.pathOf(armorFile), range)) {
+        tellSaveFailed(this, *failed);
         return;
     }
     hide();

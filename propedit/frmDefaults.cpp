@@ -291,7 +291,7 @@ void frmDefaults::cmdOk_clicked() {
     // The game writes its last default as a print item, with a blank after the digits.
     writer.writeNumber(MaxWisdom);
     if (const FileStatus failed = writer.close()) {
-        tellOperator(this, {*failed});
+        tellSaveFailed(this, *failed);
         return;
     }
 

@@ -77,7 +77,7 @@ void frmDrinks::cmdOK_clicked() {
     for (const TextBox* box : Text1)
         writer.writeLine(box->bytes());
     if (const FileStatus failed = writer.close()) {
-        tellOperator(this, {*failed});
+        tellSaveFailed(this, *failed);
         return;
     }
     hide();

@@ -98,7 +98,7 @@ void frmLevel::cmdOK_clicked() {
     for (const TextBox* box : txtLevel)
         writer.writeLine(box->bytes());
     if (const FileStatus failed = writer.close()) {
-        tellOperator(this, {*failed});
+        tellSaveFailed(this, *failed);
         return;
     }
     hide();

@@ -4,9 +4,8 @@
 #include "Messages.h"
 #include "Twips.h"
 
-#include "store/LineReader.h"
-#include "store/LineWriter.h"
 #include "store/NumberText.h"
+#include "store/RecordFile.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +17,9 @@ namespace {
 const std::string fileName = "Drinks Value.dat";
 constexpr int lastRecord = 96;
 constexpr int lastField = 6;
+// Record 0 and field 0 of every record are never shown, but they are the game's and go back
+// to the file unchanged.
+constexpr RecordRange wholeFile{0, lastRecord, 0, lastField};
 
 const char* const captions[] = {"Charm",        "Constitution", "Dexterity",
                                 "Intelligence", "Strength",     "Wisdom"};
@@ -101,12 +103,7 @@ frmMixedDrinks::~frmMixedDrinks() {
 // holds; the first move colours them. A missing or short file leaves the missing cells empty
 // and says so once.
 void frmMixedDrinks::formLoad() {
-    LineReader reader;
-    FileStatus failed = reader.open(m_folder.pathOf(fileName));
-    m_table.loadRecords(reader, 0, lastRecord, 0, lastField);
-    if (!failed)
-        failed = reader.error();
-    reader.close();
+    const FileStatus failed = loadRecordFile(m_table, m_folder.pathOf(fileName), wholeFile);
 
     m_table.showRecord(1, 1, m_boxes);
     m_cursor.reset();
@@ -170,9 +167,6 @@ void frmMixedDrinks::Slider1_moved(int position) {
 
 void frmMixedDrinks::Command3_clicked() {
     txtMixed_lostFocus();
-    LineWriter writer;
-    writer.open(m_folder.pathOf(fileName));
-    m_table.saveRecords(writer, 0, lastRecord, 0, lastField);
-    if (const FileStatus failed = writer.close())
-        tellOperator(this, {*failed});
+    if (const FileStatus failed = saveRecordFile(m_table, m_folder.pathOf(fileName), wholeFile))
+        tellSaveFailed(this, *failed);
 }

@@ -180,9 +180,7 @@ void frmMonster::Command1_click() {
         failed = LineWriter::closeTogether(both);
     }
     if (failed) {
-        tellOperator(this, QStringList{toDisplay(failed->text()),
-                                       QStringLiteral("The window keeps your changes.")}
-                               .join(QLatin1Char('\n')));
+        tellSaveFailed(this, *failed);
         return;
     }
     hide();

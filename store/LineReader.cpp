@@ -42,6 +42,12 @@ bool LineReader::isOpen() const {
     return m_file != nullptr;
 }
 
+void LineReader::failPastEnd() {
+    if (!m_error)
+        m_pastEnd = true;
+    fail("the file ends after " + std::to_string(m_linesRead) + " lines");
+}
+
 void LineReader::fail(const std::string& reason) {
     if (!m_error)
         m_error = FileError{m_fileName.toStdString(), reason, m_lineNumber};
@@ -93,7 +99,7 @@ void LineReader::readLine(std::string& line) {
     if (m_error)
         return;
     if (atEnd()) {
-        fail("the file ends after " + std::to_string(m_linesRead) + " lines");
+        failPastEnd();
         return;
     }
     ++m_lineNumber;
@@ -120,7 +126,7 @@ std::string LineReader::readValue() {
     if (m_error)
         return {};
     if (atEnd()) {
-        fail("the file ends after " + std::to_string(m_linesRead) + " lines");
+        failPastEnd();
         return {};
     }
     m_lineNumber = m_linesRead + 1;

@@ -56,11 +56,14 @@ public:
     // Complete lines read so far.
     int linesRead() const { return m_linesRead; }
     const FileStatus& error() const { return m_error; }
+    // True when the failure was reading beyond the end of the file.
+    bool readPastEnd() const { return m_pastEnd; }
 
 private:
     bool fill();
     int peekByte();
     void fail(const std::string& reason);
+    void failPastEnd();
 
     EndMark m_endMark;
     std::unique_ptr<QFile> m_file;
@@ -73,4 +76,5 @@ private:
     int m_linesRead = 0;
     std::string m_lastField;
     FileStatus m_error;
+    bool m_pastEnd = false;
 };

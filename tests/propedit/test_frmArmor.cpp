@@ -231,7 +231,7 @@ TEST_F(ArmorEditorTest, MissingOrShortFileOpensWithEmptyFieldsAndOneMessage) {
     folder.write("Armor.dat", shortFile);
     show();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Armor.dat ends after 30 of 52 lines")))
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Armor.dat: the file ends after 30 of 52 lines")))
         << messages[0].toStdString();
     for (int r = 1; r < 8; ++r)
         QTest::mouseClick(button("Command1"), Qt::LeftButton);

@@ -161,7 +161,7 @@ TEST_F(WeaponEditorTest, MissingOrShortFileOpensWithEmptyFieldsAndOneMessage) {
     folder.write("Weapon.dat", joined(lines, 100));
     show();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Weapon.dat ends after 100 of 568 lines")))
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Weapon.dat: the file ends after 100 of 568 lines")))
         << messages[0].toStdString();
     for (int r = 1; r < 13; ++r)
         click("Command1");

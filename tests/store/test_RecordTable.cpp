@@ -1,6 +1,7 @@
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
 #include "store/RecordCursor.h"
+#include "store/RecordFile.h"
 #include "store/RecordTable.h"
 #include "tests/support/TempFolder.h"
 
@@ -64,6 +65,30 @@ TEST(RecordTable, AShortFileFillsTheRestEmptyAndSaysHowManyLinesItHad) {
     EXPECT_EQ(table.cell(8, 2), "line 30");
     EXPECT_EQ(table.cell(8, 3), "");
     EXPECT_EQ(table.cell(13, 4), "");
+}
+
+TEST(RecordFile, SaysWhatWentWrongAndKeepsWhatTheFileHad) {
+    TempFolder folder;
+    const RecordRange armor{1, 13, 1, 4};
+    RecordTable table(13, 4);
+    const FileStatus missing = loadRecordFile(table, folder.pathOf("Armor.dat"), armor);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->text(), "Armor.dat: file not found");
+
+    folder.write("Armor.dat", numberedLines(30));
+    const FileStatus shortFile = loadRecordFile(table, folder.pathOf("Armor.dat"), armor);
+    ASSERT_TRUE(shortFile);
+    EXPECT_EQ(shortFile->text(),
+              "Armor.dat: the file ends after 30 of 52 lines; the rest is empty");
+    EXPECT_EQ(table.cell(8, 2), "line 30");
+
+    // Saving writes the whole range, the empty rest included.
+    ASSERT_FALSE(saveRecordFile(table, folder.pathOf("Armor.dat"), armor));
+    std::string emptyRest;
+    for (int i = 0; i < 22; ++i)
+        emptyRest += "\r\n";
+    EXPECT_EQ(folder.read("Armor.dat"), numberedLines(30) + emptyRest);
+    EXPECT_FALSE(loadRecordFile(table, folder.pathOf("Armor.dat"), armor));
 }
 
 TEST(RecordTable, ShowAndStoreTouchOneRecordFromItsFirstField) {

@@ -1,0 +1,28 @@
+#include "RecordFile.h"
+
+#include "LineReader.h"
+#include "LineWriter.h"
+
+FileStatus loadRecordFile(RecordTable& table, const QString& path, const RecordRange& range) {
+    LineReader reader;
+    const FileStatus notOpened = reader.open(path);
+    const int found = table.loadRecords(reader, range.firstRecord, range.lastRecord,
+                                        range.firstField, range.lastField);
+    reader.close();
+    if (notOpened || !reader.error())
+        return notOpened;
+    if (reader.readPastEnd())
+        return FileError{reader.error()->fileName, "the file ends after " + std::to_string(found) +
+                                                       " of " + std::to_string(range.lines()) +
+                                                       " lines; the rest is empty"};
+    return reader.error();
+}
+
+FileStatus saveRecordFile(const RecordTable& table, const QString& path, const RecordRange& range) {
+    LineWriter writer;
+    if (FileStatus failed = writer.open(path))
+        return failed;
+    table.saveRecords(writer, range.firstRecord, range.lastRecord, range.firstField,
+                      range.lastField);
+    return writer.close();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "FileError.h"
+#include "RecordTable.h"
+
+#include <QString>
+
+// The part of a record table that a record editor keeps in one file, one field a line.
+struct RecordRange final {
+    int firstRecord = 0;
+    int lastRecord = 0;
+    int firstField = 0;
+    int lastField = 0;
+
+    int lines() const {
+        return RecordTable::linesIn(firstRecord, lastRecord, firstField, lastField);
+    }
+};
+
+// Fills the range from the file. A file that is missing, cannot be read or ends before the
+// range is full leaves the rest of the range empty and gives what went wrong, so the editor
+// opens all the same with what the file had.
+FileStatus loadRecordFile(RecordTable& table, const QString& path, const RecordRange& range);
+
+// Writes the range as the whole file; the old file is replaced only when all of it was written.
+FileStatus saveRecordFile(const RecordTable& table, const QString& path, const RecordRange& range);
