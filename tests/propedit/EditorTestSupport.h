@@ -1,6 +1,7 @@
 #pragma once
 
 #include "propedit/Messages.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QString>
@@ -23,25 +24,6 @@ public:
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     std::vector<QString> messages;
-};
-
-// While it lives, no file may grow past the given size, so a save fails part way the way it
-// does on a full disk. (The tests run as root, whom file permissions do not stop.)
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
 };
 
 // Makes the window the active one, so focus changes and access keys reach it.

@@ -2,6 +2,7 @@
 #include "propedit/TextBox.h"
 #include "propedit/WindowSlot.h"
 #include "propedit/frmArmor.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -16,28 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Makes every file write of this process beyond a few bytes fail, as on a full disk.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // The armor file's lines: record r holds its name, cost, weight and class.
 std::vector<std::string> armorLines() {
@@ -231,7 +210,8 @@ TEST_F(ArmorEditorTest, MissingOrShortFileOpensWithEmptyFieldsAndOneMessage) {
     folder.write("Armor.dat", shortFile);
     show();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Armor.dat: the file ends after 30 of 52 lines")))
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("Armor.dat: the file ends after 30 of 52 lines")))
         << messages[0].toStdString();
     for (int r = 1; r < 8; ++r)
         QTest::mouseClick(button("Command1"), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "propedit/WindowSlot.h"
 #include "propedit/frmMain.h"
 #include "propedit/frmWeapon.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -15,28 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Makes every file write of this process beyond a few bytes fail, as on a full disk.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // 71 weapons of eight lines: name, cost, weight, type, use, short, medium, long.
 std::vector<std::string> weaponLines() {
@@ -161,7 +140,8 @@ TEST_F(WeaponEditorTest, MissingOrShortFileOpensWithEmptyFieldsAndOneMessage) {
     folder.write("Weapon.dat", joined(lines, 100));
     show();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Weapon.dat: the file ends after 100 of 568 lines")))
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("Weapon.dat: the file ends after 100 of 568 lines")))
         << messages[0].toStdString();
     for (int r = 1; r < 13; ++r)
         click("Command1");

@@ -1,6 +1,7 @@
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -13,27 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Lowers the file size limit for one scope; writing past it then fails with EFBIG instead
-// of killing the process, so the failure shows only when the buffered bytes are written.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST(LineWriter, EndsEveryLineWithCrLfAndNumbersWithABlank) {
     TempFolder folder;
