@@ -3,9 +3,7 @@
 #include "Messages.h"
 #include "TextBox.h"
 #include "Twips.h"
-
-#include "store/LineReader.h"
-#include "store/LineWriter.h"
+#include "store/RecordFile.h"
 
 #include <QPushButton>
 #include <QShortcut>
@@ -60,23 +58,13 @@ frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
 
 // A missing or short file leaves the missing lines empty and says so once.
 void frmDrinks::formLoad() {
-    LineReader reader;
-    FileStatus failed = reader.open(m_folder.pathOf(fileName));
-    for (TextBox* box : Text1)
-        box->setBytes(reader.readLine());
-    if (!failed)
-        failed = reader.error();
-    reader.close();
-    if (failed)
+    TextBoxList boxes(Text1);
+    if (const FileStatus failed = loadLines(m_folder.pathOf(fileName), boxes))
         tellOperator(this, {*failed});
 }
 
 void frmDrinks::cmdOK_clicked() {
-    LineWriter writer;
-    writer.open(m_folder.pathOf(fileName));
-    for (const TextBox* box : Text1)
-        writer.writeLine(box->bytes());
-    if (const FileStatus failed = writer.close()) {
+    if (const FileStatus failed = saveLines(m_folder.pathOf(fileName), TextBoxList(Text1))) {
         tellSaveFailed(this, *failed);
         return;
     }

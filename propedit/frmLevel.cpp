@@ -4,9 +4,7 @@
 #include "Messages.h"
 #include "TextBox.h"
 #include "Twips.h"
-
-#include "store/LineReader.h"
-#include "store/LineWriter.h"
+#include "store/RecordFile.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -81,23 +79,13 @@ frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
 
 // A missing or short file leaves the missing lines empty and says so once.
 void frmLevel::formLoad() {
-    LineReader reader;
-    FileStatus failed = reader.open(m_folder.pathOf(fileName));
-    for (TextBox* box : txtLevel)
-        box->setBytes(reader.readLine());
-    if (!failed)
-        failed = reader.error();
-    reader.close();
-    if (failed)
+    TextBoxList boxes(txtLevel);
+    if (const FileStatus failed = loadLines(m_folder.pathOf(fileName), boxes))
         tellOperator(this, {*failed});
 }
 
 void frmLevel::cmdOK_clicked() {
-    LineWriter writer;
-    writer.open(m_folder.pathOf(fileName));
-    for (const TextBox* box : txtLevel)
-        writer.writeLine(box->bytes());
-    if (const FileStatus failed = writer.close()) {
+    if (const FileStatus failed = saveLines(m_folder.pathOf(fileName), TextBoxList(txtLevel))) {
         tellSaveFailed(this, *failed);
         return;
     }
