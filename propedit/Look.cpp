@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <limits>
 
 QFont classicFont(double points, bool bold) {
     QFont font;
@@ -16,10 +17,21 @@ QFont classicFont(double points, bool bold) {
     return font;
 }
 
+namespace {
+
+bool fits(const QLabel* label, const QFont& font) {
+    const QFontMetrics metrics(font);
+    if (!label->wordWrap())
+        return metrics.horizontalAdvance(label->text()) <= label->width();
+    const QRect room(0, 0, label->width(), std::numeric_limits<int>::max() / 2);
+    return metrics.boundingRect(room, Qt::TextWordWrap, label->text()).height() <= label->height();
+}
+
+} // namespace
+
 void fitCaption(QLabel* label) {
     QFont font = label->font();
-    while (font.pointSizeF() > 6 &&
-           QFontMetrics(font).horizontalAdvance(label->text()) > label->width())
+    while (font.pointSizeF() > 6 && !fits(label, font))
         font.setPointSizeF(font.pointSizeF() - 0.5);
     label->setFont(font);
 }

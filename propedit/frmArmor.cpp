@@ -33,6 +33,7 @@ QLabel* makeLabel(QWidget* parent, const char* caption, int left, int top, int w
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setFont(classicFont(points, true));
+    fitCaption(label);
     return label;
 }
 
