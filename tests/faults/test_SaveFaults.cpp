@@ -2,6 +2,7 @@
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -67,27 +68,6 @@ FileStatus savePair(const TempFolder& folder, const std::vector<std::string>& na
     LineWriter* both[] = {&nameWriter, &recordWriter};
     return LineWriter::closeTogether(both);
 }
-
-// Lowers the file size limit for one scope, with SIGXFSZ ignored, so a write past it fails
-// with EFBIG instead of killing the process.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 struct Fault {
     const char* name;
