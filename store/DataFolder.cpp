@@ -30,7 +30,8 @@ QStringList spellingsOf(const QString& folder, const QString& name) {
         found << name;
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& file : files)
-        if (file != name && sameIgnoringAsciiCase(file, name))
+        if (file != name && sameIgnoringAsciiCase(file, name) &&
+            QFileInfo(dir.filePath(file)).isFile()) // not a link that leads nowhere
             found << file;
     return found;
 }

@@ -4,8 +4,25 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
+
+// The value of sign, digits and at most one "."; a number too large for a double is the
+// infinity of its sign (and so outside every range a caller takes), one too small is 0.
+double decimalValue(std::string_view clean) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+    if (error != std::errc::result_out_of_range)
+        return error == std::errc() ? value : 0;
+    const bool negative = clean.starts_with('-');
+    const std::size_t digits = clean.find_first_not_of("+-0");
+    const bool tooLarge = digits != std::string_view::npos && clean[digits] != '.';
+    if (!tooLarge)
+        return negative ? -0.0 : 0.0;
+    return negative ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+}
 
 // Sign, digits and at most one point, the whole text; blanks around it allowed.
 std::optional<double> parseDecimal(std::string_view text, std::string_view point) {
@@ -33,10 +50,7 @@ std::optional<double> parseDecimal(std::string_view text, std::string_view point
     }
     if (!digits)
         return std::nullopt;
-    double value = 0;
-    const char* first = clean.data() + (clean[0] == '+' ? 1 : 0);
-    std::from_chars(first, clean.data() + clean.size(), value);
-    return value;
+    return decimalValue(std::string_view(clean).substr(clean[0] == '+' ? 1 : 0));
 }
 
 } // namespace
@@ -75,10 +89,7 @@ double leadingNumber(std::string_view text) {
         }
         signAllowed = false;
     }
-    double value = 0;
-    if (std::from_chars(clean.data(), clean.data() + clean.size(), value).ec != std::errc())
-        return 0;
-    return value;
+    return decimalValue(clean);
 }
 
 std::optional<std::int16_t> toInteger16(double value) {

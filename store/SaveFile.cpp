@@ -149,10 +149,16 @@ FileStatus SaveFile::restore() {
             return FileError{m_fileName, reasonOf("cannot be put back", errno)};
         return std::nullopt;
     }
-    if (p.kept.isEmpty() || ::rename(p.kept.constData(), p.target.constData()) != 0)
-        return FileError{m_fileName, reasonOf("cannot be put back", errno)};
+    if (!p.kept.isEmpty() && ::rename(p.kept.constData(), p.target.constData()) == 0) {
+        p.kept.clear();
+        return std::nullopt;
+    }
+    // The old bytes must not be lost with the copy: it stays, and the operator hears its name.
+    const int error = errno;
+    const QString keptName = QFileInfo(QFile::decodeName(p.kept)).fileName();
     p.kept.clear();
-    return std::nullopt;
+    return FileError{m_fileName, reasonOf("cannot be put back", error) +
+                                     "; the old file is kept as " + keptName.toStdString()};
 }
 
 void SaveFile::forget() {

@@ -17,6 +17,7 @@ struct Countdown {
     int calls = 0;
     int failAt = 0;
     int error = 0;
+    bool onward = false; // every call from failAt on fails, not only that one
     int dieAt = 0;
 };
 
@@ -60,7 +61,7 @@ bool shouldFail(faults::Call call) {
     ++c.calls;
     if (c.dieAt == c.calls)
         ::raise(SIGKILL);
-    if (c.failAt == c.calls) {
+    if (c.failAt == c.calls || (c.onward && c.failAt > 0 && c.calls > c.failAt)) {
         errno = c.error;
         return true;
     }
@@ -96,6 +97,12 @@ void failNth(Call call, int nth, int error) {
     countdownOf(call).calls = 0;
     countdownOf(call).failAt = nth;
     countdownOf(call).error = error;
+    countdownOf(call).onward = false;
+}
+
+void failFromNth(Call call, int nth, int error) {
+    failNth(call, nth, error);
+    countdownOf(call).onward = true;
 }
 
 void dieBeforeNth(Call call, int nth) {

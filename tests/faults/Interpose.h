@@ -16,6 +16,9 @@ void watch(const QString& folder);
 // The nth call of that kind from now on (counting from 1) fails with the error.
 void failNth(Call call, int nth, int error);
 
+// The nth call of that kind and every later one fail with the error.
+void failFromNth(Call call, int nth, int error);
+
 // The process kills itself with SIGKILL right before the nth call of that kind.
 void dieBeforeNth(Call call, int nth);
 

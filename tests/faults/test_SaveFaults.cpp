@@ -176,6 +176,27 @@ TEST_P(PairFaults, BothFilesStayAsTheyWere) {
     EXPECT_EQ(folder.entries(), before);
 }
 
+// When the second file cannot be replaced and the first cannot be put back either, the old
+// first file must not vanish: it stays beside, and the message says where.
+TEST(PairPutBack, AFirstFileThatCannotBePutBackKeepsItsOldBytesBeside) {
+    TempFolder folder;
+    folder.write("Monster Names.dat", oldNames);
+    folder.write("New Monster.dat", oldRecords);
+
+    faults::watch(folder.path());
+    faults::failFromNth(Call::Rename, 2, EIO);
+    const FileStatus failed = savePair(folder, {"Dragon"}, {"Dragon", " 1", " 2", " 3"});
+    faults::disarm();
+
+    ASSERT_TRUE(failed);
+    EXPECT_NE(failed->reason.find("the old file is kept as"), std::string::npos) << failed->text();
+    EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
+    const QStringList kept = folder.entries().filter(QStringLiteral("-old"));
+    ASSERT_EQ(kept.size(), 1) << folder.entries().join(QLatin1Char(' ')).toStdString();
+    EXPECT_NE(failed->reason.find(kept.first().toStdString()), std::string::npos);
+    EXPECT_EQ(folder.read(kept.first().toStdString()), oldNames);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, PairFaults, testing::ValuesIn(pairFaults),
                          [](const testing::TestParamInfo<PairFault>& info) {
                              return std::string(info.param.name);

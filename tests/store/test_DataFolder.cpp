@@ -21,6 +21,15 @@ TEST(DataFolder, PresenceIgnoresTheCaseOfLettersAndSubFolders) {
     EXPECT_FALSE(data.isPresent("Maint.dat"));
 }
 
+TEST(DataFolder, ALinkThatLeadsNowhereIsNoFileUnderAnySpelling) {
+    TempFolder folder;
+    DataFolder data(folder.path());
+    ASSERT_TRUE(QFile::link(folder.pathOf("gone.dat"), folder.pathOf("AGE.DAT")));
+    ASSERT_TRUE(QFile::link(folder.pathOf("gone.dat"), folder.pathOf("Maint.dat")));
+    EXPECT_FALSE(data.isPresent("Age.dat"));
+    EXPECT_FALSE(data.isPresent("Maint.dat"));
+}
+
 TEST(DataFolder, AFileUnderAnotherCaseIsReadRewrittenUnderItsOwnNameAndRemoved) {
     TempFolder folder;
     DataFolder data(folder.path());

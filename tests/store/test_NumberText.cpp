@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -71,6 +72,18 @@ TEST(ToInteger16, RoundsHalfToEvenAndRefusesOutOfRange) {
     EXPECT_EQ(clampToInteger16(1e9), 32767);
     EXPECT_EQ(clampToInteger16(-40000), -32768);
     EXPECT_EQ(clampToInteger16(12.5), 12);
+}
+
+TEST(Numbers, TooManyDigitsAreTooLargeNotZero) {
+    const std::string nines(400, '9');
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    EXPECT_EQ(leadingNumber(nines), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(leadingNumber("-" + nines), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(clampToInteger16(leadingNumber(nines)), 32767);
+    EXPECT_EQ(toInteger16(leadingNumber(nines)), std::nullopt);
+    EXPECT_EQ(pointNumber(nines), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(leadingNumber(tiny), 0.0);
+    EXPECT_EQ(pointNumber("-" + tiny), 0.0);
 }
 
 TEST(StrictNumber, TakesOnlyAWholeNumberText) {
