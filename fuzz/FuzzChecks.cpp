@@ -345,7 +345,12 @@ std::string valueInput(std::string_view input) {
 std::string numbers(std::string_view input) {
     Failures f;
     const double leading = leadingNumber(input);
-    f.expect(std::isfinite(leading), "leadingNumber not finite for " + shown(input));
+    // A number too large for a double reads as the infinity of its sign, never as NaN.
+    f.expect(!std::isnan(leading), "leadingNumber not a number for " + shown(input));
+    if (std::isinf(leading))
+        f.expect(clampToInteger16(leading) == (leading < 0 ? -32768 : 32767) &&
+                     !toInteger16(leading),
+                 "an endless leadingNumber fits 16 bits for " + shown(input));
     f.expect(leadingNumber(std::string(input) + "x") == leading,
              "a letter after the text changed leadingNumber of " + shown(input));
     if (input.size() <= 256) {
