@@ -65,7 +65,7 @@ frmArmor::frmArmor(const DataFolder& folder, QWidget* parent) : QWidget(parent),
         auto* box = new TextBox(this);
         placeTwips(box, 1680, place.top, place.width, 375);
         connect(box, &TextBox::lostFocus, this, &frmArmor::txtArmor_lostFocus);
-        box->setObjectName(QStringLiteral("txtArmor%1").arg(txtArmor.size()));
+        box->setObjectName(QStringLiteral("txtArmor(%1)").arg(txtArmor.size()));
         txtArmor << box;
     }
 

@@ -47,7 +47,7 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
         auto* box = new TextBox(this);
         placeTwips(box, 2760, place.top, place.width, 375);
         connect(box, &TextBox::lostFocus, this, &frmMonster::txtMonster_lostFocus);
-        box->setObjectName(QStringLiteral("txtMonster%1").arg(txtMonster.size()));
+        box->setObjectName(QStringLiteral("txtMonster(%1)").arg(txtMonster.size()));
         txtMonster << box;
     }
 

@@ -41,13 +41,13 @@ frmWeapon::frmWeapon(const DataFolder& folder, QWidget* parent)
         auto* label = new QLabel(QString::fromLatin1(captions[k]), this);
         placeTwips(label, 480, top, 1215, 375);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setObjectName(QStringLiteral("Label1%1").arg(k));
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(k));
         Label1 << label;
 
         auto* box = new TextBox(this);
         placeTwips(box, 1680, top, k == 0 ? 1695 : 1095, 375);
         connect(box, &TextBox::lostFocus, this, &frmWeapon::txtWeapon_lostFocus);
-        box->setObjectName(QStringLiteral("txtWeapon%1").arg(k));
+        box->setObjectName(QStringLiteral("txtWeapon(%1)").arg(k));
         txtWeapon << box;
     }
 

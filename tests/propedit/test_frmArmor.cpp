@@ -55,7 +55,7 @@ protected:
         return window;
     }
     TextBox* box(int k) const {
-        auto* found = window->findChild<TextBox*>(QStringLiteral("txtArmor%1").arg(k));
+        auto* found = window->findChild<TextBox*>(QStringLiteral("txtArmor(%1)").arg(k));
         EXPECT_NE(found, nullptr);
         return found;
     }

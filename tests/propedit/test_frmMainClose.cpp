@@ -41,7 +41,7 @@ TEST(MainWindowClose, CloseAndTheCloseBoxEndTheProgramWritingNothing) {
                           Qt::LeftButton);
         frmArmor* editor = shownArmorEditor();
         ASSERT_NE(editor, nullptr);
-        auto* name = editor->findChild<TextBox*>(QStringLiteral("txtArmor0"));
+        auto* name = editor->findChild<TextBox*>(QStringLiteral("txtArmor(0)"));
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("Plate"));
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("Command1")),

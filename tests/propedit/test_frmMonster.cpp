@@ -70,7 +70,7 @@ protected:
     }
     QListWidget* list() const { return window->findChild<QListWidget*>(QStringLiteral("List1")); }
     TextBox* box(int k) const {
-        return window->findChild<TextBox*>(QStringLiteral("txtMonster%1").arg(k));
+        return window->findChild<TextBox*>(QStringLiteral("txtMonster(%1)").arg(k));
     }
     QStringList shown() const {
         QStringList texts;

@@ -58,7 +58,7 @@ protected:
         return window;
     }
     TextBox* box(int k) const {
-        return window->findChild<TextBox*>(QStringLiteral("txtWeapon%1").arg(k));
+        return window->findChild<TextBox*>(QStringLiteral("txtWeapon(%1)").arg(k));
     }
     void click(const char* name) const {
         QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
