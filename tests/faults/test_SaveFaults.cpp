@@ -34,13 +34,6 @@ std::vector<std::string> manyLines(const std::string& stem, int count = 8000) {
     return lines;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
 FileStatus saveOne(const TempFolder& folder, const std::string& name,
                    const std::vector<std::string>& lines) {
     LineWriter writer;
@@ -393,8 +386,9 @@ TEST_P(CrashMatrix, EveryFileIsWhollyOldOrWhollyNew) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
-    EXPECT_EQ(folder.read("Monster Names.dat"), point.namesNew ? joined(newNames) : oldNames);
-    EXPECT_EQ(folder.read("New Monster.dat"), point.recordsNew ? joined(newRecords) : oldRecords);
+    EXPECT_EQ(folder.read("Monster Names.dat"), point.namesNew ? crlfLines(newNames) : oldNames);
+    EXPECT_EQ(folder.read("New Monster.dat"),
+              point.recordsNew ? crlfLines(newRecords) : oldRecords);
 
     const DataFolder data(folder.path());
     const std::vector<std::string> names = linesOf(data.pathOf("Monster Names.dat"));

@@ -18,13 +18,6 @@ std::vector<std::string> drinkLines() {
     return lines;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
 std::string mixedDrinksFile() {
     std::string bytes;
     for (int line = 1; line <= 679; ++line)
@@ -56,7 +49,7 @@ protected:
 };
 
 TEST_F(DrinkEditor, TheRightColumnEndsWithLinesSixteenFifteenAndFourteen) {
-    folder.write("Drinks.dat", joined(drinkLines()));
+    folder.write("Drinks.dat", crlfLines(drinkLines()));
     open();
     const int leftColumn[] = {1, 2, 3, 4, 5, 6, 7, 8};
     const int rightColumn[] = {9, 10, 11, 12, 13, 16, 15, 14};
@@ -79,15 +72,15 @@ TEST_F(DrinkEditor, OkWritesEveryTextBackUnchangedAndDropsFurtherLines) {
     lines[8] = "";
     lines[13] = "Dragon's \"Breath\", neat";
     lines[15] = "Caf\xe9 \x80\x9d\xff";
-    folder.write("Drinks.dat", joined(lines) + "drink 17\r\n");
+    folder.write("Drinks.dat", crlfLines(lines) + "drink 17\r\n");
     frmDrinks* window = open();
     QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
-    EXPECT_EQ(folder.read("Drinks.dat"), joined(lines));
+    EXPECT_EQ(folder.read("Drinks.dat"), crlfLines(lines));
     EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(DrinkEditor, EscapeSavesAndHidesAsOkDoes) {
-    folder.write("Drinks.dat", joined(drinkLines()));
+    folder.write("Drinks.dat", crlfLines(drinkLines()));
     frmDrinks* window = open();
     TextBox* lowest = boxAt(false, 8);
     lowest->setFocus(Qt::MouseFocusReason);
@@ -95,12 +88,12 @@ TEST_F(DrinkEditor, EscapeSavesAndHidesAsOkDoes) {
     QTest::keyClick(lowest, Qt::Key_Escape);
     std::vector<std::string> lines = drinkLines();
     lines[13] = "Moonshine";
-    EXPECT_EQ(folder.read("Drinks.dat"), joined(lines));
+    EXPECT_EQ(folder.read("Drinks.dat"), crlfLines(lines));
     EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(DrinkEditor, MixedDrinksOpensBesideWithTheEditsUnsaved) {
-    folder.write("Drinks.dat", joined(drinkLines()));
+    folder.write("Drinks.dat", crlfLines(drinkLines()));
     frmDrinks* window = open();
     typeInto(boxAt(true, 1), QStringLiteral("Stout"));
     EXPECT_EQ(window->mixedDrinks(), nullptr);
@@ -111,7 +104,7 @@ TEST_F(DrinkEditor, MixedDrinksOpensBesideWithTheEditsUnsaved) {
     EXPECT_TRUE(mixed->isVisible());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(boxAt(true, 1)->text(), QStringLiteral("Stout"));
-    EXPECT_EQ(folder.read("Drinks.dat"), joined(drinkLines()));
+    EXPECT_EQ(folder.read("Drinks.dat"), crlfLines(drinkLines()));
     EXPECT_EQ(folder.read("Drinks Value.dat"), mixedDrinksFile());
 
     // A second press brings the same window forward; it does not load again.
@@ -124,18 +117,18 @@ TEST_F(DrinkEditor, MixedDrinksOpensBesideWithTheEditsUnsaved) {
 }
 
 TEST_F(DrinkEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) {
-    folder.write("Drinks.dat", joined(drinkLines()));
+    folder.write("Drinks.dat", crlfLines(drinkLines()));
     frmDrinks* window = open();
     typeInto(boxAt(false, 6), QStringLiteral("edited"));
     window->close();
     letClosedWindowsGo();
-    EXPECT_EQ(folder.read("Drinks.dat"), joined(drinkLines()));
+    EXPECT_EQ(folder.read("Drinks.dat"), crlfLines(drinkLines()));
     open();
     EXPECT_EQ(boxAt(false, 6)->text(), QStringLiteral("drink 16"));
 }
 
 TEST_F(DrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
-    folder.write("Drinks.dat", joined(drinkLines()));
+    folder.write("Drinks.dat", crlfLines(drinkLines()));
     frmDrinks* window = open();
     TextBox* first = boxAt(true, 1);
     first->setFocus(Qt::MouseFocusReason);
@@ -149,7 +142,7 @@ TEST_F(DrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(first->text(), QStringLiteral("edited"));
-    EXPECT_EQ(folder.read("Drinks.dat"), joined(drinkLines()));
+    EXPECT_EQ(folder.read("Drinks.dat"), crlfLines(drinkLines()));
     EXPECT_EQ(folder.entries(),
               QStringList({QStringLiteral("Drinks Value.dat"), QStringLiteral("Drinks.dat")}));
 }

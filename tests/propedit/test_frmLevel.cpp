@@ -18,13 +18,6 @@ std::vector<std::string> levelLines() {
     return lines;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
 class LevelEditor : public testing::Test {
 protected:
     frmLevel* open() {
@@ -57,7 +50,7 @@ protected:
 };
 
 TEST_F(LevelEditor, LineOneStandsBesideAdditionalLevelsAndLineKPlusOneBesideLevelK) {
-    folder.write("Level.dat", joined(levelLines()));
+    folder.write("Level.dat", crlfLines(levelLines()));
     open();
     for (int k = 1; k <= 19; ++k) {
         // Levels 1 to 10 stand down the left column, 11 to 19 down the right one.
@@ -94,38 +87,38 @@ TEST_F(LevelEditor, OkWritesEveryTextBackUnchanged) {
     lines[3] = "Caf\xe9 \x80\x81\xff";
     lines[4] = std::string(40000, '9');
     lines[5] = "tab\there";
-    folder.write("Level.dat", joined(lines));
+    folder.write("Level.dat", crlfLines(lines));
     frmLevel* window = open();
     clickOk();
-    EXPECT_EQ(folder.read("Level.dat"), joined(lines));
+    EXPECT_EQ(folder.read("Level.dat"), crlfLines(lines));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(LevelEditor, TypedTextsAreWrittenAndFurtherLinesDropped) {
     std::vector<std::string> lines = levelLines();
-    folder.write("Level.dat", joined(lines) + "line 21\r\nline 22\r\n");
+    folder.write("Level.dat", crlfLines(lines) + "line 21\r\nline 22\r\n");
     frmLevel* window = open();
     typeInto(boxAt(4440, 10), QStringLiteral(" 750000"));
     typeInto(boxAt(1440, 1), QString());
     clickOk();
     lines[0] = " 750000";
     lines[1] = "";
-    EXPECT_EQ(folder.read("Level.dat"), joined(lines));
+    EXPECT_EQ(folder.read("Level.dat"), crlfLines(lines));
 
     // Hidden, not unloaded: shown again as it was left, without reading.
-    folder.write("Level.dat", joined(levelLines()));
+    folder.write("Level.dat", crlfLines(levelLines()));
     EXPECT_EQ(slot.show(), window);
     EXPECT_EQ(boxAt(4440, 10)->text(), QStringLiteral(" 750000"));
 }
 
 TEST_F(LevelEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) {
-    folder.write("Level.dat", joined(levelLines()));
+    folder.write("Level.dat", crlfLines(levelLines()));
     frmLevel* window = open();
     typeInto(boxAt(1440, 3), QStringLiteral("edited"));
     window->close();
     letClosedWindowsGo();
-    EXPECT_EQ(folder.read("Level.dat"), joined(levelLines()));
+    EXPECT_EQ(folder.read("Level.dat"), crlfLines(levelLines()));
     open();
     EXPECT_EQ(boxAt(1440, 3)->text(), QStringLiteral("line 4"));
 }
@@ -150,7 +143,7 @@ TEST_F(LevelEditor, AMissingOrShortFileLeavesEmptyBoxesAndSaysSoOnce) {
 }
 
 TEST_F(LevelEditor, AFailedOkKeepsTheWindowTheEditsAndTheOldFile) {
-    folder.write("Level.dat", joined(levelLines()));
+    folder.write("Level.dat", crlfLines(levelLines()));
     frmLevel* window = open();
     typeInto(boxAt(1440, 5), QStringLiteral("edited"));
     {
@@ -162,7 +155,7 @@ TEST_F(LevelEditor, AFailedOkKeepsTheWindowTheEditsAndTheOldFile) {
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(boxAt(1440, 5)->text(), QStringLiteral("edited"));
-    EXPECT_EQ(folder.read("Level.dat"), joined(levelLines()));
+    EXPECT_EQ(folder.read("Level.dat"), crlfLines(levelLines()));
     EXPECT_EQ(folder.entries(), QStringList({QStringLiteral("Level.dat")}));
 }
 

@@ -32,13 +32,6 @@ std::vector<std::string> valueLines() {
     return lines;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
 class MixedDrinkEditor : public testing::Test {
 protected:
     frmMixedDrinks* open() {
@@ -81,7 +74,7 @@ protected:
 };
 
 TEST_F(MixedDrinkEditor, LoadsDrinkOneWithBlueLabelsAndTheFirstMoveColoursThem) {
-    folder.write("Drinks Value.dat", joined(valueLines()));
+    folder.write("Drinks Value.dat", crlfLines(valueLines()));
     frmMixedDrinks* window = open();
     EXPECT_EQ(counter(), QStringLiteral("1"));
     EXPECT_EQ(slider()->value(), 1);
@@ -104,7 +97,7 @@ TEST_F(MixedDrinkEditor, LoadsDrinkOneWithBlueLabelsAndTheFirstMoveColoursThem) 
 }
 
 TEST_F(MixedDrinkEditor, MovesStayBetweenDrinkOneAndNinetySix) {
-    folder.write("Drinks Value.dat", joined(valueLines()));
+    folder.write("Drinks Value.dat", crlfLines(valueLines()));
     open();
     struct Step {
         const char* name;
@@ -137,7 +130,7 @@ TEST_F(MixedDrinkEditor, MovesStayBetweenDrinkOneAndNinetySix) {
 }
 
 TEST_F(MixedDrinkEditor, ATypedValueIsStoredIntoTheDrinkShown) {
-    folder.write("Drinks Value.dat", joined(valueLines()));
+    folder.write("Drinks Value.dat", crlfLines(valueLines()));
     open();
     click("Command1");
     // The access key presses Next while the focus stays in the box.
@@ -165,10 +158,10 @@ TEST_F(MixedDrinkEditor, ATypedValueIsStoredIntoTheDrinkShown) {
 
 TEST_F(MixedDrinkEditor, SaveWritesAllRecordsAndStaysOnTheDrink) {
     const std::vector<std::string> lines = valueLines();
-    folder.write("Drinks Value.dat", joined(lines) + "left over\r\n");
+    folder.write("Drinks Value.dat", crlfLines(lines) + "left over\r\n");
     frmMixedDrinks* window = open();
     click("Command3");
-    EXPECT_EQ(folder.read("Drinks Value.dat"), joined(lines)); // 679 lines, record 0 too
+    EXPECT_EQ(folder.read("Drinks Value.dat"), crlfLines(lines)); // 679 lines, record 0 too
     EXPECT_TRUE(window->isVisible());
 
     QTest::keyClick(slider(), Qt::Key_End);
@@ -177,7 +170,7 @@ TEST_F(MixedDrinkEditor, SaveWritesAllRecordsAndStaysOnTheDrink) {
     pressAccessKey(box(0), Qt::Key_S);
     std::vector<std::string> edited = lines;
     edited[7 * 96 + 1] = "-12";
-    EXPECT_EQ(folder.read("Drinks Value.dat"), joined(edited));
+    EXPECT_EQ(folder.read("Drinks Value.dat"), crlfLines(edited));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(counter(), QStringLiteral(" 96"));
     EXPECT_EQ(box(0)->text(), QStringLiteral("-12"));
@@ -185,14 +178,14 @@ TEST_F(MixedDrinkEditor, SaveWritesAllRecordsAndStaysOnTheDrink) {
 }
 
 TEST_F(MixedDrinkEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) {
-    folder.write("Drinks Value.dat", joined(valueLines()));
+    folder.write("Drinks Value.dat", crlfLines(valueLines()));
     frmMixedDrinks* window = open();
     click("Command1");
     typeInto(box(0), QStringLiteral("99"));
     click("Command1");
     window->close();
     letClosedWindowsGo();
-    EXPECT_EQ(folder.read("Drinks Value.dat"), joined(valueLines()));
+    EXPECT_EQ(folder.read("Drinks Value.dat"), crlfLines(valueLines()));
 
     open();
     EXPECT_EQ(counter(), QStringLiteral("1"));
@@ -204,7 +197,7 @@ TEST_F(MixedDrinkEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) 
 }
 
 TEST_F(MixedDrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
-    folder.write("Drinks Value.dat", joined(valueLines()));
+    folder.write("Drinks Value.dat", crlfLines(valueLines()));
     frmMixedDrinks* window = open();
     typeInto(box(3), QStringLiteral("5"));
     {
@@ -216,19 +209,19 @@ TEST_F(MixedDrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(box(3)->text(), QStringLiteral("5"));
-    EXPECT_EQ(folder.read("Drinks Value.dat"), joined(valueLines()));
+    EXPECT_EQ(folder.read("Drinks Value.dat"), crlfLines(valueLines()));
     EXPECT_EQ(folder.entries(), QStringList({QStringLiteral("Drinks Value.dat")}));
 
     click("Command3"); // room again: the edit is still there to be saved
     std::vector<std::string> edited = valueLines();
     edited[7 + 4] = "5";
-    EXPECT_EQ(folder.read("Drinks Value.dat"), joined(edited));
+    EXPECT_EQ(folder.read("Drinks Value.dat"), crlfLines(edited));
 }
 
 TEST_F(MixedDrinkEditor, AShortFileLoadsWhatItHasAndSaysSoOnce) {
     std::vector<std::string> lines = valueLines();
     lines.resize(7 * 2 + 3); // ends inside drink 2
-    folder.write("Drinks Value.dat", joined(lines));
+    folder.write("Drinks Value.dat", crlfLines(lines));
     open();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("Drinks Value.dat")));
@@ -236,7 +229,7 @@ TEST_F(MixedDrinkEditor, AShortFileLoadsWhatItHasAndSaysSoOnce) {
     click("Command1");
     EXPECT_EQ(shown(), QStringList({QStringLiteral(" 3"), QStringLiteral("-1"), QString(),
                                     QString(), QString(), QString()}));
-    EXPECT_EQ(folder.read("Drinks Value.dat"), joined(lines));
+    EXPECT_EQ(folder.read("Drinks Value.dat"), crlfLines(lines));
 }
 
 } // namespace

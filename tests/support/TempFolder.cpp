@@ -40,6 +40,10 @@ QStringList TempFolder::entries() const {
 }
 
 std::string crlfLines(std::initializer_list<std::string> lines) {
+    return crlfLines(std::vector<std::string>(lines));
+}
+
+std::string crlfLines(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines)
         bytes += line + "\r\n";

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // A fresh folder for one test, removed afterwards, with helpers to lay and read files as
 // bytes.
@@ -37,3 +38,4 @@ inline void PrintTo(const QStringList& list, std::ostream* out) {
 
 // Lines joined with CR LF after each, as the game's files hold them.
 std::string crlfLines(std::initializer_list<std::string> lines);
+std::string crlfLines(const std::vector<std::string>& lines);
