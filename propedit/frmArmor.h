@@ -1,8 +1,8 @@
 #pragma once
 
+#include "RecordEditor.h"
+
 #include "store/DataFolder.h"
-#include "store/RecordCursor.h"
-#include "store/RecordTable.h"
 
 #include <QList>
 #include <QWidget>
@@ -26,11 +26,8 @@ private:
     void Command2_click();
     void Command3_click();
     void txtArmor_lostFocus();
-    void showCurrent();
 
-    DataFolder m_folder;
-    RecordTable m_table{13, 4};
-    RecordCursor m_cursor{13};
+    RecordEditor m_records;
 
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

@@ -1,10 +1,10 @@
 #include "frmDefaults.h"
 
+#include "Controls.h"
 #include "Look.h"
 #include "Messages.h"
 #include "SpinButton.h"
 #include "TextBox.h"
-#include "Twips.h"
 
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
@@ -187,29 +187,23 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
 
     int y = 0;
     for (const Row& row : rows()) {
-        auto* label = new QLabel(QLatin1String(row.caption), this);
-        label->setObjectName(QLatin1String(row.labelName));
-        placeTwips(label, row.labelLeft, row.labelTop, row.labelWidth, 255);
-        fitCaption(label);
+        fitCaption(makeLabel(this, row.labelName, row.caption, row.labelLeft, row.labelTop,
+                             row.labelWidth, 255));
         for (const Side* side : {&row.min, &row.max}) {
-            auto* box = new TextBox(this);
-            box->setObjectName(QLatin1String(side->boxName));
+            TextBox* box =
+                makeTextBox(this, side->boxName, side->boxLeft, y, side->boxWidth, side->boxHeight);
             setBoxLook(box);
-            placeTwips(box, side->boxLeft, y, side->boxWidth, side->boxHeight);
             this->*side->box = box;
 
-            auto* spin = new SpinButton(this);
-            spin->setObjectName(QLatin1String(side->spinName));
-            placeTwips(spin, side->spinLeft, y, 1215, 495);
+            auto* spin =
+                placeControl(new SpinButton(this), side->spinName, side->spinLeft, y, 1215, 495);
             connect(spin, &SpinButton::up, this, [this, side] { spin_clicked(*side, +1); });
             connect(spin, &SpinButton::down, this, [this, side] { spin_clicked(*side, -1); });
         }
         y += 600;
     }
 
-    cmdOk = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    placeTwips(cmdOk, 5880, 600, 1215, 495);
+    cmdOk = makeButton(this, "cmdOk", "&OK", 5880, 600);
     connect(cmdOk, &QPushButton::clicked, this, &frmDefaults::cmdOk_clicked);
 }
 

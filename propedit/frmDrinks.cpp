@@ -1,9 +1,8 @@
 #include "frmDrinks.h"
 
-#include "Messages.h"
+#include "Controls.h"
+#include "LineBoxes.h"
 #include "TextBox.h"
-#include "Twips.h"
-#include "store/RecordFile.h"
 
 #include <QPushButton>
 #include <QShortcut>
@@ -35,20 +34,14 @@ frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
     placeWindowTwips(this, 2445, 1095, 5610, 4335);
 
     for (const Place& place : places) {
-        auto* box = new TextBox(this);
-        box->setObjectName(QStringLiteral("Text1(%1)").arg(place.box));
-        placeTwips(box, place.left ? 120 : 2040, 360 + 480 * (place.row - 1), 1575, 375);
-        Text1[place.box] = box;
+        Text1[place.box] = makeTextBox(this, arrayName("Text1", place.box), place.left ? 120 : 2040,
+                                       360 + 480 * (place.row - 1), 1575, 375);
     }
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 3960, 480, 1215, 495);
+    cmdOK = makeButton(this, "cmdOK", "&OK", 3960, 480);
     connect(cmdOK, &QPushButton::clicked, this, &frmDrinks::cmdOK_clicked);
 
-    Command1 = new QPushButton(QStringLiteral("&Mixed Drinks"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    placeTwips(Command1, 3960, 1200, 1215, 495);
+    Command1 = makeButton(this, "Command1", "&Mixed Drinks", 3960, 1200);
     connect(Command1, &QPushButton::clicked, this, &frmDrinks::Command1_clicked);
 
     // OK is the window's cancel button: Escape presses it, and so saves and hides.
@@ -56,19 +49,13 @@ frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
     connect(escape, &QShortcut::activated, cmdOK, &QPushButton::click);
 }
 
-// A missing or short file leaves the missing lines empty and says so once.
 void frmDrinks::formLoad() {
-    TextBoxList boxes(Text1);
-    if (const FileStatus failed = loadLines(m_folder.pathOf(fileName), boxes))
-        tellOperator(this, {*failed});
+    loadLineBoxes(this, m_folder.pathOf(fileName), Text1);
 }
 
 void frmDrinks::cmdOK_clicked() {
-    if (const FileStatus failed = saveLines(m_folder.pathOf(fileName), TextBoxList(Text1))) {
-        tellSaveFailed(this, *failed);
-        return;
-    }
-    hide();
+    if (saveLineBoxes(this, m_folder.pathOf(fileName), Text1))
+        hide();
 }
 
 // Shows the mixed drink editor beside this one; the boxes here stay as they are, unsaved.

@@ -1,10 +1,9 @@
 #include "frmLevel.h"
 
+#include "Controls.h"
+#include "LineBoxes.h"
 #include "Look.h"
-#include "Messages.h"
 #include "TextBox.h"
-#include "Twips.h"
-#include "store/RecordFile.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -50,44 +49,31 @@ frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
         const bool left = place.column == Column::Left;
         const int y = 240 + 480 * (place.row - 1);
 
-        auto* label = new QLabel(QLatin1String(place.caption), this);
-        label->setObjectName(QStringLiteral("Label1(%1)").arg(place.label));
-        label->setFont(classicFont(8.25, true));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-        label->setPalette(palette);
         const bool lowered = left && place.row <= 3;
-        placeTwips(label, left ? 120 : 3000, lowered ? y + 120 : y, 1215,
-                   place.box == 0 ? 375 : 255);
+        QLabel* label =
+            makeLabel(this, arrayName("Label1", place.label), place.caption, left ? 120 : 3000,
+                      lowered ? y + 120 : y, 1215, place.box == 0 ? 375 : 255);
+        label->setFont(classicFont(8.25, true));
+        setTextColour(label, QColor(0, 0, 255));
         if (place.box == 0)
             label->setWordWrap(true); // two lines high, "Additional" above "Levels"
         else
             fitCaption(label);
         Label1[place.label] = label;
 
-        auto* box = new TextBox(this);
-        box->setObjectName(QStringLiteral("txtLevel(%1)").arg(place.box));
-        placeTwips(box, left ? 1440 : 4440, y, 1095, 375);
-        txtLevel[place.box] = box;
+        txtLevel[place.box] =
+            makeTextBox(this, arrayName("txtLevel", place.box), left ? 1440 : 4440, y, 1095, 375);
     }
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 5760, 240, 1215, 495);
+    cmdOK = makeButton(this, "cmdOK", "&OK", 5760, 240);
     connect(cmdOK, &QPushButton::clicked, this, &frmLevel::cmdOK_clicked);
 }
 
-// A missing or short file leaves the missing lines empty and says so once.
 void frmLevel::formLoad() {
-    TextBoxList boxes(txtLevel);
-    if (const FileStatus failed = loadLines(m_folder.pathOf(fileName), boxes))
-        tellOperator(this, {*failed});
+    loadLineBoxes(this, m_folder.pathOf(fileName), txtLevel);
 }
 
 void frmLevel::cmdOK_clicked() {
-    if (const FileStatus failed = saveLines(m_folder.pathOf(fileName), TextBoxList(txtLevel))) {
-        tellSaveFailed(this, *failed);
-        return;
-    }
-    hide();
+    if (saveLineBoxes(this, m_folder.pathOf(fileName), txtLevel))
+        hide();
 }

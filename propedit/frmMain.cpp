@@ -1,8 +1,8 @@
 #include "frmMain.h"
 
+#include "Controls.h"
 #include "Messages.h"
 #include "TextBox.h"
-#include "Twips.h"
 #include "frmArmor.h"
 #include "frmDefaults.h"
 #include "frmDrinks.h"
@@ -31,22 +31,6 @@ namespace {
 const std::string autoOnFile = "Auto.On";
 const std::string noBoinkFile = "NoBoink.dat";
 
-QPushButton* makeButton(QWidget* parent, const char* caption, int left, int top) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    placeTwips(button, left, top, 1215, 495);
-    // Enter presses the button that has the focus, as Space does; no button is the default.
-    button->setAutoDefault(true);
-    return button;
-}
-
-QLabel* makeLabel(QWidget* frame, const char* caption, int left, int top, int width, int height) {
-    auto* label = new QLabel(QString::fromLatin1(caption), frame);
-    placeTwips(label, left, top, width, height);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
 // A status box: the game's state shown on the window's grey, without a border.
 void makeStatusLook(TextBox* box) {
     box->setFrame(false);
@@ -67,47 +51,44 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
     placeWindowTwips(this, 2205, 900, 8145, 6375);
     setFixedSize(size());
 
-    Command1 = makeButton(this, "&Defaults", 480, 720);
-    cmdDrinks = makeButton(this, "D&rinks", 480, 1440);
-    cmdLevels = makeButton(this, "&Levels", 480, 2160);
-    Command2 = makeButton(this, "A&rmor", 480, 2880);
-    Command4 = makeButton(this, "&Weapon", 480, 3600);
-    Command5 = makeButton(this, "&Monsters", 480, 4320);
-    cmdClose = makeButton(this, "&Close", 6600, 480);
-    Command3 = makeButton(this, "&About", 6600, 1200);
+    Command1 = makeButton(this, "Command1", "&Defaults", 480, 720, EnterKey::Clicks);
+    cmdDrinks = makeButton(this, "cmdDrinks", "D&rinks", 480, 1440, EnterKey::Clicks);
+    cmdLevels = makeButton(this, "cmdLevels", "&Levels", 480, 2160, EnterKey::Clicks);
+    Command2 = makeButton(this, "Command2", "A&rmor", 480, 2880, EnterKey::Clicks);
+    Command4 = makeButton(this, "Command4", "&Weapon", 480, 3600, EnterKey::Clicks);
+    Command5 = makeButton(this, "Command5", "&Monsters", 480, 4320, EnterKey::Clicks);
+    cmdClose = makeButton(this, "cmdClose", "&Close", 6600, 480, EnterKey::Clicks);
+    Command3 = makeButton(this, "Command3", "&About", 6600, 1200, EnterKey::Clicks);
 
     // Controls inside a frame are placed from the frame's corner.
-    Frame1 = new QGroupBox(QStringLiteral("Options"), this);
-    placeTwips(Frame1, 2640, 480, 2415, 2295);
-    Check1 = new QCheckBox(QStringLiteral("Auto High Score"), Frame1);
-    placeTwips(Check1, 360, 360, 1695, 495);
-    Check2 = new QCheckBox(QStringLiteral("No Boink Option"), Frame1);
-    placeTwips(Check2, 360, 840, 1695, 495);
-    Check3 = new QCheckBox(QStringLiteral("Age Minimum"), Frame1);
-    placeTwips(Check3, 360, 1440, 1455, 255);
-    txtAge = new TextBox(Frame1);
-    placeTwips(txtAge, 600, 1800, 495, 285);
+    Frame1 = placeControl(new QGroupBox(QStringLiteral("Options"), this), "Frame1", 2640, 480, 2415,
+                          2295);
+    Check1 = placeControl(new QCheckBox(QStringLiteral("Auto High Score"), Frame1), "Check1", 360,
+                          360, 1695, 495);
+    Check2 = placeControl(new QCheckBox(QStringLiteral("No Boink Option"), Frame1), "Check2", 360,
+                          840, 1695, 495);
+    Check3 = placeControl(new QCheckBox(QStringLiteral("Age Minimum"), Frame1), "Check3", 360, 1440,
+                          1455, 255);
+    txtAge = makeTextBox(Frame1, "txtAge", 600, 1800, 495, 285);
     txtAge->setAlignment(Qt::AlignCenter);
 
-    Frame2 = new QGroupBox(QStringLiteral("Information"), this);
-    placeTwips(Frame2, 2640, 3000, 2415, 2655);
-    Label1 = makeLabel(Frame2, "Maintenance", 120, 360, 975, 375);
-    txtMaintenance = new TextBox(Frame2);
-    placeTwips(txtMaintenance, 1200, 360, 1095, 285);
+    Frame2 = placeControl(new QGroupBox(QStringLiteral("Information"), this), "Frame2", 2640, 3000,
+                          2415, 2655);
+    Label1 = makeLabel(Frame2, "Label1", "Maintenance", 120, 360, 975, 375);
+    txtMaintenance = makeTextBox(Frame2, "txtMaintenance", 1200, 360, 1095, 285);
     makeStatusLook(txtMaintenance);
     txtMaintenance->setAlignment(Qt::AlignCenter);
-    Label3 = makeLabel(Frame2, "Version", 120, 840, 1095, 255);
-    txtVersion = new TextBox(Frame2);
-    placeTwips(txtVersion, 1200, 840, 1095, 285);
+    Label3 = makeLabel(Frame2, "Label3", "Version", 120, 840, 1095, 255);
+    txtVersion = makeTextBox(Frame2, "txtVersion", 1200, 840, 1095, 285);
     makeStatusLook(txtVersion);
     txtVersion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label2 = makeLabel(Frame2, "Gangs", 120, 1440, 855, 255);
-    lstGangs = new QListWidget(Frame2);
-    placeTwips(lstGangs, 1080, 1320, 1215, 450);
-    Label4 = makeLabel(Frame2, "Lottery Numbers", 120, 2040, 735, 375);
-    txtLottery = new TextBox(Frame2);
-    placeTwips(txtLottery, 1080, 2040, 1215, 375);
+    Label2 = makeLabel(Frame2, "Label2", "Gangs", 120, 1440, 855, 255);
+    lstGangs = placeControl(new QListWidget(Frame2), "lstGangs", 1080, 1320, 1215, 450);
+    Label4 = makeLabel(Frame2, "Label4", "Lottery Numbers", 120, 2040, 735, 375);
+    txtLottery = makeTextBox(Frame2, "txtLottery", 1080, 2040, 1215, 375);
     txtLottery->setAlignment(Qt::AlignCenter);
+    for (QLabel* label : {Label1, Label3, Label2, Label4})
+        wrapFromTop(label);
 
     const QList<QWidget*> focusOrder = {
         Check1,   Check2,    cmdClose,  Check3,   txtAge,   txtMaintenance, lstGangs,   txtVersion,
@@ -115,21 +96,6 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
     for (qsizetype i = 1; i < focusOrder.size(); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
     Check1->setFocus();
-
-    const std::pair<QWidget*, const char*> names[] = {
-        {Command1, "Command1"},   {cmdDrinks, "cmdDrinks"},
-        {cmdLevels, "cmdLevels"}, {Command2, "Command2"},
-        {Command4, "Command4"},   {Command5, "Command5"},
-        {cmdClose, "cmdClose"},   {Command3, "Command3"},
-        {Frame1, "Frame1"},       {Check1, "Check1"},
-        {Check2, "Check2"},       {Check3, "Check3"},
-        {txtAge, "txtAge"},       {Frame2, "Frame2"},
-        {Label1, "Label1"},       {txtMaintenance, "txtMaintenance"},
-        {Label3, "Label3"},       {txtVersion, "txtVersion"},
-        {Label2, "Label2"},       {lstGangs, "lstGangs"},
-        {Label4, "Label4"},       {txtLottery, "txtLottery"}};
-    for (const auto& [widget, name] : names)
-        widget->setObjectName(QLatin1String(name));
 
     // Escape presses "A&rmor", the window's cancel button.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "TextBox.h"
+#include "RecordEditor.h"
 
 #include "store/DataFolder.h"
-#include "store/RecordCursor.h"
-#include "store/RecordTable.h"
 
 #include <QList>
 #include <QWidget>
@@ -12,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QSlider;
+class TextBox;
 
 // The mixed drink editor: for each of 96 mixed drinks a signed value of six attributes, from
 // "Drinks Value.dat". It shows one drink at a time; a label turns red, green or blue by the
@@ -20,7 +19,6 @@ class frmMixedDrinks final : public QWidget {
     Q_OBJECT
 public:
     explicit frmMixedDrinks(const DataFolder& folder, QWidget* parent = nullptr);
-    ~frmMixedDrinks() override;
 
     void formLoad();
 
@@ -32,12 +30,8 @@ private:
     void txtMixed_lostFocus();
 
     void showDrink();
-    void setLabelColour(int k, const QColor& colour);
 
-    DataFolder m_folder;
-    // Record 0 and field 0 of every record are not shown but are kept and written back.
-    RecordTable m_table{96, 6};
-    RecordCursor m_cursor{96};
+    RecordEditor m_records;
 
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
@@ -46,5 +40,4 @@ private:
     QSlider* Slider1 = nullptr;
     QList<QLabel*> Label1;
     QList<TextBox*> txtMixed;
-    TextBoxList m_boxes{{}};
 };

@@ -1,5 +1,6 @@
 #include "frmMonster.h"
 
+#include "Controls.h"
 #include "Messages.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -33,8 +34,7 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     placeWindowTwips(this, 2550, 1440, 8715, 6435);
     setFixedSize(size());
 
-    List1 = new QListWidget(this);
-    placeTwips(List1, 240, 240, 2175, 5130);
+    List1 = placeControl(new QListWidget(this), "List1", 240, 240, 2175, 5130);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setUniformItemSizes(true);
 
@@ -44,38 +44,30 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     };
     const Place places[] = {{240, 2415}, {720, 1215}, {1200, 1215}, {1680, 1215}};
     for (const Place& place : places) {
-        auto* box = new TextBox(this);
-        placeTwips(box, 2760, place.top, place.width, 375);
+        TextBox* box =
+            makeTextBox(this, arrayName("txtMonster", static_cast<int>(txtMonster.size())), 2760,
+                        place.top, place.width, 375);
         connect(box, &TextBox::lostFocus, this, &frmMonster::txtMonster_lostFocus);
-        box->setObjectName(QStringLiteral("txtMonster(%1)").arg(txtMonster.size()));
         txtMonster << box;
     }
 
-    Command1 = new QPushButton(QStringLiteral("&OK"), this);
-    placeTwips(Command1, 7320, 240, 1215, 495);
-    Command1->setAutoDefault(true);
+    Command1 = makeButton(this, "Command1", "&OK", 7320, 240, EnterKey::Clicks);
 
-    Label1 = new QLabel(
-        QStringLiteral("Click on the monster to edit. Click on Ok to save all the monsters to the "
+    Label1 = makeLabel(this, "Label1",
+                       "Click on the monster to edit. Click on Ok to save all the monsters to the "
                        "dat files. You must then have the monsters added from the Kelvarn "
-                       "program. See program documentation for more information."),
-        this);
-    placeTwips(Label1, 4200, 840, 4095, 1215);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                       "program. See program documentation for more information.",
+                       4200, 840, 4095, 1215);
+    wrapFromTop(Label1);
 
     // The picture box takes the size of its picture.
     const QPixmap drawing(QStringLiteral(":/propedit/Picture1.xpm"));
     Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setPixmap(drawing.scaled(drawing.size() * pictureScale, Qt::IgnoreAspectRatio,
                                        Qt::FastTransformation));
     Picture1->move(twipsToPixels(2760), twipsToPixels(2280));
     Picture1->resize(Picture1->pixmap().size());
-
-    List1->setObjectName(QStringLiteral("List1"));
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Picture1->setObjectName(QStringLiteral("Picture1"));
 
     connect(List1, &QListWidget::itemSelectionChanged, this, &frmMonster::List1_click);
     connect(Command1, &QPushButton::clicked, this, &frmMonster::Command1_click);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "RecordEditor.h"
+
 #include "store/DataFolder.h"
-#include "store/RecordCursor.h"
-#include "store/RecordTable.h"
 
 #include <QList>
 #include <QWidget>
@@ -27,12 +27,8 @@ private:
     void Command2_click();
     void Command3_click();
     void txtWeapon_lostFocus();
-    void showCurrent();
 
-    DataFolder m_folder;
-    // Room for 76 weapons; the game's file holds 71, and only those are shown and saved.
-    RecordTable m_table{76, 8};
-    RecordCursor m_cursor{71};
+    RecordEditor m_records;
 
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

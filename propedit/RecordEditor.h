@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/DataFolder.h"
+#include "store/FileError.h"
+#include "store/RecordCursor.h"
+#include "store/RecordFile.h"
+#include "store/RecordTable.h"
+
+#include <QList>
+#include <string>
+
+class QWidget;
+class TextBox;
+
+// What the armor, weapon and mixed drink editors share: one record file kept whole in a
+// table, a cursor over its records, and an array of boxes that shows the current record
+// from field 1. Moving and saving store the boxes first: an access key presses a button
+// without taking the focus from the box that was typed into.
+class RecordEditor final {
+public:
+    // The cursor runs from 1 to the range's last record; the table may be larger.
+    RecordEditor(QWidget* window, const DataFolder& folder, std::string fileName, RecordTable table,
+                 const RecordRange& range);
+    RecordEditor(QWidget* window, const DataFolder& folder, std::string fileName,
+                 const RecordRange& range);
+    ~RecordEditor();
+    RecordEditor(const RecordEditor&) = delete;
+    RecordEditor& operator=(const RecordEditor&) = delete;
+
+    void setBoxes(QList<TextBox*> boxes);
+
+    // Reads the file and shows record 1. A missing or short file leaves the missing cells
+    // empty and is told; the window opens all the same, and nothing is written before a save.
+    void load();
+
+    void show();
+    void store();
+    void next();
+    void previous();
+    void moveTo(int record);
+
+    // Writes the whole range; a failure is told, and the table keeps every edit.
+    bool save();
+
+    int current() const { return m_cursor.current(); }
+    const RecordTable& table() const { return m_table; }
+
+private:
+    QWidget* m_window;
+    DataFolder m_folder;
+    std::string m_fileName;
+    RecordTable m_table;
+    RecordRange m_range;
+    RecordCursor m_cursor;
+    QList<TextBox*> m_boxes;
+};
