@@ -1,7 +1,6 @@
 #pragma once
 
 #include "store/DataFolder.h"
-#include "store/FileError.h"
 #include "store/RecordCursor.h"
 #include "store/RecordFile.h"
 #include "store/RecordTable.h"

@@ -17,19 +17,21 @@ frmArmor::frmArmor(const DataFolder& folder, QWidget* parent)
     Command2 = makeButton(this, "Command2", "&Previous", 1920, 240, EnterKey::Clicks);
     Command3 = makeButton(this, "Command3", "&OK", 5160, 240, EnterKey::Clicks);
 
-    const QColor blue(0, 0, 255);
     Label1 = makeLabel(this, "Label1", "Armor Name", 480, 960, 1215, 255);
     Label2 = makeLabel(this, "Label2", "Cost", 480, 1440, 1215, 255);
     Label3 = makeLabel(this, "Label3", "Weight", 480, 1920, 1215, 255);
     Label4 = makeLabel(this, "Label4", "Class", 480, 2520, 1215, 255);
     Label5 = makeLabel(this, "Label5", "The lower number the better for class of armor. ", 3360,
                        960, 2535, 2175);
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) {
+    const auto look = [](QLabel* label, const QColor& colour, double points) {
         wrapFromTop(label);
-        setTextColour(label, label == Label5 ? QColor(0, 255, 0) : blue);
-        label->setFont(classicFont(label == Label5 ? 18 : 8.25, true));
+        setTextColour(label, colour);
+        label->setFont(classicFont(points, true));
         fitCaption(label);
-    }
+    };
+    for (QLabel* label : {Label1, Label2, Label3, Label4})
+        look(label, QColor(0, 0, 255), 8.25);
+    look(Label5, QColor(0, 255, 0), 18);
 
     struct Place {
         int top;
