@@ -540,9 +540,7 @@ TEST_F(MainWindowTest, AgePromptThatCannotWriteIsToldOnce) {
 }
 
 TEST_F(MainWindowTest, DemoGameFolderOpensTheseWindowsWithoutAMessage) {
-    const QDir demo(QFileInfo(QStringLiteral(__FILE__))
-                        .absoluteDir()
-                        .filePath(QStringLiteral("../../scripts/demo-data")));
+    const QDir demo(QStringLiteral(KELVARN_SOURCE_DIR "/scripts/demo-data"));
     ASSERT_TRUE(demo.exists()) << demo.path().toStdString();
     for (const QString& name : demo.entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(demo.filePath(name), folder.path() + QLatin1Char('/') + name));
