@@ -42,6 +42,8 @@ public:
     LineTable rereadLines();
 
     const std::string& fileName() const { return m_fileName; }
+    // Where the file was found (or looked for), once open() has run.
+    const QString& path() const { return m_path; }
     // Lines the first reading found, 100 at most.
     int linesFound() const { return m_linesFound; }
 

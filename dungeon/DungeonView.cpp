@@ -1,17 +1,24 @@
 #include "DungeonView.h"
 
+#include "CellNotes.h"
+
+#include <QFileInfo>
+
 void loadDungeon(DungeonView& view) {
     const std::int32_t number = view.dungeonNumber();
     view.setCaption(startCaption + " - " + dungeonName(number));
 
     DungeonFile file;
     file.open(number);
+    const MonsterNames names = MonsterNames::readFrom(QFileInfo(file.path()).absolutePath());
     for (int k = 1; k <= cellCount; ++k) {
-        const DungeonCell cell = decodeCellLine(file.readCellLine(), k);
+        const std::string line = file.readCellLine();
+        const DungeonCell cell = decodeCellLine(line, k);
         view.setCellText(k, cell.caption);
         view.setCellColor(k, cell.colour);
         view.setCellHeight(k, cell.height);
         view.setCellWidth(k, cell.width);
+        view.setCellNotes(k, cellName(k, cell), cellTooltip(k, cell, line, names));
     }
     file.close();
     view.setLineTable(file.rereadLines());

@@ -3,6 +3,7 @@
 #include "DungeonCell.h"
 #include "DungeonFile.h"
 
+#include <QString>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,8 @@ public:
     virtual void setCellWidth(int cell, int pixels) = 0;
     // The cell keeps its top edge.
     virtual void setCellHeight(int cell, int pixels) = 0;
+    // Tells what the cell holds in words: a short name for screen readers and a tooltip.
+    virtual void setCellNotes(int cell, const QString& name, const QString& tooltip) = 0;
     // Keeps the lines of the file just loaded.
     virtual void setLineTable(const LineTable& lines) = 0;
 };
@@ -27,8 +30,10 @@ public:
 inline const std::string startCaption = "Dungeon Editor";
 
 // Loads the dungeon whose number the view shows: the caption first, then each cell's text
-// and colour, height and width from its line, one line after the other, then the file again
-// into the line table. Throws DungeonError when a file operation fails; the load ends there
-// and what it has set stays. A file with fewer than 100 lines loads completely, its missing
-// lines read as empty ones, and then throws to say how many lines it has.
+// and colour, height and width from its line, then its notes, one line after the other, then
+// the file again into the line table. The notes name monsters from "Monster Names.dat" in the
+// dungeon file's folder, read once a load. Throws DungeonError when a file operation fails;
+// the load ends there and what it has set stays. A file with fewer than 100 lines loads
+// completely, its missing lines read as empty ones, and then throws to say how many lines it
+// has.
 void loadDungeon(DungeonView& view);

@@ -8,6 +8,7 @@
 
 NumberBox::NumberBox(QWidget* parent) : QAbstractSpinBox(parent) {
     setValue(0);
+    connect(lineEdit(), &QLineEdit::returnPressed, this, &NumberBox::returnPressed);
 }
 
 std::int32_t NumberBox::value() const {
@@ -16,6 +17,8 @@ std::int32_t NumberBox::value() const {
 
 void NumberBox::setValue(std::int32_t value) {
     lineEdit()->setText(QString::number(value));
+    // A long number in the narrow box shows from its first digit.
+    lineEdit()->setCursorPosition(0);
 }
 
 void NumberBox::stepBy(int steps) {

@@ -16,6 +16,10 @@ public:
 
     void stepBy(int steps) override;
 
+signals:
+    // Enter or Return was pressed in the box.
+    void returnPressed();
+
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     StepEnabled stepEnabled() const override;

@@ -1,10 +1,11 @@
 #include "TfrmMain.h"
 
+#include "CellNotes.h"
 #include "NumberBox.h"
+#include "propedit/Look.h"
 #include "store/CodePage.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,25 +13,6 @@
 #include <QStyle>
 
 namespace {
-
-// The window's font: 8 points at 96 dots per inch are 11 pixels. The captions were measured
-// in MS Sans Serif; where it is missing, a sans serif of Arial's widths keeps them inside
-// their labels.
-QFont formFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont boldFont() {
-    QFont font = formFont();
-    font.setBold(true);
-    return font;
-}
 
 struct Place final {
     int left;
@@ -63,7 +45,10 @@ struct LegendEntry final {
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QString::fromStdString(startCaption));
     setWindowIcon(QIcon(QStringLiteral(":/dungeon/DungeonEditor.png")));
-    setFont(formFont());
+    // MS Sans Serif 8 points, 11 pixels at 96 dots per inch, or a stand-in of its widths.
+    setFont(classicFont(8.25));
+    // The control that has the focus at start draws its focus mark, as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // Restored place and size of the client area; main shows the window maximised.
     setGeometry(144, 93, 648, 460);
 
@@ -71,6 +56,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(Label1, {29, 40, 54, 13});
+    fitCaption(Label1);
 
     SpinEdit1 = new NumberBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
@@ -79,6 +65,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     numberColours.setColor(QPalette::Base, colorOf(CellColor::gray));
     numberColours.setColor(QPalette::Text, colorOf(CellColor::white));
     SpinEdit1->setPalette(numberColours);
+    // The label names the box for screen readers; its caption has no access key to give.
+    Label1->setBuddy(SpinEdit1);
+    // Enter in the box loads, as the Load button does.
+    connect(SpinEdit1, &NumberBox::returnPressed, this, &TfrmMain::Button1Click);
 
     Button1 = new QPushButton(QStringLiteral("&Load"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -86,17 +76,21 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     place(Button1, {167, 40, 75, 25});
     connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
 
-    const QFont cellFont = boldFont();
+    // One font and one palette, made once and shared by the 100 cells: a palette worked out
+    // for each cell on its own cost more than the rest of the window's start together.
+    const QFont cellFont = classicFont(8.25, true);
+    m_cellColours = QApplication::palette("QLineEdit");
+    m_cellColours.setColor(QPalette::Base, colorOf(CellColor::window));
+    m_cellColours.setColor(QPalette::Text, colorOf(CellColor::white));
+    const DungeonCell empty;
     for (int k = 1; k <= cellCount; ++k) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("Edit%1").arg(k));
         box->setFont(cellFont);
+        box->setPalette(m_cellColours);
+        box->setAccessibleName(cellName(k, empty));
         place(box, cellPlace(k));
         Edit[static_cast<std::size_t>(k - 1)] = box;
-        setCellColor(k, CellColor::window);
-        QPalette text = box->palette();
-        text.setColor(QPalette::Text, colorOf(CellColor::white));
-        box->setPalette(text);
     }
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
@@ -125,6 +119,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
         colours.setColor(QPalette::WindowText, colorOf(CellColor::white));
         label->setPalette(colours);
         place(label, entry.at);
+        fitCaption(label);
         this->*entry.label = label;
     }
 
@@ -174,10 +169,12 @@ void TfrmMain::setCaption(const std::string& caption) {
 
 void TfrmMain::setCellText(int k, const std::string& text) {
     cell(k)->setText(toDisplay(text));
+    // A narrow cell shows the start of its text, not the end where setText leaves the cursor.
+    cell(k)->setCursorPosition(0);
 }
 
 void TfrmMain::setCellColor(int k, ColorValue colour) {
-    QPalette colours = cell(k)->palette();
+    QPalette colours = m_cellColours;
     colours.setColor(QPalette::Base, colorOf(colour));
     cell(k)->setPalette(colours);
 }
@@ -188,6 +185,11 @@ void TfrmMain::setCellWidth(int k, int pixels) {
 
 void TfrmMain::setCellHeight(int k, int pixels) {
     cell(k)->resize(cell(k)->width(), pixels);
+}
+
+void TfrmMain::setCellNotes(int k, const QString& name, const QString& tooltip) {
+    cell(k)->setAccessibleName(name);
+    cell(k)->setToolTip(tooltip);
 }
 
 void TfrmMain::setLineTable(const LineTable& lines) {

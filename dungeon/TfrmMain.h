@@ -2,6 +2,7 @@
 
 #include "DungeonView.h"
 
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -27,6 +28,7 @@ public:
     void setCellColor(int cell, ColorValue colour) override;
     void setCellWidth(int cell, int pixels) override;
     void setCellHeight(int cell, int pixels) override;
+    void setCellNotes(int cell, const QString& name, const QString& tooltip) override;
     void setLineTable(const LineTable& lines) override;
 
     // The lines of the last dungeon loaded; nothing in the program uses them.
@@ -52,5 +54,6 @@ private:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
 
+    QPalette m_cellColours; // an empty cell's colours, the start of every cell's palette
     LineTable m_lines;
 };

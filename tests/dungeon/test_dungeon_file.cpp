@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -144,6 +145,7 @@ public:
     std::vector<std::string> calls;
     std::optional<LineTable> lines;
     std::function<void(int cell)> afterWidth;
+    std::map<int, std::pair<QString, QString>> notes;
 
     std::int32_t dungeonNumber() const override { return number; }
     void setCaption(const std::string& caption) override { calls.push_back("caption " + caption); }
@@ -160,6 +162,9 @@ public:
     }
     void setCellHeight(int cell, int pixels) override {
         calls.push_back(std::to_string(cell) + " height " + std::to_string(pixels));
+    }
+    void setCellNotes(int cell, const QString& name, const QString& tooltip) override {
+        notes[cell] = {name, tooltip};
     }
     void setLineTable(const LineTable& table) override {
         calls.push_back("lines");
@@ -205,6 +210,9 @@ TEST_F(DungeonFolder, LoadSetsTheCaptionThenEachCellInOrderThenTheLineTable) {
     }
     expected.push_back("lines");
     EXPECT_EQ(view.calls, expected);
+    EXPECT_EQ(view.notes.size(), 100u);
+    EXPECT_EQ(view.notes[1].first, QStringLiteral("Cell 1: monster 65"));
+    EXPECT_EQ(view.notes[2].second, QStringLiteral("Cell 2: exit\nLine as stored: R..|\u240100x"));
     ASSERT_TRUE(view.lines);
     EXPECT_EQ((*view.lines)[0], "RSE|x00A");
     EXPECT_EQ((*view.lines)[9], "RS.|B00x tall mark in the bottom row");

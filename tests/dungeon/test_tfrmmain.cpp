@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -278,6 +281,7 @@ TEST_F(DungeonWindow, SecondLoadResetsEveryCell) {
     EXPECT_EQ(look(1), (CellLook{u"M65"_qs, green, gridPlace(1, 64, 34)}));
 
     // What the operator typed into a cell goes with the next load too.
+    QTest::keyClick(cell(37), Qt::Key_End);
     QTest::keyClicks(cell(37), u" typed"_qs);
     EXPECT_EQ(cell(37)->text(), u"M65 typed"_qs);
 
@@ -404,6 +408,136 @@ TEST_F(DungeonWindow, AltLLoadsAndCloseClosesTheWindow) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(folder.entries(),
               (QStringList{u"Dungeon_1.dat"_qs, u"Dungeon_2.dat"_qs, u"Dungeon_3.dat"_qs}));
+}
+
+// Enter and the keypad's Enter in the number box load, as Load does, and report a failure
+// the same way.
+class EnterInTheNumberBox : public DungeonWindow, public testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(EnterInTheNumberBox, Loads) {
+    folder.write("Dungeon_2.dat", sameLines("R..|x00D"));
+    typeNumber(u"2"_qs);
+    {
+        BoxAnswerer answerer;
+        QTest::keyClick(numberBox(), GetParam());
+        EXPECT_EQ(answerer.seen(), std::nullopt);
+    }
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_2"_qs);
+    EXPECT_EQ(cell(1)->text(), u"M68"_qs);
+    EXPECT_EQ(cell(100)->text(), u"M68"_qs);
+
+    typeNumber(u"4"_qs);
+    BoxAnswerer answerer;
+    QTest::keyClick(numberBox(), GetParam());
+    ASSERT_TRUE(answerer.seen());
+    EXPECT_EQ(answerer.seen()->text, u"File not found."_qs);
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_4"_qs);
+    EXPECT_EQ(cell(1)->text(), u"M68"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EnterInTheNumberBox, testing::Values(Qt::Key_Return, Qt::Key_Enter),
+                         [](const testing::TestParamInfo<Qt::Key>& info) {
+                             return std::string(info.param == Qt::Key_Return ? "Return"
+                                                                             : "KeypadEnter");
+                         });
+
+// A dungeon with one cell of each kind; the rest empty.
+std::string dungeonOfEveryKind() {
+    std::string bytes;
+    for (int k = 1; k <= 100; ++k) {
+        if (k == 1)
+            bytes += "RSE|x00T"; // tall, wide monster 84
+        else if (k == 2)
+            bytes += "R..|X00x"; // item 88
+        else if (k == 3)
+            bytes += "R.E|\x01"
+                     "00x"; // wide exit
+        else if (k == 4)
+            bytes += "R..|x00\x03"; // monster 3
+        else
+            bytes += "R..|x00x";
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+TEST_F(DungeonWindow, EachCellsTooltipExplainsIt) {
+    folder.write("Dungeon_1.dat", dungeonOfEveryKind());
+    // The game's spelling may differ from the editor's.
+    std::vector<std::string> names;
+    for (int n = 1; n <= 90; ++n)
+        names.push_back(n == 84 ? "Goblin King" : "Monster " + std::to_string(n));
+    folder.write("MONSTER NAMES.DAT", crlfLines(names));
+
+    EXPECT_EQ(load(), std::nullopt);
+    const struct {
+        int cell;
+        const char* tooltip;
+    } withNames[] = {
+        {1, "Cell 1: monster 84\nName: Goblin King\nWide and tall\nLine as stored: RSE|x00T"},
+        {2, "Cell 2: item 88\nLine as stored: R..|X00x"},
+        {3, "Cell 3: exit\nWide\nLine as stored: R.E|\u240100x"},
+        {4, "Cell 4: monster 3\nName: Monster 3\nLine as stored: R..|x00\u2403"},
+        {5, "Cell 5: empty\nLine as stored: R..|x00x"},
+    };
+    for (const auto& c : withNames)
+        EXPECT_EQ(cell(c.cell)->toolTip(), QString::fromUtf8(c.tooltip)) << "Edit" << c.cell;
+
+    // The names are read again by every load: without the file, a monster has no name.
+    QFile::remove(folder.pathOf("MONSTER NAMES.DAT"));
+    EXPECT_EQ(load(), std::nullopt);
+    EXPECT_EQ(cell(1)->toolTip(),
+              u"Cell 1: monster 84\nWide and tall\nLine as stored: RSE|x00T"_qs);
+    EXPECT_EQ(cell(4)->toolTip(), u"Cell 4: monster 3\nLine as stored: R..|x00\u2403"_qs);
+    // Reading the names writes nothing.
+    EXPECT_EQ(folder.entries(), QStringList{u"Dungeon_1.dat"_qs});
+}
+
+QString accessibleName(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+TEST_F(DungeonWindow, ScreenReadersHearTheNumberBoxByItsLabelAndEachCellByWhatItShows) {
+    EXPECT_EQ(accessibleName(numberBox()), u"Dungeon #"_qs);
+    EXPECT_EQ(accessibleName(cell(37)), u"Cell 37: empty"_qs);
+    EXPECT_EQ(accessibleName(control<QPushButton>(u"Button1"_qs)), u"Load"_qs);
+    EXPECT_EQ(accessibleName(control<QPushButton>(u"BitBtn1"_qs)), u"Close"_qs);
+
+    folder.write("Dungeon_1.dat", dungeonOfEveryKind());
+    EXPECT_EQ(load(), std::nullopt);
+    const struct {
+        int cell;
+        const char* name;
+    } cases[] = {{1, "Cell 1: monster 84"},
+                 {2, "Cell 2: item 88"},
+                 {3, "Cell 3: exit"},
+                 {37, "Cell 37: empty"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(accessibleName(cell(c.cell)), QLatin1String(c.name));
+}
+
+TEST_F(DungeonWindow, TheNumberBoxHasTheFocusAtStartAndShowsIt) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(focused == numberBox() || focused->parentWidget() == numberBox())
+        << focused->objectName().toStdString();
+    // A box marks its focus with its cursor too; it must not blink out while pictured.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    numberBox()->update();
+    const QImage withFocus = numberBox()->grab().toImage();
+    focused->clearFocus();
+    const QImage without = numberBox()->grab().toImage();
+    QApplication::setCursorFlashTime(flashTime);
+    EXPECT_NE(withFocus, without) << "the number box looks the same with and without the focus";
+}
+
+TEST_F(DungeonWindow, CellsShowTheirTextFromTheFirstCharacter) {
+    folder.write("Dungeon_1.dat", dungeonOfEveryKind());
+    EXPECT_EQ(load(), std::nullopt);
+    for (int k : {1, 2, 3})
+        EXPECT_EQ(cell(k)->cursorPosition(), 0) << "Edit" << k;
 }
 
 } // namespace

@@ -1,0 +1,93 @@
+#include "CellNotes.h"
+
+#include "store/CodePage.h"
+#include "store/DataFolder.h"
+#include "store/LineReader.h"
+
+#include <QStringList>
+
+namespace {
+
+const std::string namesFile = "Monster Names.dat";
+
+// The game keeps at most 256 monsters; a monster code cannot name more.
+constexpr int mostMonsters = 256;
+
+QString whatItShows(const DungeonCell& cell) {
+    switch (cell.kind) {
+    case CellKind::Monster:
+        return QStringLiteral("monster %1").arg(cell.number);
+    case CellKind::Item:
+        return QStringLiteral("item %1").arg(cell.number);
+    case CellKind::Exit:
+        return QStringLiteral("exit");
+    case CellKind::Drop:
+        return QStringLiteral("drop");
+    case CellKind::Empty:
+        break;
+    }
+    return QStringLiteral("empty");
+}
+
+QString stretch(const DungeonCell& cell) {
+    const bool wide = cell.width > DungeonCell().width;
+    const bool tall = cell.height > DungeonCell().height;
+    if (wide && tall)
+        return QStringLiteral("Wide and tall");
+    if (wide)
+        return QStringLiteral("Wide");
+    if (tall)
+        return QStringLiteral("Tall");
+    return {};
+}
+
+} // namespace
+
+MonsterNames MonsterNames::readFrom(const QString& folder) {
+    MonsterNames names;
+    // The same line reading as the dungeon files: CR LF, lone CR, and the byte 26 as the end.
+    LineReader reader(LineReader::EndMark::Byte26);
+    if (reader.open(DataFolder(folder).pathOf(namesFile)))
+        return names;
+    while (static_cast<int>(names.m_names.size()) < mostMonsters && !reader.atEnd()) {
+        std::string name = reader.readLine();
+        if (reader.error())
+            return MonsterNames();
+        names.m_names.push_back(std::move(name));
+    }
+    return names;
+}
+
+const std::string* MonsterNames::nameOf(int monster) const {
+    if (monster < 1 || monster > static_cast<int>(m_names.size()))
+        return nullptr;
+    return &m_names[static_cast<std::size_t>(monster - 1)];
+}
+
+QString cellName(int cellNumber, const DungeonCell& cell) {
+    return QStringLiteral("Cell %1: %2").arg(cellNumber).arg(whatItShows(cell));
+}
+
+QString cellTooltip(int cellNumber, const DungeonCell& cell, std::string_view line,
+                    const MonsterNames& names) {
+    QStringList lines{cellName(cellNumber, cell)};
+    if (cell.kind == CellKind::Monster) {
+        if (const std::string* name = names.nameOf(cell.number); name && !name->empty())
+            lines.append(QStringLiteral("Name: ") + visibleLine(*name));
+    }
+    if (const QString stretched = stretch(cell); !stretched.isEmpty())
+        lines.append(stretched);
+    lines.append(QStringLiteral("Line as stored: ") + visibleLine(line));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString visibleLine(std::string_view line) {
+    QString text = toDisplay(std::string(line));
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7F)
+            c = QChar(0x2421);
+    }
+    return text;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "DungeonCell.h"
+
+#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a cell holds, told in words for the operator who hovers over it and for a screen
+// reader: the kind and number, the monster's name, the stretch and the line as stored.
+
+// The game's monster names, line n naming monster n, from "Monster Names.dat" beside a
+// dungeon file. A folder without that file, or one whose file cannot be read, has no names;
+// the names only explain the grid, so they never stop a load.
+class MonsterNames final {
+public:
+    MonsterNames() = default;
+    // Reads the names file of the folder, found whatever the case of its letters.
+    static MonsterNames readFrom(const QString& folder);
+
+    // Monster n's name; nullptr when the file has no line n.
+    const std::string* nameOf(int monster) const;
+
+private:
+    std::vector<std::string> m_names;
+};
+
+// "Cell 37: monster 84", "Cell 5: exit", "Cell 100: empty".
+QString cellName(int cellNumber, const DungeonCell& cell);
+
+// The accessible name on the first line, then the monster's name, the stretch and the line as
+// stored, one a line. The first line never holds text from a file, so that a name or a line
+// that looks like markup is shown as it is.
+QString cellTooltip(int cellNumber, const DungeonCell& cell, std::string_view line,
+                    const MonsterNames& names);
+
+// The line's text with each control byte shown by its symbol (U+2400 to U+241F, U+2421), so a
+// byte the game stores as a code is seen rather than lost.
+QString visibleLine(std::string_view line);
