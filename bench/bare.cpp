@@ -1,9 +1,8 @@
-// The yardstick of the start-up benchmark: a Qt Widgets program that shows one empty window
-// and does nothing else. With --maximized it shows the window maximised, as the dungeon
-// editor does: the window's backing store grows with its area, so a maximised program is
-// measured against a maximised yardstick. With --text it shows one line of text as well, which
-// loads the font stack (fontconfig, FreeType, HarfBuzz) that an empty window never needs:
-// the share of a program's start-up that any window with text pays.
+// The yardstick of the start-up benchmark: a Qt Widgets program that shows one window and
+// does nothing else. With --text the window shows one line of text, which loads the font
+// stack (fontconfig, FreeType, HarfBuzz) that an empty window never needs, so any program
+// with text is measured against it. With --maximized it shows the window maximised, as the
+// dungeon editor does: the window's backing store grows with its area.
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>

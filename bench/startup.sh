@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up benchmark: under its own Xvfb, the time from launching each program to its first
 # window being shown, and its peak memory (/usr/bin/time -v), against a bare Qt Widgets
-# program that shows one empty window. The programs run in turn, several rounds, and the
-# medians and the ratios program/bare are printed. Goals: time ratio <= 1.15, memory ratio
+# program whose window shows one line of text in the same window state (an empty window
+# never loads the font stack, so it is no floor for a window with text). The programs run in
+# turn, several rounds; each round's ratios program/yardstick are paired runs, and the
+# medians of times, memory and ratios are printed. Goals: time ratio <= 1.15, memory ratio
 # <= 1.20.
 #
 #   bash bench/startup.sh [build-folder] [rounds]
@@ -43,18 +45,17 @@ dungeons=$e2e_tmp/dungeons
 mkdir -p "$dungeons"
 for k in $(seq 1 100); do crlf "xSExAxxA"; done >"$dungeons/Dungeon_1.dat"
 
-declare -A times memory yardstick
-# Each program is measured against the bare window in the same window state: the properties
-# editor opens a normal window, the dungeon editor a maximised one.
-# bare-text (one line of text in the empty window) is no yardstick; it shows what loading the
-# font stack alone costs.
-names=(bare Kelvarn bare-maximized dungeon-editor bare-text)
-programs=("$build/bench/bench_bare" "$game/Kelvarn" "$build/bench/bench_bare --maximized"
-    "$build/apps/dungeon-editor" "$build/bench/bench_bare --text")
+declare -A times memory ratios yardstick
+# Each program is measured against the bare window with text in the same window state: the
+# properties editor opens a normal window, the dungeon editor a maximised one. The bare empty
+# window is shown for comparison: what a window without text costs.
+names=(bare-text Kelvarn bare-text-maximized dungeon-editor bare-empty)
+programs=("$build/bench/bench_bare --text" "$game/Kelvarn" "$build/bench/bench_bare --text --maximized"
+    "$build/apps/dungeon-editor" "$build/bench/bench_bare")
 folders=("$e2e_tmp" "$game" "$e2e_tmp" "$dungeons" "$e2e_tmp")
 titles=('^Bare$' '^Kelvarn Editor$' '^Bare$' '^Dungeon Editor$' '^Bare$')
-yardstick=([Kelvarn]=bare [dungeon-editor]=bare-maximized [bare]=bare
-    [bare-maximized]=bare-maximized [bare-text]=bare)
+yardstick=([Kelvarn]=bare-text [dungeon-editor]=bare-text-maximized [bare-text]=bare-text
+    [bare-text-maximized]=bare-text-maximized [bare-empty]=bare-text)
 
 now_ns() { date +%s%N; }
 
@@ -80,28 +81,35 @@ measure() {
     echo "$(((shown - start) / 1000000)) $(awk -F': ' '/Maximum resident/ { print $2 }' "$stats")"
 }
 
+declare -A round_ms
 for ((round = 1; round <= rounds; round++)); do
     for i in "${!names[@]}"; do
         read -r ms kb < <(measure "${programs[i]}" "${folders[i]}" "${titles[i]}")
         times[${names[i]}]+="$ms "
         memory[${names[i]}]+="$kb "
+        round_ms[${names[i]}]=$ms
+    done
+    # The yardstick ran moments before its program, on the same machine load.
+    for n in "${names[@]}"; do
+        ratios[$n]+="$(awk -v a="${round_ms[$n]}" -v b="${round_ms[${yardstick[$n]}]}" \
+            'BEGIN { printf "%.3f", a / b }') "
     done
     echo "round $round: $(for n in "${names[@]}"; do printf '%s %s ms %s kB; ' "$n" \
         "$(echo "${times[$n]}" | awk '{ print $NF }')" "$(echo "${memory[$n]}" | awk '{ print $NF }')"; done)"
 done
 
-median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo
-printf '%-16s %12s %14s %12s %12s  %s\n' program "time (ms)" "peak RSS (kB)" "time ratio" \
+printf '%-20s %10s %14s %11s %10s  %s\n' program "time (ms)" "peak RSS (kB)" "time ratio" \
     "mem ratio" "against"
 for n in "${names[@]}"; do
     ms=$(echo "${times[$n]}" | median)
     kb=$(echo "${memory[$n]}" | median)
-    bare_ms=$(echo "${times[${yardstick[$n]}]}" | median)
     bare_kb=$(echo "${memory[${yardstick[$n]}]}" | median)
-    printf '%-16s %12s %14s %12s %12s  %s\n' "$n" "$ms" "$kb" \
-        "$(awk -v a="$ms" -v b="$bare_ms" 'BEGIN { printf "%.2f", a / b }')" \
+    printf '%-20s %10s %14s %11s %10s  %s\n' "$n" "$ms" "$kb" \
+        "$(echo "${ratios[$n]}" | median | awk '{ printf "%.2f", $1 }')" \
         "$(awk -v a="$kb" -v b="$bare_kb" 'BEGIN { printf "%.2f", a / b }')" "${yardstick[$n]}"
 done
-echo "medians of $rounds rounds; goals: time ratio <= 1.15, memory ratio <= 1.20"
+echo "medians of $rounds rounds (the time ratio is the median of each round's paired ratio);"
+echo "goals: time ratio <= 1.15, memory ratio <= 1.20"

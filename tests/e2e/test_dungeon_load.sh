@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The dungeon editor loads the dungeon whose number is typed, on Alt+L: each cell takes its
-# kind's colour, and a wide or tall cell is stretched to its neighbour.
+# kind's colour, and a wide or tall cell is stretched to its neighbour. Enter in the number
+# box loads too.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/dungeon_fixture.sh"
 e2e_start_x
@@ -9,6 +10,7 @@ folder=$e2e_tmp/dungeons
 mkdir -p "$folder"
 dungeon_lines >"$folder/Dungeon_3.dat"
 crlf "not a dungeon of this test" >"$folder/Dungeon_1.dat"
+dungeon_lines >"$folder/Dungeon_4.dat"
 snapshot "$folder" "$e2e_tmp/before"
 
 e2e_start "$folder" "$DUNGEON_EDITOR"
@@ -75,4 +77,11 @@ note "cell 1: ${w1} wide, ${h1} high; cell 12: ${w12} wide, ${h12} high; cell 10
 [ "$(pixel "$shot" 113 $(($(cell_top 13) - 2)))" = 0,0,255 ] || fail "tall cell 12 does not reach the row below"
 
 cp "$shot" "$E2E_OUT/dungeon-editor.png"
+
+click_at "$id" 134 51
+key ctrl+a
+type_text 4
+key Return
+wait_until "Enter in the number box did not load Dungeon_4" title_is "$id" "Dungeon Editor - Dungeon_4"
+
 expect_unchanged "$e2e_tmp/before" "$folder"
