@@ -5,7 +5,9 @@
 # never loads the font stack, so it is no floor for a window with text). The programs run in
 # turn, several rounds; each round's ratios program/yardstick are paired runs, and the
 # medians of times, memory and ratios are printed. Goals: time ratio <= 1.15, memory ratio
-# <= 1.20.
+# <= 1.20. The processor time of each run (user and system, start to end) is printed too: on
+# a machine busy with other work the time to the window follows the other work, the
+# processor time does not.
 #
 #   bash bench/startup.sh [build-folder] [rounds]
 #
@@ -45,7 +47,7 @@ dungeons=$e2e_tmp/dungeons
 mkdir -p "$dungeons"
 for k in $(seq 1 100); do crlf "xSExAxxA"; done >"$dungeons/Dungeon_1.dat"
 
-declare -A times memory ratios yardstick
+declare -A times memory cpu ratios cpu_ratios yardstick
 # Each program is measured against the bare window with text in the same window state: the
 # properties editor opens a normal window, the dungeon editor a maximised one. The bare empty
 # window is shown for comparison: what a window without text costs.
@@ -59,7 +61,8 @@ yardstick=([Kelvarn]=bare-text [dungeon-editor]=bare-text-maximized [bare-text]=
 
 now_ns() { date +%s%N; }
 
-# One run: prints milliseconds to the first shown window and the peak resident kilobytes.
+# One run: prints milliseconds to the first shown window, the peak resident kilobytes and
+# the milliseconds of processor time.
 measure() {
     local program=$1 folder=$2 title=$3 stats=$e2e_tmp/time.txt
     local start shown timer child
@@ -78,21 +81,26 @@ measure() {
     child=$(pgrep -P "$timer")
     kill "$child"
     wait "$timer" || true
-    echo "$(((shown - start) / 1000000)) $(awk -F': ' '/Maximum resident/ { print $2 }' "$stats")"
+    echo "$(((shown - start) / 1000000)) $(awk -F': ' '/Maximum resident/ { kb = $2 }
+        /User time|System time/ { s += $2 } END { printf "%d %d", kb, s * 1000 }' "$stats")"
 }
 
-declare -A round_ms
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+declare -A round_ms round_cpu
 for ((round = 1; round <= rounds; round++)); do
     for i in "${!names[@]}"; do
-        read -r ms kb < <(measure "${programs[i]}" "${folders[i]}" "${titles[i]}")
+        read -r ms kb cpu_ms < <(measure "${programs[i]}" "${folders[i]}" "${titles[i]}")
         times[${names[i]}]+="$ms "
         memory[${names[i]}]+="$kb "
+        cpu[${names[i]}]+="$cpu_ms "
         round_ms[${names[i]}]=$ms
+        round_cpu[${names[i]}]=$cpu_ms
     done
     # The yardstick ran moments before its program, on the same machine load.
     for n in "${names[@]}"; do
-        ratios[$n]+="$(awk -v a="${round_ms[$n]}" -v b="${round_ms[${yardstick[$n]}]}" \
-            'BEGIN { printf "%.3f", a / b }') "
+        ratios[$n]+="$(ratio "${round_ms[$n]}" "${round_ms[${yardstick[$n]}]}") "
+        cpu_ratios[$n]+="$(ratio "${round_cpu[$n]}" "${round_cpu[${yardstick[$n]}]}") "
     done
     echo "round $round: $(for n in "${names[@]}"; do printf '%s %s ms %s kB; ' "$n" \
         "$(echo "${times[$n]}" | awk '{ print $NF }')" "$(echo "${memory[$n]}" | awk '{ print $NF }')"; done)"
@@ -101,15 +109,15 @@ done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo
-printf '%-20s %10s %14s %11s %10s  %s\n' program "time (ms)" "peak RSS (kB)" "time ratio" \
-    "mem ratio" "against"
+printf '%-20s %10s %11s %14s %9s %10s %10s  %s\n' program "time (ms)" "time ratio" \
+    "peak RSS (kB)" "mem ratio" "CPU (ms)" "CPU ratio" "against"
+two() { median | awk '{ printf "%.2f", $1 }'; }
 for n in "${names[@]}"; do
-    ms=$(echo "${times[$n]}" | median)
     kb=$(echo "${memory[$n]}" | median)
     bare_kb=$(echo "${memory[${yardstick[$n]}]}" | median)
-    printf '%-20s %10s %14s %11s %10s  %s\n' "$n" "$ms" "$kb" \
-        "$(echo "${ratios[$n]}" | median | awk '{ printf "%.2f", $1 }')" \
-        "$(awk -v a="$kb" -v b="$bare_kb" 'BEGIN { printf "%.2f", a / b }')" "${yardstick[$n]}"
+    printf '%-20s %10s %11s %14s %9s %10s %10s  %s\n' "$n" "$(echo "${times[$n]}" | median)" \
+        "$(echo "${ratios[$n]}" | two)" "$kb" "$(ratio "$kb" "$bare_kb" | awk '{ printf "%.2f", $1 }')" \
+        "$(echo "${cpu[$n]}" | median)" "$(echo "${cpu_ratios[$n]}" | two)" "${yardstick[$n]}"
 done
-echo "medians of $rounds rounds (the time ratio is the median of each round's paired ratio);"
+echo "medians of $rounds rounds (time and CPU ratios are medians of each round's paired ratios);"
 echo "goals: time ratio <= 1.15, memory ratio <= 1.20"
