@@ -10,6 +10,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool openbox x11-utils x11-apps imagemagick
   time
+  e2fsprogs  # chattr, for the test of saving over an immutable file
 )
 
 missing=()

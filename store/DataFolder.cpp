@@ -1,5 +1,6 @@
 #include "DataFolder.h"
 
+#include "Backups.h"
 #include "LineWriter.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,18 @@ FileStatus DataFolder::remove(const std::string& name) const {
         return FileError{name, "cannot be deleted: file not found"};
     for (const QString& file : found) {
         QFile entry(QDir(m_folder).filePath(file));
+        // A deleted file can be put back from its backup like a replaced one.
+        if (!entry.open(QIODevice::ReadOnly))
+            return FileError{file.toStdString(), "cannot be deleted: its bytes cannot be read "
+                                                 "for the backup (" +
+                                                     entry.errorString().toStdString() + ")"};
+        const QByteArray bytes = entry.readAll();
+        entry.close();
+        if (FileStatus failed =
+                Backups::ofThisRun().keep(m_folder, file.toStdString(), bytes.toStdString())) {
+            failed->reason = "cannot be deleted: " + failed->reason;
+            return failed;
+        }
         if (!entry.remove())
             return FileError{file.toStdString(),
                              "cannot be deleted (" + entry.errorString().toStdString() + ")"};

@@ -1,8 +1,14 @@
 #include "SaveFile.h"
 
+#include "Backups.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
+#include <optional>
+#include <string>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -35,17 +41,78 @@ QString targetOf(const QString& path) {
 #ifdef Q_OS_UNIX
 
 namespace {
+
 std::string reasonOf(const char* doing, int error) {
     return std::string(doing) + " (" + std::strerror(error) + ")";
 }
+
+// The whole file's bytes, or nothing when it cannot be read.
+std::optional<std::string> bytesOf(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string bytes;
+    char piece[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        bytes.append(piece, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Puts the bytes into the open file from its start and cuts it there; 0 or an error number.
+int writeOver(int fd, const std::string& bytes) {
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fdatasync(fd) != 0)
+        return errno;
+    return 0;
+}
+
 } // namespace
 
+// A save goes one of two ways. Normally the new bytes go to a temporary file that takes the
+// old one's place by rename, so the file is never half-written. When the new file could not
+// have the old one's owner, group or permission bits (only root may give a file away), when
+// the file has other hard links, or when the folder takes no new entry, the bytes are
+// written over the old file instead, once its old bytes are safe in the backup.
 struct SaveFile::Platform {
     QByteArray target;
+    QString gameFolder;
     QByteArray temporary;
     QByteArray kept;
-    int fd = -1;
+    int fd = -1; // the temporary file, or the file itself when writing in place
     bool existed = false;
+    bool ordinary = false; // an ordinary file, whose bytes are compared and backed up
+    bool inPlace = false;
+    bool unchanged = false; // the new bytes are the old ones: nothing to replace
+    bool writtenInPlace = false;
+    std::string newBytes; // kept only when writing in place
+    QCryptographicHash newHash{QCryptographicHash::Sha256};
+    std::int64_t newSize = 0;
+    std::string oldBytes;
 };
 
 SaveFile::SaveFile() : m_platform(std::make_unique<Platform>()) {}
@@ -61,6 +128,7 @@ SaveFile::~SaveFile() {
 FileStatus SaveFile::open(const QString& path) {
     Platform& p = *m_platform;
     m_fileName = QFileInfo(path).fileName().toStdString();
+    p.gameFolder = QFileInfo(path).absolutePath();
     const QString target = targetOf(path);
     p.target = QFile::encodeName(target);
 
@@ -68,6 +136,22 @@ FileStatus SaveFile::open(const QString& path) {
     p.existed = ::stat(p.target.constData(), &old) == 0;
     if (p.existed && S_ISDIR(old.st_mode))
         return FileError{m_fileName, "cannot be written: a folder has that name"};
+    p.ordinary = p.existed && S_ISREG(old.st_mode);
+    const bool ordinary = p.ordinary;
+
+    // A file the operator may not write stays as it is, whoever owns the folder; that takes
+    // in the immutable and append-only flags, which stop root too. Root passes every
+    // permission check, so for root a file that no one may write counts as write-protected.
+    int own = -1;
+    if (ordinary) {
+        own = ::open(p.target.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (own < 0)
+            return FileError{m_fileName, reasonOf("cannot be written", errno)};
+        if (::geteuid() == 0 && (old.st_mode & 0222) == 0) {
+            ::close(own);
+            return FileError{m_fileName, "cannot be written (the file is read-only)"};
+        }
+    }
 
     QFileInfo info(target);
     const QByteArray pattern =
@@ -75,17 +159,40 @@ FileStatus SaveFile::open(const QString& path) {
                           QStringLiteral(".kelvarn-XXXXXX"));
     std::string name(pattern.constData(), static_cast<std::size_t>(pattern.size()));
     p.fd = ::mkstemp(name.data());
-    if (p.fd < 0)
-        return FileError{m_fileName, reasonOf("cannot be written", errno)};
+    if (p.fd < 0) {
+        const int error = errno;
+        if (own >= 0 && (error == EACCES || error == EPERM || error == EROFS)) {
+            p.inPlace = true;
+            p.fd = own;
+            return std::nullopt;
+        }
+        if (own >= 0)
+            ::close(own);
+        return FileError{m_fileName, reasonOf("cannot be written", error)};
+    }
     p.temporary = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
 
-    if (p.existed) {
-        // An operator running the tool as root must not leave the game's files owned by root.
+    if (ordinary) {
+        // Whatever the system refuses shows in what the new file got; an operator running
+        // the tool as root must not leave the game's files owned by root either.
         if (::fchown(p.fd, old.st_uid, old.st_gid) != 0) {
-            // Only root may give a file away; anyone else keeps the file as theirs.
         }
         ::fchmod(p.fd, old.st_mode & 07777);
+        struct stat made {};
+        const bool same = ::fstat(p.fd, &made) == 0 && made.st_uid == old.st_uid &&
+                          made.st_gid == old.st_gid &&
+                          (made.st_mode & 07777) == (old.st_mode & 07777);
+        if (!same || old.st_nlink > 1) {
+            ::close(p.fd);
+            ::unlink(p.temporary.constData());
+            p.temporary.clear();
+            p.inPlace = true;
+            p.fd = own;
+            return std::nullopt;
+        }
+        ::close(own);
     } else {
+        // A new file: the folder's group came with it where the folder asks for that.
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(p.fd, 0666 & ~mask);
@@ -94,8 +201,15 @@ FileStatus SaveFile::open(const QString& path) {
 }
 
 FileStatus SaveFile::write(const char* data, std::size_t size) {
+    Platform& p = *m_platform;
+    p.newHash.addData(QByteArrayView(data, static_cast<qsizetype>(size)));
+    p.newSize += static_cast<std::int64_t>(size);
+    if (p.inPlace) {
+        p.newBytes.append(data, size);
+        return std::nullopt;
+    }
     while (size > 0) {
-        const ssize_t written = ::write(m_platform->fd, data, size);
+        const ssize_t written = ::write(p.fd, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -109,23 +223,44 @@ FileStatus SaveFile::write(const char* data, std::size_t size) {
 
 FileStatus SaveFile::finish() {
     Platform& p = *m_platform;
+    if (!p.inPlace) {
 #ifdef Q_OS_MACOS
-    const int synced = ::fsync(p.fd);
+        const int synced = ::fsync(p.fd);
 #else
-    const int synced = ::fdatasync(p.fd);
+        const int synced = ::fdatasync(p.fd);
 #endif
-    if (synced != 0)
-        return FileError{m_fileName, reasonOf("cannot be written", errno)};
-    const int closed = ::close(p.fd);
-    p.fd = -1;
-    if (closed != 0)
-        return FileError{m_fileName, reasonOf("cannot be written", errno)};
-    return std::nullopt;
+        if (synced != 0)
+            return FileError{m_fileName, reasonOf("cannot be written", errno)};
+        const int closed = ::close(p.fd);
+        p.fd = -1;
+        if (closed != 0)
+            return FileError{m_fileName, reasonOf("cannot be written", errno)};
+    }
+    if (!p.ordinary)
+        return std::nullopt;
+
+    // The old bytes go to the backup before anything changes; a save that would change no
+    // byte changes nothing at all, not even the file's time.
+    std::optional<std::string> old = bytesOf(p.target);
+    if (!old)
+        return FileError{
+            m_fileName,
+            reasonOf("cannot be saved: its old bytes cannot be read for the backup", errno)};
+    p.oldBytes = std::move(*old);
+    p.unchanged =
+        static_cast<std::int64_t>(p.oldBytes.size()) == p.newSize &&
+        QCryptographicHash::hash(p.oldBytes, QCryptographicHash::Sha256) == p.newHash.result();
+    if (p.unchanged)
+        return std::nullopt;
+    FileStatus notKept = Backups::ofThisRun().keep(p.gameFolder, m_fileName, p.oldBytes);
+    if (notKept)
+        notKept->reason = "cannot be saved: " + notKept->reason;
+    return notKept;
 }
 
 FileStatus SaveFile::keepOld() {
     Platform& p = *m_platform;
-    if (!p.existed)
+    if (!p.existed || p.unchanged || p.inPlace) // in place, the old bytes are held here
         return std::nullopt;
     std::string name = p.temporary.toStdString() + "-old";
     if (::linkat(AT_FDCWD, p.target.constData(), AT_FDCWD, name.c_str(), 0) != 0)
@@ -136,6 +271,18 @@ FileStatus SaveFile::keepOld() {
 
 FileStatus SaveFile::replace() {
     Platform& p = *m_platform;
+    if (p.unchanged)
+        return std::nullopt;
+    if (p.inPlace) {
+        p.writtenInPlace = true;
+        const int error = writeOver(p.fd, p.newBytes);
+        if (error == 0)
+            return std::nullopt;
+        FileError failed{m_fileName, reasonOf("cannot be written", error)};
+        if (FileStatus notBack = restore())
+            failed.reason += "; " + notBack->reason;
+        return failed;
+    }
     if (::rename(p.temporary.constData(), p.target.constData()) != 0)
         return FileError{m_fileName, reasonOf("cannot be replaced", errno)};
     p.temporary.clear();
@@ -144,6 +291,20 @@ FileStatus SaveFile::replace() {
 
 FileStatus SaveFile::restore() {
     Platform& p = *m_platform;
+    if (p.unchanged)
+        return std::nullopt;
+    if (p.inPlace) {
+        if (!p.writtenInPlace)
+            return std::nullopt;
+        const int error = writeOver(p.fd, p.oldBytes);
+        if (error == 0)
+            return std::nullopt;
+        return FileError{
+            m_fileName,
+            reasonOf("cannot be put back", error) + "; the old file is kept as " +
+                QFile::encodeName(Backups::ofThisRun().runFolderOf(p.gameFolder)).toStdString() +
+                "/" + m_fileName};
+    }
     if (!p.existed) {
         if (::unlink(p.target.constData()) != 0 && errno != ENOENT)
             return FileError{m_fileName, reasonOf("cannot be put back", errno)};

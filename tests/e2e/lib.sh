@@ -83,6 +83,8 @@ e2e_start_x() {
     export QT_QPA_PLATFORM=xcb
     export XDG_CONFIG_HOME=$e2e_tmp/config XDG_CACHE_HOME=$e2e_tmp/cache
     export XDG_RUNTIME_DIR=$e2e_tmp/runtime
+    # Backups of the test's game folder go here, never among the operator's.
+    export XDG_STATE_HOME=$e2e_tmp/state
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     export LC_ALL=C.UTF-8

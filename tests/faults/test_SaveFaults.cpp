@@ -1,4 +1,5 @@
 #include "Interpose.h"
+#include "store/Backups.h"
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
@@ -426,6 +427,357 @@ TEST(CrashMatrixOneFile, KilledBeforeTheReplacementLeavesTheOldFile) {
               (std::vector<std::string>{"Leather", " 10", " 2", " 1"}));
     ASSERT_FALSE(saveOne(folder, "Armor.dat", {"Plate", " 90", " 9", " 9"}));
     EXPECT_EQ(folder.read("Armor.dat"), crlfLines({"Plate", " 90", " 9", " 9"}));
+}
+
+} // namespace
+
+namespace {
+
+// Ids of the game's own user, the game's group and a sysop who is a member of that group.
+// setpriv takes them as numbers, so no account has to be made on the machine.
+constexpr uid_t bbsUser = 64101;
+constexpr gid_t gameGroup = 64102;
+constexpr uid_t sysopUser = 64103;
+constexpr gid_t sysopGroup = 64103;
+
+// Runs a command with a time limit; its exit code, or -1 when it did not end normally.
+int runBounded(const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+               QString* output = nullptr) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("timeout"),
+                  QStringList{QStringLiteral("60"), program} + arguments);
+    if (!process.waitForFinished(70000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+struct stat statusOf(const QString& path) {
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+const std::string newAge = " 21\r\n";
+const std::string oldAge = " 18\r\n";
+
+// Runs inside the child that OwnershipTable starts as the sysop; does nothing in a normal run.
+TEST(SaveAsOtherUser, ChildSavesTheFileItIsGiven) {
+    const QByteArray path = qgetenv("KELVARN_SAVE_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as the child of OwnershipTable";
+    ASSERT_EQ(geteuid(), sysopUser);
+    ::umask(022);
+    const std::string expected = qEnvironmentVariable("KELVARN_SAVE_EXPECT").toStdString();
+    LineWriter writer;
+    FileStatus failed = writer.open(QFile::decodeName(path));
+    writer.writeLine(" 21");
+    const FileStatus closed = writer.close();
+    if (!failed)
+        failed = closed;
+    if (expected.empty()) {
+        EXPECT_FALSE(failed) << failed->text();
+        return;
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->fileName, "Age.dat");
+    EXPECT_NE(failed->reason.find(expected), std::string::npos) << failed->reason;
+}
+
+struct Ownership {
+    const char* name;
+    bool asRoot; // otherwise the sysop saves, a member of the game's group
+    bool exists;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    mode_t folderMode; // the folder belongs to the game's user and group
+    bool secondLink;
+    bool immutable;
+    const char* refusal; // nullptr: the save goes through
+};
+
+const Ownership ownerships[] = {
+    {"GameFileTheSysopMayWrite", false, true, bbsUser, gameGroup, 0660, 0770, false, false,
+     nullptr},
+    {"SysopsOwnFileOfTheGameGroup", false, true, sysopUser, gameGroup, 0664, 0770, false, false,
+     nullptr},
+    {"SysopsPrivateFile", false, true, sysopUser, sysopGroup, 0600, 0777, false, false, nullptr},
+    {"SetGroupIdFile", false, true, sysopUser, gameGroup, 02664, 0770, false, false, nullptr},
+    {"HardLinkedGameFile", false, true, bbsUser, gameGroup, 0660, 0770, true, false, nullptr},
+    {"SysopsHardLinkedFile", false, true, sysopUser, sysopGroup, 0644, 0777, true, false, nullptr},
+    {"FolderTheSysopMayNotWrite", false, true, bbsUser, gameGroup, 0660, 0755, false, false,
+     nullptr},
+    {"NewFileInASetGroupIdFolder", false, false, 0, 0, 0, 02775, false, false, nullptr},
+    {"ReadOnlyForEveryone", false, true, sysopUser, gameGroup, 0444, 0770, false, false,
+     "Permission denied"},
+    {"GroupMayOnlyRead", false, true, bbsUser, gameGroup, 0640, 0770, false, false,
+     "Permission denied"},
+    {"Immutable", false, true, sysopUser, gameGroup, 0664, 0770, false, true,
+     "Operation not permitted"},
+    {"RootSavesTheGameFile", true, true, bbsUser, gameGroup, 0660, 0770, false, false, nullptr},
+    {"RootSavesAHardLinkedGameFile", true, true, bbsUser, gameGroup, 0660, 0770, true, false,
+     nullptr},
+    {"RootAndAReadOnlyFile", true, true, bbsUser, gameGroup, 0444, 0770, false, false, "read-only"},
+    {"RootAndAnImmutableFile", true, true, bbsUser, gameGroup, 0664, 0770, false, true,
+     "Operation not permitted"},
+};
+
+class OwnershipTable : public testing::TestWithParam<Ownership> {
+protected:
+    void TearDown() override {
+        if (m_immutable.isEmpty())
+            return;
+        runBounded(QStringLiteral("chattr"), {QStringLiteral("-i"), m_immutable});
+    }
+    QString m_immutable;
+};
+
+// A save changes nothing about a file but its bytes, and a file the operator may not write
+// keeps them too.
+TEST_P(OwnershipTable, OnlyTheBytesChange) {
+    const Ownership c = GetParam();
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to lay files of other users and start the sysop's save";
+    TempFolder root;
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    const QString game = root.pathOf("game");
+    const QByteArray gameName = QFile::encodeName(game);
+    ASSERT_TRUE(QDir().mkdir(game));
+    const QString file = game + QStringLiteral("/Age.dat");
+    const QByteArray fileName = QFile::encodeName(file);
+    if (c.exists) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write(oldAge.data(), static_cast<qint64>(oldAge.size()));
+        made.close();
+        ASSERT_EQ(::chown(fileName.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(fileName.constData(), c.mode), 0);
+        if (c.secondLink) {
+            ASSERT_EQ(::link(fileName.constData(), (gameName + "/Age link").constData()), 0);
+        }
+    }
+    ASSERT_EQ(::chown(gameName.constData(), bbsUser, gameGroup), 0);
+    ASSERT_EQ(::chmod(gameName.constData(), c.folderMode), 0);
+    if (c.immutable) {
+        if (runBounded(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) != 0)
+            GTEST_SKIP() << "this file system takes no immutable flag";
+        m_immutable = file;
+    }
+    const struct stat before = statusOf(file);
+    const QStringList entriesBefore = QDir(game).entryList(QDir::Files | QDir::Hidden);
+
+    if (c.asRoot) {
+        LineWriter writer;
+        FileStatus failed = writer.open(file);
+        writer.writeLine(" 21");
+        const FileStatus closed = writer.close();
+        if (!failed)
+            failed = closed;
+        if (c.refusal) {
+            ASSERT_TRUE(failed);
+            EXPECT_NE(failed->reason.find(c.refusal), std::string::npos) << failed->reason;
+        } else {
+            EXPECT_FALSE(failed) << failed->text();
+        }
+    } else {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KELVARN_SAVE_FILE"), file);
+        environment.insert(QStringLiteral("KELVARN_SAVE_EXPECT"),
+                           QString::fromUtf8(c.refusal ? c.refusal : ""));
+        QString output;
+        const int code = runBounded(
+            QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=%1").arg(sysopUser),
+             QStringLiteral("--regid=%1").arg(sysopGroup),
+             QStringLiteral("--groups=%1").arg(gameGroup), QCoreApplication::applicationFilePath(),
+             QStringLiteral("--gtest_filter=SaveAsOtherUser.ChildSavesTheFileItIsGiven")},
+            environment, &output);
+        EXPECT_EQ(code, 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), c.refusal ? oldAge : newAge);
+    const struct stat after = statusOf(file);
+    if (c.exists) {
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        if (c.secondLink) {
+            QFile link(game + QStringLiteral("/Age link"));
+            ASSERT_TRUE(link.open(QIODevice::ReadOnly));
+            EXPECT_EQ(link.readAll().toStdString(), c.refusal ? oldAge : newAge);
+        }
+    } else {
+        EXPECT_EQ(after.st_uid, sysopUser);
+        EXPECT_EQ(after.st_gid, gameGroup) << "the folder asks for its group";
+        EXPECT_EQ(after.st_mode & 07777, 0644u) << "the sysop's umask";
+    }
+    EXPECT_EQ(QDir(game).entryList(QDir::Files | QDir::Hidden).size(),
+              entriesBefore.size() + (c.exists ? 0 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, OwnershipTable, testing::ValuesIn(ownerships),
+                         [](const testing::TestParamInfo<Ownership>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A game folder beside a state folder for the backups, both under one root so the fault
+// injection can watch the whole save; the file has a second name, so it is written in place.
+struct InPlaceLayout {
+    TempFolder root;
+    QString game = root.pathOf("game");
+    QString state = root.pathOf("state");
+    QString file = game + QStringLiteral("/Armor.dat");
+
+    InPlaceLayout() {
+        QDir().mkdir(game);
+        QDir().mkdir(state);
+        root.write("game/Armor.dat", oldArmor);
+        ::link(QFile::encodeName(file).constData(),
+               QFile::encodeName(game + QStringLiteral("/Armor link")).constData());
+    }
+    std::optional<std::string> read(const QString& path) const {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return f.readAll().toStdString();
+    }
+    std::optional<std::string> backup() const {
+        return read(Backups::ofThisRun().runFolderOf(game) + QStringLiteral("/Armor.dat"));
+    }
+};
+
+const std::vector<std::string> newArmorLines = manyLines("plate", 300);
+
+FileStatus saveInPlace(const InPlaceLayout& layout) {
+    LineWriter writer;
+    if (FileStatus failed = writer.open(layout.file))
+        return failed;
+    for (const std::string& line : newArmorLines)
+        writer.writeLine(line);
+    return writer.close();
+}
+
+class InPlace : public testing::Test {
+protected:
+    void SetUp() override { m_savedState = qgetenv("XDG_STATE_HOME"); }
+    void TearDown() override {
+        faults::shortWrites(false);
+        faults::disarm();
+        qputenv("XDG_STATE_HOME", m_savedState);
+    }
+    QByteArray m_savedState;
+};
+
+// A write in place that fails puts the old bytes back; when even that fails, the message
+// says where the backup holds them.
+TEST_F(InPlace, AFailedWritePutsTheOldBytesBack) {
+    struct Case {
+        const char* name;
+        bool everyLaterWriteFails;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one write fails", false, "cannot be written (Input/output error)"},
+        {"the putting back fails too", true, "the old file is kept as "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InPlaceLayout layout;
+        qputenv("XDG_STATE_HOME", QFile::encodeName(layout.state));
+        faults::watch(layout.game);
+        faults::shortWrites(true);
+        if (c.everyLaterWriteFails)
+            faults::failFromNth(Call::Write, 3, EIO);
+        else
+            faults::failNth(Call::Write, 3, EIO);
+        const FileStatus failed = saveInPlace(layout);
+        faults::shortWrites(false);
+        faults::disarm();
+
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->fileName, "Armor.dat");
+        EXPECT_NE(failed->reason.find(c.message), std::string::npos) << failed->reason;
+        EXPECT_EQ(layout.backup(), oldArmor);
+        if (!c.everyLaterWriteFails) {
+            EXPECT_EQ(layout.read(layout.file), oldArmor);
+        } else {
+            const std::string backupPath =
+                QFile::encodeName(Backups::ofThisRun().runFolderOf(layout.game)).toStdString() +
+                "/Armor.dat";
+            EXPECT_NE(failed->reason.find(backupPath), std::string::npos) << failed->reason;
+        }
+        EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")),
+                  layout.read(layout.file));
+    }
+}
+
+// The crash matrix of the in-place path: the child dies right before each write and each
+// flush of the save, the backup's included. The file is then wholly old, wholly new, or
+// its old bytes are wholly in the backup.
+TEST_F(InPlace, EveryKillLeavesTheFileOldNewOrInItsBackup) {
+    int writes = 0;
+    int flushes = 0;
+    {
+        InPlaceLayout dryRun;
+        qputenv("XDG_STATE_HOME", QFile::encodeName(dryRun.state));
+        faults::watch(dryRun.root.path());
+        faults::shortWrites(true);
+        ASSERT_FALSE(saveInPlace(dryRun));
+        writes = faults::callsOf(Call::Write);
+        flushes = faults::callsOf(Call::Fdatasync);
+        faults::shortWrites(false);
+        faults::disarm();
+        ASSERT_EQ(dryRun.read(dryRun.game + QStringLiteral("/Armor link")),
+                  crlfLines(newArmorLines))
+            << "the save did not go in place";
+    }
+    ASSERT_GT(writes, 2);
+    ASSERT_GT(flushes, 0);
+
+    const std::string newArmor = crlfLines(newArmorLines);
+    int torn = 0; // kills that left the file neither old nor new
+    std::vector<std::pair<Call, int>> points;
+    for (int n = 1; n <= writes; ++n)
+        points.emplace_back(Call::Write, n);
+    for (int n = 1; n <= flushes; ++n)
+        points.emplace_back(Call::Fdatasync, n);
+    for (const auto& [call, nth] : points) {
+        SCOPED_TRACE((call == Call::Write ? "write " : "flush ") + std::to_string(nth));
+        InPlaceLayout layout;
+        qputenv("XDG_STATE_HOME", QFile::encodeName(layout.state));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            faults::watch(layout.root.path());
+            faults::shortWrites(true);
+            faults::dieBeforeNth(call, nth);
+            saveInPlace(layout);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const std::optional<std::string> now = layout.read(layout.file);
+        ASSERT_TRUE(now);
+        if (*now != oldArmor && *now != newArmor) {
+            ++torn;
+            EXPECT_EQ(layout.backup(), oldArmor);
+        }
+        EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), now);
+    }
+    EXPECT_GT(torn, 0) << "no kill fell inside the write in place";
 }
 
 } // namespace

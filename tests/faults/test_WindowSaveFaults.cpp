@@ -79,7 +79,8 @@ std::vector<WindowCase> windows() {
          {{"Monster Names.dat", numbered("monster ", 3)},
           {"New Monster.dat", numbered("monster field ", 12)}},
          loaded<frmMonster>,
-         "txtMonster(1)",
+         // The name, which both files hold: a file whose bytes stay is not replaced.
+         "txtMonster(0)",
          "Q",
          "Command1",
          true,

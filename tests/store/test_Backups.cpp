@@ -1,0 +1,289 @@
+#include "store/Backups.h"
+#include "store/DataFolder.h"
+#include "store/FileFingerprint.h"
+#include "store/LineWriter.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct FolderName {
+    const char* name;
+    const char* folder;
+    const char* expected;
+};
+
+class BackupFolderNames : public testing::TestWithParam<FolderName> {};
+
+const FolderName folderNames[] = {
+    {"PlainPath", "/srv/bbs/kelvarn", "srv-bbs-kelvarn"},
+    {"DashesAndPercentsCannotBeMistakenForSlashes", "/home/sys-op/100%", "home-sys%2Dop-100%25"},
+    {"TrailingSlashAndDoubleSlash", "/srv//game/", "srv-game"},
+    {"SpacesStay", "/home/sysop/My Game", "home-sysop-My Game"},
+    {"TheRootFolder", "/", "-"},
+};
+
+TEST_P(BackupFolderNames, ThePathIsReadableAndUnique) {
+    EXPECT_EQ(Backups::nameOf(QString::fromUtf8(GetParam().folder)),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BackupFolderNames, testing::ValuesIn(folderNames),
+                         [](const testing::TestParamInfo<FolderName>& info) {
+                             return std::string(info.param.name);
+                         });
+
+const QDateTime runStart = QDateTime(QDate(2026, 12, 13), QTime(18, 5, 3, 120), Qt::UTC);
+
+TEST(Backups, AFileIsKeptOnceARunAsItWasBeforeTheFirstChange) {
+    TempFolder game;
+    TempFolder state;
+    Backups run(runStart, state.path());
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "first\r\n"));
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "second\r\n"));
+    ASSERT_FALSE(run.keep(game.path(), "Age.dat", ""));
+
+    const QString runFolder = state.path() + QStringLiteral("/kelvarn/backups/") +
+                              Backups::nameOf(QFileInfo(game.path()).canonicalFilePath()) +
+                              QStringLiteral("/2026-12-13T18-05-03.120Z");
+    EXPECT_EQ(run.runFolderOf(game.path()), runFolder);
+    EXPECT_EQ(QDir(runFolder).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Age.dat"), QStringLiteral("Armor.dat")}));
+    QFile kept(runFolder + QStringLiteral("/Armor.dat"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("first\r\n"));
+    EXPECT_TRUE(game.entries().isEmpty());
+    // The state folder rules: folders the program makes are the user's alone.
+    EXPECT_EQ(QFileInfo(state.path() + QStringLiteral("/kelvarn")).permissions() & 0x0077, 0);
+}
+
+TEST(Backups, OnlyTheNewestRunsStayAndNothingElseIsRemoved) {
+    TempFolder game;
+    TempFolder state;
+    const Backups probe(runStart, state.path());
+    const QString folder = probe.folderOf(game.path());
+    for (int minute = 0; minute < 40; ++minute) {
+        const QString name = QDateTime(QDate(2026, 11, 1), QTime(0, minute), Qt::UTC)
+                                 .toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss.zzz'Z'"));
+        ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') + name));
+    }
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/kept by hand")));
+
+    Backups run(runStart, state.path());
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "old\r\n"));
+
+    QStringList runs = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_TRUE(runs.removeOne(QStringLiteral("kept by hand")));
+    ASSERT_EQ(runs.size(), Backups::runsKept);
+    EXPECT_EQ(runs.last(), QStringLiteral("2026-12-13T18-05-03.120Z"));
+    // This run and the newest 29 of the 40 older ones, which were a minute apart.
+    EXPECT_EQ(runs.first(), QStringLiteral("2026-11-01T00-11-00.000Z"));
+}
+
+TEST(Backups, TheStateFolderFollowsTheBaseDirectoryRules) {
+    struct Case {
+        const char* name;
+        const char* xdgStateHome;      // nullptr: unset
+        const char* expectedUnderHome; // nullptr: the variable's own value
+    };
+    const Case cases[] = {
+        {"set", "/var/tmp/state", nullptr},
+        {"unset", nullptr, "/.local/state"},
+        {"empty", "", "/.local/state"},
+        {"relative, so ignored", "state", "/.local/state"},
+    };
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.xdgStateHome)
+            qputenv("XDG_STATE_HOME", c.xdgStateHome);
+        else
+            qunsetenv("XDG_STATE_HOME");
+        const QString expected = c.expectedUnderHome
+                                     ? QDir::homePath() + QLatin1String(c.expectedUnderHome)
+                                     : QLatin1String(c.xdgStateHome);
+        EXPECT_EQ(Backups(runStart).folderOf(QStringLiteral("/srv/game")),
+                  expected + QStringLiteral("/kelvarn/backups/srv-game"));
+    }
+    qputenv("XDG_STATE_HOME", saved);
+}
+
+TEST(Backups, AStateFolderThatCannotBeMadeIsReported) {
+    TempFolder game;
+    TempFolder state;
+    state.write("kelvarn", "a file where the folder should be");
+    Backups run(runStart, state.path());
+    const FileStatus failed = run.keep(game.path(), "Armor.dat", "old\r\n");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->fileName, "Armor.dat");
+    EXPECT_NE(failed->reason.find("its backup cannot be written to " +
+                                  QFile::encodeName(state.path()).toStdString()),
+              std::string::npos)
+        << failed->reason;
+}
+
+// Saves and deletions through the program's own run of backups, which lives under
+// $XDG_STATE_HOME, a folder of the test program's own.
+QString backupOf(const TempFolder& game, const std::string& name) {
+    return Backups::ofThisRun().runFolderOf(game.path()) + QLatin1Char('/') +
+           QString::fromStdString(name);
+}
+
+std::optional<std::string> bytesAt(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll().toStdString();
+}
+
+FileStatus save(const TempFolder& game, const std::string& name, const std::string& line) {
+    LineWriter writer;
+    if (FileStatus failed = writer.open(DataFolder(game.path()).pathOf(name)))
+        return failed;
+    writer.writeLine(line);
+    return writer.close();
+}
+
+TEST(SaveBackups, TheFirstChangeOfARunKeepsTheOldBytesAndLaterOnesDoNot) {
+    TempFolder game;
+    game.write("Armor.dat", "Leather\r\n");
+    ASSERT_FALSE(save(game, "Armor.dat", "Chain"));
+    ASSERT_FALSE(save(game, "Armor.dat", "Plate"));
+    EXPECT_EQ(game.read("Armor.dat"), "Plate\r\n");
+    EXPECT_EQ(bytesAt(backupOf(game, "Armor.dat")), "Leather\r\n");
+    EXPECT_EQ(game.entries(), QStringList{QStringLiteral("Armor.dat")});
+}
+
+TEST(SaveBackups, ASaveThatChangesNoByteTouchesNothingAndKeepsNoBackup) {
+    TempFolder game;
+    game.write("Age.dat", " 18\r\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(game.pathOf("Age.dat")).constData(), &before), 0);
+    const FileFingerprint print = FileFingerprint::of(game.pathOf("Age.dat"));
+
+    ASSERT_FALSE(save(game, "Age.dat", " 18"));
+    EXPECT_EQ(FileFingerprint::of(game.pathOf("Age.dat")), print);
+    EXPECT_FALSE(QFileInfo::exists(Backups::ofThisRun().runFolderOf(game.path())));
+    // A new file has no old bytes to keep either.
+    ASSERT_FALSE(save(game, "Level.dat", "Novice"));
+    EXPECT_FALSE(QFileInfo::exists(Backups::ofThisRun().runFolderOf(game.path())));
+}
+
+TEST(SaveBackups, ADeletedFileIsKeptUnderItsOwnSpelling) {
+    TempFolder game;
+    game.write("AGE.DAT", " 21\r\n");
+    ASSERT_FALSE(DataFolder(game.path()).remove("Age.dat"));
+    EXPECT_FALSE(game.exists("AGE.DAT"));
+    EXPECT_EQ(bytesAt(backupOf(game, "AGE.DAT")), " 21\r\n");
+}
+
+// A backup that cannot be written stops the save before the file is touched.
+TEST(SaveBackups, NoBackupNoSave) {
+    TempFolder game;
+    TempFolder state;
+    game.write("Armor.dat", "Leather\r\n");
+    game.write("Age.dat", " 18\r\n");
+    state.write("kelvarn", "a file where the folder should be");
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const FileStatus saveFailed = save(game, "Armor.dat", "Plate");
+    const FileStatus deleteFailed = DataFolder(game.path()).remove("Age.dat");
+    qputenv("XDG_STATE_HOME", saved);
+
+    ASSERT_TRUE(saveFailed);
+    EXPECT_EQ(saveFailed->fileName, "Armor.dat");
+    EXPECT_EQ(saveFailed->reason.rfind("cannot be saved: its backup cannot be written", 0), 0u)
+        << saveFailed->reason;
+    ASSERT_TRUE(deleteFailed);
+    EXPECT_EQ(deleteFailed->reason.rfind("cannot be deleted: its backup", 0), 0u)
+        << deleteFailed->reason;
+    EXPECT_EQ(game.read("Armor.dat"), "Leather\r\n");
+    EXPECT_EQ(game.read("Age.dat"), " 18\r\n");
+    EXPECT_EQ(game.entries(),
+              (QStringList{QStringLiteral("Age.dat"), QStringLiteral("Armor.dat")}));
+}
+
+// A file with a second name is written in place: both names keep showing one file.
+TEST(SaveBackups, AHardLinkedFileStaysOneFile) {
+    TempFolder game;
+    game.write("Armor.dat", "Leather\r\n");
+    ASSERT_EQ(::link(QFile::encodeName(game.pathOf("Armor.dat")).constData(),
+                     QFile::encodeName(game.pathOf("armor-link")).constData()),
+              0);
+    ASSERT_FALSE(save(game, "Armor.dat", "Plate"));
+    EXPECT_EQ(game.read("Armor.dat"), "Plate\r\n");
+    EXPECT_EQ(game.read("armor-link"), "Plate\r\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(game.pathOf("Armor.dat")).constData(), &status), 0);
+    EXPECT_EQ(status.st_nlink, 2u);
+    EXPECT_EQ(bytesAt(backupOf(game, "Armor.dat")), "Leather\r\n");
+    // Shorter new bytes leave nothing of the old ones behind them.
+    ASSERT_FALSE(save(game, "Armor.dat", "X"));
+    EXPECT_EQ(game.read("armor-link"), "X\r\n");
+}
+
+// What a window remembers of a file tells every kind of change another program can make.
+TEST(FileFingerprint, EveryChangeShows) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> change;
+        bool changed;
+    };
+    const auto path = [](const TempFolder& f) { return QFile::encodeName(f.pathOf("Armor.dat")); };
+    // The same time as before, to the nanosecond, so only the bytes or the inode tell.
+    const auto keepTime = [&](const TempFolder& f, const struct stat& old) {
+        const struct timespec times[2] = {old.st_atim, old.st_mtim};
+        ::utimensat(AT_FDCWD, path(f).constData(), times, 0);
+    };
+    const Case cases[] = {
+        {"nothing", [](const TempFolder&) {}, false},
+        {"read only", [&](const TempFolder& f) { (void)f.read("Armor.dat"); }, false},
+        {"same size, other bytes, same time",
+         [&](const TempFolder& f) {
+             struct stat old {};
+             ::stat(path(f).constData(), &old);
+             f.write("Armor.dat", "Leathex\r\n");
+             keepTime(f, old);
+         },
+         true},
+        {"same bytes, newer time",
+         [&](const TempFolder& f) {
+             const struct timespec times[2] = {{0, UTIME_OMIT}, {1000, 1}};
+             ::utimensat(AT_FDCWD, path(f).constData(), times, 0);
+         },
+         true},
+        {"same bytes and time, another file renamed into place",
+         [&](const TempFolder& f) {
+             struct stat old {};
+             ::stat(path(f).constData(), &old);
+             f.write("new", "Leather\r\n");
+             const struct timespec times[2] = {old.st_atim, old.st_mtim};
+             ::utimensat(AT_FDCWD, QFile::encodeName(f.pathOf("new")).constData(), times, 0);
+             ::rename(QFile::encodeName(f.pathOf("new")).constData(), path(f).constData());
+         },
+         true},
+        {"deleted", [&](const TempFolder& f) { ::unlink(path(f).constData()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write("Armor.dat", "Leather\r\n");
+        const FileFingerprint before = FileFingerprint::of(folder.pathOf("Armor.dat"));
+        ASSERT_TRUE(before.exists);
+        c.change(folder);
+        EXPECT_EQ(FileFingerprint::of(folder.pathOf("Armor.dat")) != before, c.changed);
+    }
+    TempFolder empty;
+    EXPECT_EQ(FileFingerprint::of(empty.pathOf("Armor.dat")), FileFingerprint());
+    EXPECT_FALSE(FileFingerprint::of(empty.path()).exists) << "a folder is no file";
+}
+
+} // namespace
