@@ -124,6 +124,7 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
 frmMain::~frmMain() = default;
 
 void frmMain::formLoad() {
+    const DataFolder::Step step(m_folder);
     if (m_folder.isPresent(autoOnFile))
         Check1->setChecked(true);
     if (m_folder.isPresent(noBoinkFile))
@@ -210,6 +211,7 @@ void frmMain::Check2_click() {
 }
 
 void frmMain::switchFlag(QCheckBox* box, const std::string& name) {
+    const DataFolder::Step step(m_folder);
     FileStatus failed;
     if (box->isChecked())
         failed = m_folder.createFlag(name);
@@ -254,6 +256,7 @@ void frmMain::askMinimumAge() {
     // Back to this window, as the window manager would do; the focus returns to Check3 as
     // the window's own activation, which asks nothing.
     activateWindow();
+    const DataFolder::Step step(m_folder);
     const std::string bytes =
         accepted ? fromDisplay(prompt.textValue()).value_or(std::string()) : std::string();
 

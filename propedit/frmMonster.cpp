@@ -74,6 +74,7 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
 }
 
 void frmMonster::formLoad() {
+    const DataFolder::Step step(m_folder);
     LineReader names;
     LineReader groups;
     const FileStatus namesNotOpened = names.open(m_folder.pathOf(namesFile));
@@ -156,6 +157,7 @@ void frmMonster::Command1_click() {
     if (txtMonster.contains(focusWidget()))
         txtMonster_lostFocus();
 
+    const DataFolder::Step step(m_folder);
     LineWriter names;
     LineWriter groups;
     FileStatus failed = names.open(m_folder.pathOf(namesFile));

@@ -7,33 +7,85 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <dirent.h>
+#include <optional>
+#include <string_view>
 
 namespace {
 
-QChar asciiUpper(QChar c) {
-    return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c;
+// The names in the folder as the system stores them, in the order it lists them. The folder
+// may hold a BBS's uploads and logs by the hundred thousand: nothing is sorted, nothing is
+// asked of each entry.
+std::vector<std::string> listFolder(const QString& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = readdir(dir))
+        names.emplace_back(entry->d_name);
+    closedir(dir);
+    return names;
 }
 
-bool sameIgnoringAsciiCase(const QString& a, const QString& b) {
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
+    for (std::size_t i = 0; i < a.size(); ++i)
         if (asciiUpper(a[i]) != asciiUpper(b[i]))
             return false;
     return true;
 }
 
-// Every ordinary file of the folder that the name finds, the exact spelling first.
-QStringList spellingsOf(const QString& folder, const QString& name) {
+// The listing that a live Step shares. A name that a look-up found nowhere joins it, since
+// the step may create that file next and a later look-up under another spelling must find
+// it; every name taken from the listing is checked on disk, so removed files drop out.
+struct StepListing {
+    QString folder;
+    std::optional<std::vector<std::string>> names;
+};
+thread_local StepListing* liveStep = nullptr;
+
+StepListing* stepOf(const QString& folder) {
+    return liveStep != nullptr && liveStep->folder == folder ? liveStep : nullptr;
+}
+
+// Every ordinary file of the folder that the name finds: the exact spelling first, found
+// without listing the folder, then the others in the order the folder lists them. With
+// firstOnly, the search ends at the first.
+QStringList spellingsOf(const QString& folder, const QString& name, bool firstOnly = false) {
     QStringList found;
     const QDir dir(folder);
-    if (QFileInfo(dir.filePath(name)).isFile())
+    if (QFileInfo(dir.filePath(name)).isFile()) {
         found << name;
-    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& file : files)
-        if (file != name && sameIgnoringAsciiCase(file, name) &&
-            QFileInfo(dir.filePath(file)).isFile()) // not a link that leads nowhere
-            found << file;
+        if (firstOnly)
+            return found;
+    }
+    std::vector<std::string> ownListing;
+    const std::vector<std::string>* names = &ownListing;
+    if (StepListing* step = stepOf(folder)) {
+        if (!step->names)
+            step->names = listFolder(folder);
+        names = &*step->names;
+    } else {
+        ownListing = listFolder(folder);
+    }
+    const QByteArray wanted = QFile::encodeName(name);
+    const std::string_view wantedView(wanted.constData(), static_cast<std::size_t>(wanted.size()));
+    for (const std::string& entry : *names) {
+        if (entry == wantedView || !sameIgnoringAsciiCase(entry, wantedView))
+            continue;
+        const QString file = QFile::decodeName(QByteArray::fromStdString(entry));
+        if (found.contains(file) ||
+            !QFileInfo(dir.filePath(file)).isFile()) // a dangling link is no file
+            continue;
+        found << file;
+        if (firstOnly)
+            break;
+    }
     return found;
 }
 
@@ -49,12 +101,30 @@ DataFolder DataFolder::ofProgram() {
 
 QString DataFolder::pathOf(const std::string& name) const {
     const QString wanted = QString::fromStdString(name);
-    const QStringList found = spellingsOf(m_folder, wanted);
-    return QDir(m_folder).filePath(found.isEmpty() ? wanted : found.first());
+    const QStringList found = spellingsOf(m_folder, wanted, true);
+    if (!found.isEmpty())
+        return QDir(m_folder).filePath(found.first());
+    if (StepListing* step = stepOf(m_folder); step != nullptr && step->names)
+        step->names->push_back(QFile::encodeName(wanted).toStdString());
+    return QDir(m_folder).filePath(wanted);
 }
 
 bool DataFolder::isPresent(const std::string& name) const {
-    return !spellingsOf(m_folder, QString::fromStdString(name)).isEmpty();
+    return !spellingsOf(m_folder, QString::fromStdString(name), true).isEmpty();
+}
+
+DataFolder::Step::Step(const DataFolder& folder) {
+    if (liveStep != nullptr)
+        return;
+    liveStep = new StepListing{folder.folder(), std::nullopt};
+    m_owner = true;
+}
+
+DataFolder::Step::~Step() {
+    if (!m_owner)
+        return;
+    delete liveStep;
+    liveStep = nullptr;
 }
 
 FileStatus DataFolder::createFlag(const std::string& name) const {

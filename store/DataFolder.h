@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 // The one folder that holds the game's files: where a name is found, whether a file is
 // there, and the flag files that switch options on. File names are matched without regard
@@ -29,6 +30,20 @@ public:
 
     // Deletes every spelling of the name, so the option it stands for is truly off.
     FileStatus remove(const std::string& name) const;
+
+    // While a Step lives, the look-ups in its folder that need the folder's listing share
+    // one listing, so a step that finds several files under other spellings reads a crowded
+    // folder once. Steps do not nest; an inner one leaves the outer one in charge.
+    class Step final {
+    public:
+        explicit Step(const DataFolder& folder);
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        bool m_owner = false;
+    };
 
 private:
     QString m_folder;

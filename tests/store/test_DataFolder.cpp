@@ -5,7 +5,26 @@
 
 #include <QDir>
 #include <QFile>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// Listings of one folder, counted by taking over opendir in this test program: a look-up
+// must not read a crowded folder when the exact name is there, nor more than once a step.
+namespace {
+std::string watchedFolder;
+int listings = 0;
+} // namespace
+
+extern "C" DIR* opendir(const char* name) {
+    using Opendir = DIR* (*)(const char*);
+    static const auto next = reinterpret_cast<Opendir>(::dlsym(RTLD_NEXT, "opendir"));
+    if (!watchedFolder.empty() && watchedFolder == name)
+        ++listings;
+    return next(name);
+}
 
 namespace {
 
@@ -95,6 +114,130 @@ TEST(DataFolder, PathOfJoinsTheFolderAndTheName) {
     EXPECT_EQ(data.pathOf("Drinks Value.dat"), QStringLiteral("/no/such/folder/Drinks Value.dat"));
     DataFolder root(QStringLiteral("/"));
     EXPECT_EQ(root.pathOf("Age.dat"), QStringLiteral("/Age.dat"));
+}
+
+// A game folder among thousands of uploads and logs, some of them one letter away from
+// the game's names.
+class CrowdedFolder {
+public:
+    CrowdedFolder() {
+        for (int k = 0; k < 3000; ++k)
+            folder.write("upload" + std::to_string(k) + ".zip", "");
+        for (const char* nearMiss : {"Age.da", "Age.dat.bak", "xAge.dat", "Age.daf", "Ags.dat",
+                                     "Gangs.da", "GANGS.DAT~", "Maint.dat.old", "Auto.O"})
+            folder.write(nearMiss, "");
+        watchedFolder = QFile::encodeName(folder.path()).toStdString();
+        listings = 0;
+    }
+    ~CrowdedFolder() { watchedFolder.clear(); }
+    CrowdedFolder(const CrowdedFolder&) = delete;
+    CrowdedFolder& operator=(const CrowdedFolder&) = delete;
+
+    TempFolder folder;
+    DataFolder data{folder.path()};
+};
+
+enum class Kind { File, Folder, DanglingLink };
+
+struct Entry {
+    const char* name;
+    Kind kind = Kind::File;
+};
+
+struct CrowdCase {
+    const char* title;
+    std::vector<Entry> entries;
+    const char* wanted;
+    const char* found; // the spelling the path ends with; nullptr when no file is found
+    int listings;      // listings of the folder for the look-up
+};
+
+const CrowdCase crowdCases[] = {
+    {"ExactNameIsFoundWithoutListing", {{"Age.dat"}}, "Age.dat", "Age.dat", 0},
+    {"OtherSpellingIsFoundInOneListing", {{"AGE.DAT"}}, "Age.Dat", "AGE.DAT", 1},
+    {"ExactSpellingWinsOverOthers",
+     {{"AGE.DAT"}, {"Age.dat"}, {"age.dat"}},
+     "Age.dat",
+     "Age.dat",
+     0},
+    {"FolderInTheExactPlaceGivesWayToAFile",
+     {{"gangs.dat", Kind::Folder}, {"GANGS.DAT"}},
+     "gangs.dat",
+     "GANGS.DAT",
+     1},
+    {"DanglingLinkGivesWayToAFile",
+     {{"MAINT.DAT", Kind::DanglingLink}, {"maint.dat"}},
+     "Maint.dat",
+     "maint.dat",
+     1},
+    {"AbsentNameIsTheNameAsGiven", {}, "NoBoink.dat", nullptr, 1},
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* out) {
+    *out << c.title;
+}
+
+class CrowdedLookUp : public testing::TestWithParam<CrowdCase> {};
+
+TEST_P(CrowdedLookUp, FindsTheRightSpellingAndListsTheFolderOnlyWhenItMust) {
+    const CrowdCase& c = GetParam();
+    CrowdedFolder crowd;
+    for (const Entry& entry : c.entries) {
+        if (entry.kind == Kind::File)
+            crowd.folder.write(entry.name, "");
+        else if (entry.kind == Kind::Folder)
+            ASSERT_TRUE(QDir(crowd.folder.path()).mkdir(QString::fromLatin1(entry.name)));
+        else
+            ASSERT_TRUE(QFile::link(crowd.folder.pathOf("gone"), crowd.folder.pathOf(entry.name)));
+    }
+    listings = 0;
+    const QString path = crowd.data.pathOf(c.wanted);
+    EXPECT_EQ(listings, c.listings);
+    EXPECT_EQ(path, crowd.folder.pathOf(c.found != nullptr ? c.found : c.wanted));
+    EXPECT_EQ(crowd.data.isPresent(c.wanted), c.found != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrowdedLookUp, testing::ValuesIn(crowdCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST(DataFolderStep, LooksUpSeveralSpellingsWithOneListing) {
+    CrowdedFolder crowd;
+    crowd.folder.write("AUTO.ON", "");
+    crowd.folder.write("Gangs.dat", "");
+    crowd.folder.write("age.DAT", "");
+    {
+        const DataFolder::Step step(crowd.data);
+        EXPECT_TRUE(crowd.data.isPresent("Auto.On"));
+        EXPECT_FALSE(crowd.data.isPresent("NoBoink.dat"));
+        EXPECT_EQ(crowd.data.pathOf("gangs.dat"), crowd.folder.pathOf("Gangs.dat"));
+        EXPECT_EQ(crowd.data.pathOf("AGE.dat"), crowd.folder.pathOf("age.DAT"));
+        EXPECT_EQ(crowd.data.pathOf("Winning.Lotto"), crowd.folder.pathOf("Winning.Lotto"));
+        EXPECT_EQ(listings, 1);
+    }
+    // The next step sees what changed in between.
+    crowd.folder.write("WINNING.LOTTO", "");
+    const DataFolder::Step next(crowd.data);
+    EXPECT_EQ(crowd.data.pathOf("Winning.Lotto"), crowd.folder.pathOf("WINNING.LOTTO"));
+    EXPECT_EQ(listings, 2);
+}
+
+TEST(DataFolderStep, SeesWhatTheStepItselfCreatesAndRemoves) {
+    CrowdedFolder crowd;
+    crowd.folder.write("NOBOINK.DAT", "");
+    const DataFolder::Step step(crowd.data);
+    // The age file is made under the name the step asked for, and found under another.
+    const QString created = crowd.data.pathOf("Age.dat");
+    LineWriter writer;
+    ASSERT_FALSE(writer.open(created));
+    writer.writeLine("18");
+    ASSERT_FALSE(writer.close());
+    EXPECT_EQ(crowd.data.pathOf("Age.Dat"), crowd.folder.pathOf("Age.dat"));
+    EXPECT_EQ(crowd.folder.read("Age.dat"), "18\r\n");
+
+    EXPECT_TRUE(crowd.data.isPresent("NoBoink.dat"));
+    ASSERT_FALSE(crowd.data.remove("NoBoink.dat"));
+    EXPECT_FALSE(crowd.data.isPresent("noboink.dat"));
+    EXPECT_FALSE(crowd.folder.exists("NOBOINK.DAT"));
 }
 
 } // namespace
