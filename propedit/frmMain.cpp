@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "Controls.h"
+#include "LineListModel.h"
 #include "Messages.h"
 #include "TextBox.h"
 #include "frmArmor.h"
@@ -16,14 +17,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -38,6 +41,15 @@ void makeStatusLook(TextBox* box) {
     grey.setColor(QPalette::Base, QColor(192, 192, 192));
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     box->setPalette(grey);
+}
+
+// The gang list shows whole rows only: as many rows as the font's line fits into the list's
+// height share that height evenly, each row as wide as the list, and a name too long for
+// its row ends in an ellipsis, the whole name in the row's tooltip.
+void fitWholeRows(QListView* list, LineListModel* model) {
+    const int height = list->contentsRect().height();
+    const int rows = std::max(1, height / std::max(1, list->fontMetrics().height()));
+    model->setRowSize(QSize(0, height / rows));
 }
 
 } // namespace
@@ -83,7 +95,13 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
     makeStatusLook(txtVersion);
     txtVersion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label2 = makeLabel(Frame2, "Label2", "Gangs", 120, 1440, 855, 255);
-    lstGangs = placeControl(new QListWidget(Frame2), "lstGangs", 1080, 1320, 1215, 450);
+    lstGangs = placeControl(new QListView(Frame2), "lstGangs", 1080, 1320, 1215, 450);
+    // A game may hold a million gangs: one model filled once, every row the same size.
+    m_gangs = new LineListModel(lstGangs);
+    lstGangs->setModel(m_gangs);
+    lstGangs->setUniformItemSizes(true);
+    lstGangs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitWholeRows(lstGangs, m_gangs);
     Label4 = makeLabel(Frame2, "Label4", "Lottery Numbers", 120, 2040, 735, 375);
     txtLottery = makeTextBox(Frame2, "txtLottery", 1080, 2040, 1215, 375);
     txtLottery->setAlignment(Qt::AlignCenter);
@@ -167,23 +185,29 @@ void frmMain::formLoad() {
     const std::optional<std::string> version = readFirstLine("Version.dat");
     txtVersion->setBytes(version.value_or("?????"));
 
-    std::optional<std::vector<std::string>> gangs;
+    std::optional<PackedLines> gangs;
     if (m_folder.isPresent("gangs.dat")) {
         LineReader reader;
-        if (!reader.open(m_folder.pathOf("Gangs.dat"))) {
-            std::vector<std::string> lines;
+        const QString path = m_folder.pathOf("Gangs.dat");
+        if (!reader.open(path)) {
+            PackedLines lines;
+            // Room for the whole file at once, within reason: a file of rubbish the size of
+            // the disk grows its list as it is read.
+            constexpr qint64 mostReserved = 64 << 20;
+            lines.reserve(static_cast<std::size_t>(
+                std::clamp<qint64>(QFileInfo(path).size(), 0, mostReserved)));
             while (!reader.atEnd())
-                lines.push_back(reader.readLine());
+                lines.append(reader.readLine());
             if (!reader.error())
                 gangs = std::move(lines);
         }
         reader.close();
     }
-    if (!gangs)
-        lstGangs->addItem(QStringLiteral("No Gangs"));
-    else
-        for (const std::string& gang : *gangs)
-            lstGangs->addItem(toDisplay(gang));
+    if (!gangs) {
+        gangs.emplace();
+        gangs->append("No Gangs");
+    }
+    m_gangs->setLines(std::move(*gangs));
 }
 
 // Line 1 of a status file, an empty text for an empty file, or nothing when the file is

@@ -11,8 +11,9 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
+class LineListModel;
 class TextBox;
 class frmArmor;
 class frmDefaults;
@@ -75,7 +76,8 @@ private:
     QLabel* Label3 = nullptr;
     TextBox* txtVersion = nullptr;
     QLabel* Label2 = nullptr;
-    QListWidget* lstGangs = nullptr;
+    QListView* lstGangs = nullptr;
+    LineListModel* m_gangs = nullptr;
     QLabel* Label4 = nullptr;
     TextBox* txtLottery = nullptr;
 

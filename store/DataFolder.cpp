@@ -40,6 +40,15 @@ bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The name with its ASCII letters in upper case: the same for every spelling that finds the
+// same files.
+QByteArray asciiUpperKey(const QString& name) {
+    QByteArray key = QFile::encodeName(name);
+    for (char& c : key)
+        c = asciiUpper(c);
+    return key;
+}
+
 // The listing that a live Step shares. A name that a look-up found nowhere joins it, since
 // the step may create that file next and a later look-up under another spelling must find
 // it; every name taken from the listing is checked on disk, so removed files drop out.
@@ -99,18 +108,36 @@ DataFolder DataFolder::ofProgram() {
     return DataFolder(canonical.isEmpty() ? folder : canonical);
 }
 
+std::optional<QString> DataFolder::spellingOf(const QString& name) const {
+    const QDir dir(m_folder);
+    const QByteArray key = asciiUpperKey(name);
+    if (QFileInfo(dir.filePath(name)).isFile()) {
+        m_found.insert(key, name);
+        return name;
+    }
+    if (const auto found = m_found.constFind(key);
+        found != m_found.cend() && QFileInfo(dir.filePath(*found)).isFile())
+        return *found;
+    const QStringList found = spellingsOf(m_folder, name, true);
+    if (found.isEmpty()) {
+        m_found.remove(key);
+        return std::nullopt;
+    }
+    m_found.insert(key, found.first());
+    return found.first();
+}
+
 QString DataFolder::pathOf(const std::string& name) const {
     const QString wanted = QString::fromStdString(name);
-    const QStringList found = spellingsOf(m_folder, wanted, true);
-    if (!found.isEmpty())
-        return QDir(m_folder).filePath(found.first());
+    if (const std::optional<QString> found = spellingOf(wanted))
+        return QDir(m_folder).filePath(*found);
     if (StepListing* step = stepOf(m_folder); step != nullptr && step->names)
         step->names->push_back(QFile::encodeName(wanted).toStdString());
     return QDir(m_folder).filePath(wanted);
 }
 
 bool DataFolder::isPresent(const std::string& name) const {
-    return !spellingsOf(m_folder, QString::fromStdString(name), true).isEmpty();
+    return spellingOf(QString::fromStdString(name)).has_value();
 }
 
 DataFolder::Step::Step(const DataFolder& folder) {

@@ -2,7 +2,10 @@
 
 #include "FileError.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,5 +49,12 @@ public:
     };
 
 private:
+    // The file that the name finds, or nothing.
+    std::optional<QString> spellingOf(const QString& name) const;
+
     QString m_folder;
+    // The file that each name, under any case of its letters, found last: while that file
+    // stays, the name is found again without a listing, however a step spells it (the age
+    // box writes "Age.Dat" at every key to the file the game wrote as "Age.dat").
+    mutable QHash<QByteArray, QString> m_found;
 };

@@ -13,13 +13,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
@@ -28,6 +32,14 @@
 #include <sys/resource.h>
 
 namespace {
+
+// The text of every row of a list, as the list shows it.
+QStringList rowsOf(const QListView* list) {
+    QStringList rows;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        rows << list->model()->index(row, 0).data().toString();
+    return rows;
+}
 
 // Answers the age prompt whenever one is open: types the answer and presses Enter, or
 // presses Escape when there is no answer. Records what the prompt showed.
@@ -115,13 +127,7 @@ protected:
     }
     QCheckBox* check(const char* name) const { return child<QCheckBox>(name); }
     TextBox* box(const char* name) const { return child<TextBox>(name); }
-    QStringList gangs() const {
-        QStringList entries;
-        auto* list = child<QListWidget>("lstGangs");
-        for (int i = 0; i < list->count(); ++i)
-            entries << list->item(i)->text();
-        return entries;
-    }
+    QStringList gangs() const { return rowsOf(child<QListView>("lstGangs")); }
     QString focused() const {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
@@ -265,11 +271,7 @@ TEST_F(MainWindowTest, LoadStepFillsTheWindowFromTheFiles) {
         EXPECT_EQ(qobject_cast<TextBox*>(find("txtMaintenance"))->text(), c.maintenance);
         EXPECT_EQ(qobject_cast<TextBox*>(find("txtVersion"))->text(), c.version);
         EXPECT_EQ(qobject_cast<TextBox*>(find("txtLottery"))->text(), c.lottery);
-        auto* list = qobject_cast<QListWidget*>(find("lstGangs"));
-        QStringList entries;
-        for (int i = 0; i < list->count(); ++i)
-            entries << list->item(i)->text();
-        EXPECT_EQ(entries, c.gangs);
+        EXPECT_EQ(rowsOf(qobject_cast<QListView*>(find("lstGangs"))), c.gangs);
         for (const auto& [name, bytes] : c.filesAfter)
             EXPECT_EQ(caseFolder.read(name), bytes) << name;
         EXPECT_EQ(caseFolder.entries().size(), static_cast<qsizetype>(c.files.size()));
@@ -292,6 +294,42 @@ TEST_F(MainWindowTest, StatusFilesThatCannotBeReadShowAsAbsent) {
     EXPECT_EQ(gangs(), QStringList{QStringLiteral("No Gangs")});
     EXPECT_EQ(QFileInfo(folder.pathOf("Age.dat")).symLinkTarget(),
               QStringLiteral("/proc/self/mem"));
+}
+
+// A game may hold thousands of gangs, some named longer than the list is wide: the list
+// shows whole rows down to the last gang, and the whole name as each row's tooltip.
+TEST_F(MainWindowTest, GangListShowsWholeRowsDownToTheLastGang) {
+    const std::string lastGang = "The Last And Longest Gang Of The Whole Game";
+    std::vector<std::string> names;
+    for (int k = 1; k < 50000; ++k)
+        names.push_back("Gang " + std::to_string(k));
+    names.push_back(lastGang);
+    folder.write("Gangs.dat", crlfLines(names));
+    open();
+    auto* list = child<QListView>("lstGangs");
+    ASSERT_EQ(list->model()->rowCount(), 50000);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    const QModelIndex last = list->model()->index(49999, 0);
+    ASSERT_EQ(list->currentIndex(), last);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QRect inside = list->viewport()->rect();
+    EXPECT_TRUE(inside.contains(list->visualRect(last)));
+    for (int y = 0; y < inside.height(); ++y) {
+        const QModelIndex shown = list->indexAt(QPoint(inside.width() / 2, y));
+        ASSERT_TRUE(shown.isValid()) << "nothing drawn at y " << y;
+        EXPECT_TRUE(inside.contains(list->visualRect(shown)))
+            << "row " << shown.row() << " cut at y " << y;
+    }
+    EXPECT_EQ(last.data().toString(), QString::fromStdString(lastGang));
+
+    const QPoint middle = list->visualRect(last).center();
+    QHelpEvent tip(QEvent::ToolTip, middle, list->viewport()->mapToGlobal(middle));
+    QApplication::sendEvent(list->viewport(), &tip);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(lastGang));
+    QToolTip::hideText();
 }
 
 TEST_F(MainWindowTest, CheckBoxesCreateAndDeleteTheirFlagFiles) {

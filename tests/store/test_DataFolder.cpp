@@ -200,6 +200,27 @@ TEST_P(CrowdedLookUp, FindsTheRightSpellingAndListsTheFolderOnlyWhenItMust) {
 INSTANTIATE_TEST_SUITE_P(Cases, CrowdedLookUp, testing::ValuesIn(crowdCases),
                          [](const auto& info) { return std::string(info.param.title); });
 
+TEST(DataFolder, AFoundSpellingIsFoundAgainWithoutAListingWhileItStays) {
+    CrowdedFolder crowd;
+    crowd.folder.write("age.DAT", "");
+    EXPECT_EQ(crowd.data.pathOf("Age.Dat"), crowd.folder.pathOf("age.DAT"));
+    EXPECT_EQ(crowd.data.pathOf("AGE.dat"), crowd.folder.pathOf("age.DAT"));
+    EXPECT_TRUE(crowd.data.isPresent("Age.Dat"));
+    EXPECT_EQ(listings, 1);
+
+    // Gone, the file is looked for again; a new exact spelling still comes first.
+    ASSERT_TRUE(QFile::remove(crowd.folder.pathOf("age.DAT")));
+    crowd.folder.write("AGE.DAT", "");
+    EXPECT_EQ(crowd.data.pathOf("Age.Dat"), crowd.folder.pathOf("AGE.DAT"));
+    EXPECT_EQ(listings, 2);
+    crowd.folder.write("Age.Dat", "");
+    EXPECT_EQ(crowd.data.pathOf("Age.Dat"), crowd.folder.pathOf("Age.Dat"));
+    ASSERT_TRUE(QFile::remove(crowd.folder.pathOf("Age.Dat")));
+    ASSERT_TRUE(QFile::remove(crowd.folder.pathOf("AGE.DAT")));
+    EXPECT_FALSE(crowd.data.isPresent("age.dat"));
+    EXPECT_EQ(listings, 3);
+}
+
 TEST(DataFolderStep, LooksUpSeveralSpellingsWithOneListing) {
     CrowdedFolder crowd;
     crowd.folder.write("AUTO.ON", "");
