@@ -1,6 +1,7 @@
 #include "frmMonster.h"
 
 #include "Controls.h"
+#include "LineListModel.h"
 #include "Messages.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -8,8 +9,9 @@
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
@@ -34,7 +36,9 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     placeWindowTwips(this, 2550, 1440, 8715, 6435);
     setFixedSize(size());
 
-    List1 = placeControl(new QListWidget(this), "List1", 240, 240, 2175, 5130);
+    List1 = placeControl(new QListView(this), "List1", 240, 240, 2175, 5130);
+    m_names = new LineListModel(List1);
+    List1->setModel(m_names);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setUniformItemSizes(true);
 
@@ -69,7 +73,8 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     Picture1->move(twipsToPixels(2760), twipsToPixels(2280));
     Picture1->resize(Picture1->pixmap().size());
 
-    connect(List1, &QListWidget::itemSelectionChanged, this, &frmMonster::List1_click);
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &frmMonster::List1_click);
     connect(Command1, &QPushButton::clicked, this, &frmMonster::Command1_click);
 }
 
@@ -81,35 +86,33 @@ void frmMonster::formLoad() {
     const FileStatus groupsNotOpened = groups.open(m_folder.pathOf(groupsFile));
 
     // Only the names file says how many monsters there are; each takes the next four lines
-    // of the other file, the first of which repeats the name and is not kept.
-    std::vector<std::array<std::string, fields>> monsters;
-    int firstShort = 0; // the first monster whose group the file did not hold whole
+    // of the other file, the first of which repeats the name and is not kept. The names are
+    // read first, so that the table is made once at its size and filled in place.
+    PackedLines entries;
     while (!names.atEnd()) {
-        std::array<std::string, fields> monster;
-        monster[0] = names.readLine();
+        const std::string name = names.readLine();
         if (names.error())
             break;
-        groups.readLine();
-        for (int f = 1; f < fields; ++f)
-            monster[f] = groups.readLine();
-        monsters.push_back(std::move(monster));
-        if (groups.error() && firstShort == 0)
-            firstShort = static_cast<int>(monsters.size());
+        entries.append(name);
     }
     names.close();
+    const int count = static_cast<int>(entries.size());
+    m_table = RecordTable(std::max(tableRecords, count), fields);
+    int firstShort = 0; // the first monster whose group the file did not hold whole
+    for (int r = 1; r <= count; ++r) {
+        m_table.setCell(r, 1, std::string(entries[static_cast<std::size_t>(r - 1)]));
+        groups.readLine();
+        for (int f = 2; f <= fields; ++f)
+            m_table.setCell(r, f, groups.readLine());
+        if (groups.error() && firstShort == 0)
+            firstShort = r;
+    }
     groups.close();
 
-    const int count = static_cast<int>(monsters.size());
-    m_table = RecordTable(std::max(tableRecords, count), fields);
-    QStringList entries;
-    entries.reserve(count);
-    for (int r = 1; r <= count; ++r) {
-        entries << toDisplay(monsters[r - 1][0]);
-        for (int f = 1; f <= fields; ++f)
-            m_table.setCell(r, f, std::move(monsters[r - 1][f - 1]));
-    }
-    // One insertion for the whole list: a game with many monsters opens as fast as it reads.
-    List1->addItems(entries);
+    const QString firstShortName =
+        firstShort > 0 ? toDisplay(std::string(entries[static_cast<std::size_t>(firstShort - 1)]))
+                       : QString();
+    m_names->setLines(std::move(entries));
     // Nothing is selected, and the first arrow key selects the first monster.
     List1->setCurrentIndex(QModelIndex());
 
@@ -126,7 +129,7 @@ void frmMonster::formLoad() {
                         .arg(toDisplay(groups.error()->fileName))
                         .arg(groups.linesRead())
                         .arg(count * fields)
-                        .arg(entries[firstShort - 1]);
+                        .arg(firstShortName);
     else if (groups.error())
         problems << toDisplay(groups.error()->text());
     if (!problems.isEmpty())
@@ -138,8 +141,8 @@ void frmMonster::List1_click() {
     // stored the box already; a selection made while a box keeps the focus stores here.
     if (txtMonster.contains(focusWidget()))
         txtMonster_lostFocus();
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    m_shownRecord = selected.isEmpty() ? 0 : List1->row(selected.first()) + 1;
+    const QModelIndexList selected = List1->selectionModel()->selectedRows();
+    m_shownRecord = selected.isEmpty() ? 0 : selected.first().row() + 1;
     if (m_shownRecord == 0)
         return;
     TextBoxList boxes(txtMonster);
@@ -164,7 +167,7 @@ void frmMonster::Command1_click() {
     if (!failed)
         failed = groups.open(m_folder.pathOf(groupsFile));
     if (!failed) {
-        for (int r = 1; r <= List1->count(); ++r) {
+        for (int r = 1; r <= m_names->rowCount(); ++r) {
             names.writeLine(m_table.cell(r, 1));
             for (int f = 1; f <= fields; ++f)
                 groups.writeLine(m_table.cell(r, f));

@@ -7,7 +7,8 @@
 #include <QWidget>
 
 class QLabel;
-class QListWidget;
+class LineListModel;
+class QListView;
 class QPushButton;
 class TextBox;
 
@@ -33,7 +34,9 @@ private:
     // The record the boxes show, that of the selected entry; 0 while none is selected.
     int m_shownRecord = 0;
 
-    QListWidget* List1 = nullptr;
+    QListView* List1 = nullptr;
+    // The names as read: the list of a game with a million monsters fills in one step.
+    LineListModel* m_names = nullptr;
     QList<TextBox*> txtMonster;
     QPushButton* Command1 = nullptr;
     QLabel* Label1 = nullptr;

@@ -12,7 +12,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -172,10 +172,10 @@ TEST_P(WindowSaveFaults, FilesStayTheOperatorIsToldAndTheEditIsKept) {
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
     if (window.choosesFromList) {
-        auto* list = form->findChild<QListWidget*>(QStringLiteral("List1"));
-        ASSERT_TRUE(list && list->count() > 0);
+        auto* list = form->findChild<QListView*>(QStringLiteral("List1"));
+        ASSERT_TRUE(list && list->model()->rowCount() > 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(0)).center());
+                          list->visualRect(list->model()->index(0, 0)).center());
     }
     auto* box = form->findChild<TextBox*>(QLatin1String(window.box));
     auto* save = form->findChild<QPushButton*>(QLatin1String(window.saveButton));

@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -594,8 +593,9 @@ TEST_F(MainWindowTest, DemoGameFolderOpensTheseWindowsWithoutAMessage) {
     EXPECT_NE(shownWindow<frmArmor>(), nullptr);
     EXPECT_NE(shownWindow<frmWeapon>(), nullptr);
     ASSERT_NE(shownWindow<frmMonster>(), nullptr);
-    EXPECT_GT(shownWindow<frmMonster>()->findChild<QListWidget*>(QStringLiteral("List1"))->count(),
-              20);
+    EXPECT_GT(
+        rowsOf(shownWindow<frmMonster>()->findChild<QListView*>(QStringLiteral("List1"))).size(),
+        20);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 

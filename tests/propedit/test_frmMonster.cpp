@@ -8,8 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <csignal>
@@ -68,7 +69,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
         return window;
     }
-    QListWidget* list() const { return window->findChild<QListWidget*>(QStringLiteral("List1")); }
+    QListView* list() const { return window->findChild<QListView*>(QStringLiteral("List1")); }
+    int entries() const { return list()->model()->rowCount(); }
+    QString entry(int row) const { return list()->model()->index(row, 0).data().toString(); }
+    bool noneSelected() const { return !list()->selectionModel()->hasSelection(); }
     TextBox* box(int k) const {
         return window->findChild<TextBox*>(QStringLiteral("txtMonster(%1)").arg(k));
     }
@@ -83,10 +87,10 @@ protected:
                 QString::fromStdString(m.hitPoints), QString::fromStdString(m.gold)};
     }
     void clickEntry(int row) const {
-        QListWidgetItem* item = list()->item(row);
-        list()->scrollToItem(item);
+        const QModelIndex item = list()->model()->index(row, 0);
+        list()->scrollTo(item);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          list()->visualItemRect(item).center());
+                          list()->visualRect(item).center());
     }
     void typeInto(int k, const QString& text) const {
         box(k)->setFocus();
@@ -112,10 +116,10 @@ TEST_F(MonsterEditorTest, OpensWithNothingSelectedAndOkRewritesBothFilesPaired) 
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Monster Editor"));
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("Label1"))->wordWrap());
     EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("Picture1"))->pixmap().isNull());
-    ASSERT_EQ(list()->count(), 5);
+    ASSERT_EQ(entries(), 5);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(list()->item(i)->text(), QString::fromStdString(five[i].name));
-    EXPECT_TRUE(list()->selectedItems().isEmpty());
+        EXPECT_EQ(entry(i), QString::fromStdString(five[i].name));
+    EXPECT_TRUE(noneSelected());
     EXPECT_EQ(shown(), QStringList(4, QString()));
 
     clickOk();
@@ -164,7 +168,7 @@ TEST_F(MonsterEditorTest, FirstArrowKeySelectsTheFirstMonster) {
     lay(three);
     show();
     list()->setFocus();
-    EXPECT_TRUE(list()->selectedItems().isEmpty());
+    EXPECT_TRUE(noneSelected());
     QTest::keyClick(list(), Qt::Key_Down);
     EXPECT_EQ(shown(), fieldsOf(three[0]));
 }
@@ -182,11 +186,11 @@ TEST_F(MonsterEditorTest, RenamedMonsterKeepsItsOldListEntryUntilTheNextLoad) {
     EXPECT_EQ(folder.read("New Monster.dat"), groupsFile(renamed));
 
     show();
-    EXPECT_EQ(list()->item(2)->text(), QStringLiteral("Bog Troll"));
+    EXPECT_EQ(entry(2), QStringLiteral("Bog Troll"));
     EXPECT_EQ(box(0)->text(), QStringLiteral("Fen Wyrm"));
     window->close();
     show();
-    EXPECT_EQ(list()->item(2)->text(), QStringLiteral("Fen Wyrm"));
+    EXPECT_EQ(entry(2), QStringLiteral("Fen Wyrm"));
 }
 
 TEST_F(MonsterEditorTest, TypingBeforeAnyMonsterIsSelectedSavesNothing) {
@@ -212,7 +216,7 @@ TEST_F(MonsterEditorTest, ListSizesFromNoneToMoreThan256AllComeBack) {
         WindowSlot<frmMonster> own{DataFolder(caseFolder.path())};
         window = own.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        EXPECT_EQ(this->list()->count(), count);
+        EXPECT_EQ(this->entries(), count);
         if (count > 0) {
             // The first key selects the first monster, End then the last.
             this->list()->setFocus();
@@ -246,7 +250,7 @@ TEST_F(MonsterEditorTest, ShortMonsterFileLoadsEmptyFieldsAndSaysSo) {
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("New Monster.dat ends after 10 of 20 lines")))
         << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("Bog Troll")));
-    EXPECT_EQ(list()->count(), 5);
+    EXPECT_EQ(entries(), 5);
     clickEntry(2);
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Bog Troll"), QStringLiteral("9"), QString(),
                                     QString()}));
@@ -260,7 +264,7 @@ TEST_F(MonsterEditorTest, MissingFilesAreToldInOneMessage) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QStringLiteral("Monster Names.dat: file not found\n"
                                           "New Monster.dat: file not found"));
-    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(entries(), 0);
     EXPECT_TRUE(folder.entries().isEmpty());
 }
 
