@@ -1,0 +1,149 @@
+// What the dungeon editor's window looks like under a dark desktop theme: every text in a
+// fixed colour readable.
+#include "dungeon/TfrmMain.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <cmath>
+#include <map>
+
+namespace {
+
+// A dungeon with every kind of cell, so that every fixed colour shows text.
+std::string dungeonOfEveryKind() {
+    const std::string kinds[] = {"RSE|x00T", "R..|X00x",
+                                 "R..|\x01"
+                                 "00x",
+                                 "R..|\x02"
+                                 "00x",
+                                 "R..|x00x"};
+    std::vector<std::string> lines;
+    for (int k = 0; k < 100; ++k)
+        lines.push_back(kinds[k % 5]);
+    return crlfLines(lines);
+}
+
+// The window in a folder with a dungeon of every kind, shown and loaded.
+class LoadedWindow final {
+public:
+    LoadedWindow() : m_previous(QDir::currentPath()) {
+        m_folder.write("Dungeon_1.dat", dungeonOfEveryKind());
+        QDir::setCurrent(m_folder.path());
+        window.emplace();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button1")),
+                          Qt::LeftButton);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Dungeon Editor - Dungeon_1"));
+    }
+    ~LoadedWindow() {
+        window.reset();
+        QDir::setCurrent(m_previous);
+    }
+
+    std::optional<TfrmMain> window;
+
+private:
+    TempFolder m_folder;
+    QString m_previous;
+};
+
+double channel(int value) {
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double contrastRatio(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb c) {
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) +
+               0.0722 * channel(qBlue(c)) + 0.05;
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return la > lb ? la / lb : lb / la;
+}
+
+// The contrast of the text in one area of a picture: its most common colour is the
+// background, the pixel farthest from it the text.
+double textContrast(const QImage& picture, const QRect& area) {
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+            std::tie(background, most) = std::tie(colour, count);
+    double best = 1;
+    for (const auto& [colour, count] : counts)
+        best = std::max(best, contrastRatio(colour, background));
+    return best;
+}
+
+QPalette darkPalette() {
+    QPalette palette(QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Base, QColor(35, 35, 35));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    return palette;
+}
+
+QPalette lightPalette() {
+    return QApplication::style()->standardPalette();
+}
+
+struct ThemeCase {
+    const char* name;
+    QPalette (*palette)();
+};
+
+class DungeonWindowContrast : public testing::TestWithParam<ThemeCase> {};
+
+// Every control that fixes a colour and shows text: the legend, the number box and the cells a
+// load coloured. The cells' inside is measured, clear of the frame the theme draws.
+TEST_P(DungeonWindowContrast, EveryTextInAFixedColourReads) {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(GetParam().palette());
+    {
+        LoadedWindow loaded;
+        const QImage picture = loaded.window->grab().toImage();
+        ASSERT_EQ(picture.devicePixelRatio(), 1.0);
+        std::vector<const QWidget*> controls;
+        for (const char* name : {"Label2", "Label3", "Label5", "Label6", "SpinEdit1"})
+            controls.push_back(loaded.window->findChild<QWidget*>(QLatin1String(name)));
+        for (int k = 1; k <= 4; ++k)
+            controls.push_back(loaded.window->findChild<QWidget*>(QStringLiteral("Edit%1").arg(k)));
+        for (const QWidget* control : controls) {
+            ASSERT_TRUE(control);
+            const bool framed = !qobject_cast<const QLabel*>(control);
+            const QRect area =
+                QRect(control->mapTo(&*loaded.window, QPoint(0, 0)), control->size())
+                    .adjusted(framed ? 3 : 0, framed ? 3 : 0, framed ? -3 : 0, framed ? -3 : 0);
+            // The number box's arrows are no text: measure its text part.
+            const QRect measured = control->objectName() == QLatin1String("SpinEdit1")
+                                       ? area.adjusted(0, 0, -area.width() / 2, 0)
+                                       : area;
+            EXPECT_GE(textContrast(picture, measured), 3.0) << control->objectName().toStdString();
+        }
+    }
+    QApplication::setPalette(before);
+}
+
+const ThemeCase themes[] = {{"Dark", darkPalette}, {"Light", lightPalette}};
+
+INSTANTIATE_TEST_SUITE_P(Themes, DungeonWindowContrast, testing::ValuesIn(themes),
+                         [](const testing::TestParamInfo<ThemeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
