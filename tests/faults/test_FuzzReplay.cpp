@@ -11,6 +11,11 @@ struct Target {
     std::string (*check)(std::string_view);
 };
 
+// A case prints as its name in the log.
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
+
 const Target targets[] = {
     {"line_reader", fuzzcheck::lineReading}, {"value_input", fuzzcheck::valueInput},
     {"numbers", fuzzcheck::numbers},         {"record_table", fuzzcheck::recordTable},

@@ -30,6 +30,11 @@ struct Hostile {
     std::size_t lines; // how many lines it holds, when it is a file
 };
 
+// A case prints as its name in the log.
+void PrintTo(const Hostile& hostile, std::ostream* out) {
+    *out << hostile.name;
+}
+
 std::vector<Hostile> hostiles(std::size_t hugeLine = hundredMegabytes) {
     return {
         {"ZeroBytes", [](const TempFolder& f, const std::string& n) { f.write(n, ""); }, true, 0},
@@ -177,6 +182,11 @@ struct WindowCase {
     std::function<std::unique_ptr<QWidget>(const DataFolder&)> make;
     bool emptyIsWrong = true; // an empty names file is an empty monster list
 };
+
+// A case prints as its name in the log.
+void PrintTo(const WindowCase& window, std::ostream* out) {
+    *out << window.name;
+}
 
 template <typename W> std::unique_ptr<QWidget> loaded(const DataFolder& folder) {
     auto window = std::make_unique<W>(folder);

@@ -70,6 +70,11 @@ struct Fault {
     int error;
 };
 
+// A case prints as its name in the log.
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
 class SaveFaults : public testing::TestWithParam<Fault> {
 protected:
     void TearDown() override { faults::disarm(); }
@@ -127,6 +132,11 @@ struct PairFault {
     int nth;
     const char* failedFile;
 };
+
+// A case prints as its name in the log.
+void PrintTo(const PairFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
 
 class PairFaults : public testing::TestWithParam<PairFault> {
 protected:
@@ -345,6 +355,11 @@ struct CrashPoint {
     bool namesNew;
     bool recordsNew;
 };
+
+// A case prints as its name in the log.
+void PrintTo(const CrashPoint& point, std::ostream* out) {
+    *out << point.name;
+}
 
 class CrashMatrix : public testing::TestWithParam<CrashPoint> {};
 

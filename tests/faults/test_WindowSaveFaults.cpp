@@ -51,6 +51,11 @@ struct WindowCase {
     bool choosesFromList; // the monster editor shows nothing until a monster is chosen
 };
 
+// A case prints as its name in the log.
+void PrintTo(const WindowCase& window, std::ostream* out) {
+    *out << window.name;
+}
+
 template <typename W> std::unique_ptr<QWidget> loaded(const DataFolder& folder) {
     auto window = std::make_unique<W>(folder);
     window->formLoad();
@@ -126,6 +131,11 @@ struct Fault {
     int nth;
     bool inPieces;
 };
+
+// A case prints as its name in the log.
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
 
 const Fault windowFaults[] = {
     {"AtTheFirstByte", Call::Write, 1, false},
