@@ -3,10 +3,13 @@
 #include "propedit/Messages.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <string>
@@ -40,10 +43,18 @@ template <class Box> void typeInto(Box* box, const QString& text) {
 }
 
 // Presses a button by its access key (Alt and the letter) while the focus stays where it is.
-// The button shows itself pressed for a moment and clicks when that ends, so wait it out.
+// The button shows itself pressed for a moment and clicks when that ends: waits for the click.
 inline void pressAccessKey(QWidget* focus, Qt::Key letter) {
+    const QPointer<QWidget> window = focus->window();
     QTest::keyClick(focus, letter, Qt::AltModifier);
-    QTest::qWait(250);
+    const auto released = [&window] {
+        if (!window)
+            return true;
+        const auto buttons = window->findChildren<QAbstractButton*>();
+        return std::none_of(buttons.begin(), buttons.end(),
+                            [](const QAbstractButton* button) { return button->isDown(); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(released, 5000)) << "the access key's button never clicked";
 }
 
 // Lets a window closed by its close box be deleted, as the event loop does.

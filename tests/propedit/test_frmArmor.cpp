@@ -1,3 +1,5 @@
+#include "EditorTestSupport.h"
+
 #include "propedit/Messages.h"
 #include "propedit/TextBox.h"
 #include "propedit/WindowSlot.h"
@@ -76,9 +78,7 @@ protected:
     }
     // Qt presses a button for its access key a moment later, as a click the eye can see.
     void pressAccessKey(Qt::Key key) const {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, key,
-                        Qt::AltModifier);
-        QTest::qWait(150);
+        ::pressAccessKey(QApplication::focusWidget() ? QApplication::focusWidget() : window, key);
     }
     static void typeInto(TextBox* box, const QString& text) {
         box->setFocus();

@@ -131,8 +131,26 @@ protected:
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
 
-    // Waits long enough for a queued prompt to have opened and been answered.
-    static void settle() { QTest::qWait(60); }
+    // Runs what the window has queued: a prompt opens and the answerer answers it inside.
+    static void runQueuedCalls() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    // After a prompt: waits until it has closed and the window is active again with a focus.
+    bool backInTheWindow() const {
+        return QTest::qWaitFor(
+            [this] {
+                return QApplication::activeModalWidget() == nullptr && window->isActiveWindow() &&
+                       QApplication::focusWidget() != nullptr;
+            },
+            5000);
+    }
+    // Lets a focus change finish: the prompt it may have queued is asked and answered, and
+    // the window has the focus back.
+    bool settled() const {
+        runQueuedCalls();
+        return backInTheWindow();
+    }
 
     TempFolder folder;
     QStringList messages;
@@ -152,7 +170,7 @@ TEST_F(MainWindowTest, OpensWithItsCaptionIconAndCheck1Focused) {
 TEST_F(MainWindowTest, StartsWithNoFilesAndCreatesNone) {
     PromptAnswerer answerer{std::nullopt};
     open();
-    settle();
+    runQueuedCalls();
     EXPECT_EQ(answerer.prompts, 0);
     EXPECT_FALSE(check("Check1")->isChecked());
     EXPECT_FALSE(check("Check2")->isChecked());
@@ -362,7 +380,7 @@ TEST_F(MainWindowTest, TypingIntoTheAgeBoxWritesEveryChange) {
     // Clearing the box leaves an age file with one empty line; the check box is not touched.
     EXPECT_EQ(folder.read("Age.Dat"), "\r\n");
     EXPECT_FALSE(check("Check3")->isChecked());
-    settle();
+    runQueuedCalls();
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -377,7 +395,7 @@ TEST_F(MainWindowTest, FocusOrderRunsThroughEveryControlAndPromptsOnceAtCheck3) 
     for (const char* next : order) {
         ASSERT_NE(QApplication::focusWidget(), nullptr) << "before " << next;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        settle();
+        ASSERT_TRUE(settled()) << "after the Tab onto " << next;
         EXPECT_EQ(focused(), QLatin1String(next));
     }
     EXPECT_EQ(answerer.prompts, 1);
@@ -390,7 +408,7 @@ TEST_F(MainWindowTest, AgePromptAnsweredWithAnAgeWritesItAndLeavesCheck3Alone) {
     child<QPushButton>("cmdClose")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
-    settle();
+    ASSERT_TRUE(backInTheWindow());
     EXPECT_EQ(answerer.title, QStringLiteral("Minimum Age Input"));
     EXPECT_EQ(answerer.label, QStringLiteral("Enter the minimum age, 0 for none"));
     EXPECT_EQ(answerer.offered, QStringLiteral("18"));
@@ -410,7 +428,7 @@ TEST_F(MainWindowTest, AgePromptRefusesCharactersTheAgeFileCannotHold) {
     child<QPushButton>("cmdClose")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
-    settle();
+    ASSERT_TRUE(backInTheWindow());
     EXPECT_EQ(folder.read("Age.dat"), "2\xbd"
                                       "1\r\n");
     EXPECT_EQ(box("txtAge")->text(), QStringLiteral("2\u00bd1"));
@@ -427,7 +445,7 @@ TEST_F(MainWindowTest, AgePromptCancelledOrZeroRemovesTheAgeFile) {
         child<QPushButton>("cmdClose")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
-        settle();
+        ASSERT_TRUE(backInTheWindow());
         EXPECT_FALSE(folder.exists("Age.dat"));
         EXPECT_TRUE(folder.entries().isEmpty());
         EXPECT_FALSE(check("Check3")->isChecked());
@@ -443,7 +461,7 @@ TEST_F(MainWindowTest, AgePromptKeepsAnAgeThatIsNotExactlyZero) {
     child<TextBox>("txtAge")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
-    settle();
+    ASSERT_TRUE(backInTheWindow());
     EXPECT_EQ(folder.read("Age.dat"), " 0\r\n");
     EXPECT_TRUE(check("Check3")->isChecked());
     EXPECT_TRUE(box("txtAge")->isVisible());
@@ -454,7 +472,7 @@ TEST_F(MainWindowTest, AgePromptComesWithAClickButNotWithTheWindowComingBack) {
     PromptAnswerer answerer{QStringLiteral("25")};
     QTest::mouseClick(check("Check3"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
-    settle();
+    ASSERT_TRUE(backInTheWindow());
     EXPECT_EQ(folder.read("Age.dat"), "25\r\n");
     ASSERT_EQ(focused(), QStringLiteral("Check3"));
 
@@ -465,7 +483,7 @@ TEST_F(MainWindowTest, AgePromptComesWithAClickButNotWithTheWindowComingBack) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    settle();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(focused(), QStringLiteral("Check3"));
     EXPECT_EQ(answerer.prompts, 1);
 }
@@ -479,7 +497,7 @@ TEST_F(MainWindowTest, EscapeShowsTheArmorEditor) {
     child<TextBox>("txtAge")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_NE(shownWindow<frmArmor>(), nullptr);
-    settle();
+    runQueuedCalls();
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -569,7 +587,7 @@ TEST_F(MainWindowTest, AgePromptThatCannotWriteIsToldOnce) {
     child<QPushButton>("cmdClose")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
-    settle();
+    ASSERT_TRUE(backInTheWindow());
     ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Age.dat: "))) << messages[0].toStdString();
     EXPECT_FALSE(check("Check3")->isChecked());

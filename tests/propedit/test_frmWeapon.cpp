@@ -1,3 +1,5 @@
+#include "EditorTestSupport.h"
+
 #include "propedit/Messages.h"
 #include "propedit/TextBox.h"
 #include "propedit/WindowSlot.h"
@@ -70,10 +72,7 @@ protected:
         return texts;
     }
     // Qt presses a button for its access key a moment later, as a click the eye can see.
-    void pressAccessKey(Qt::Key key) const {
-        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
-        QTest::qWait(150);
-    }
+    void pressAccessKey(Qt::Key key) const { ::pressAccessKey(QApplication::focusWidget(), key); }
 
     TempFolder folder;
     QStringList messages;
