@@ -5,6 +5,11 @@
 # mouse clicks through xdotool, and judges the bytes the program leaves in its files. Every
 # process it starts ends with the test, whatever way the test ends.
 #
+# Nothing a test does may wait without a bound: every external command runs under timeout,
+# every wait for a condition has a deadline, and the clean-up stops each process with a
+# bounded wait. A step that runs out of time fails the test at once, naming the step and the
+# windows shown, so a stuck test ends within E2E_TIMEOUT and a few seconds of clean-up.
+#
 # The test runner passes: KELVARN (the built properties editor), DUNGEON_EDITOR (the built
 # dungeon editor) and E2E_OUT (where screenshots go; the current folder when unset).
 
@@ -13,30 +18,42 @@ set -euo pipefail
 E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
 E2E_NAME=${E2E_NAME#test_}
 E2E_OUT=${E2E_OUT:-$PWD}
+# Seconds a step may wait for the programs: a window to appear, a file to be written.
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+# Seconds a single query or input command may take (it takes milliseconds when all is well).
+E2E_CALL_TIMEOUT=${E2E_CALL_TIMEOUT:-10}
+# Seconds a process has to end after SIGTERM before it is killed.
+E2E_STOP_WAIT=${E2E_STOP_WAIT:-3}
 
 # CTest counts this exit status as a skipped test.
 E2E_SKIP=77
 
-for tool in Xvfb openbox xdotool xprop import convert timeout; do
+for tool in Xvfb openbox xdotool xprop import convert identify timeout; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
         exit "$E2E_SKIP"
     fi
 done
 
+# The processes this test started and not yet reaped, in the order of their start, and what
+# each one is.
 e2e_pids=()
+declare -A e2e_what=()
 e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/kelvarn-e2e.XXXXXX")
+e2e_main_shell=$BASHPID
 app_pid=
+# The test's own stderr, for failures reported from inside a command whose stderr is hidden.
+exec {e2e_stderr}>&2
 
 # Ends the processes in the reverse order of their start (the program before the window
-# manager before the X server), then removes the scratch folder.
+# manager before the X server), then removes the scratch folder. A second signal does not
+# cut the clean-up short: it is bounded on its own.
 e2e_cleanup() {
     local status=$? i
     trap - EXIT
+    trap '' INT TERM HUP USR1
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
-        kill "${e2e_pids[i]}" 2>/dev/null || true
-        wait "${e2e_pids[i]}" 2>/dev/null || true
+        e2e_stop "${e2e_pids[i]}"
     done
     if [ "$status" -ne 0 ] && [ "$status" -ne "$E2E_SKIP" ] && [ -s "$e2e_tmp/app.log" ]; then
         echo "--- program output ---" >&2
@@ -47,13 +64,116 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 trap 'exit 130' INT TERM HUP
+# A failure inside a command substitution ends the whole test, not only the subshell.
+trap 'exit 1' USR1
 
+# Fails the test with the message, listing the windows shown when the X server runs. Called
+# in a subshell ($(...)), it ends the test's own shell too.
 fail() {
-    echo "FAIL ($E2E_NAME): $*" >&2
+    echo "FAIL ($E2E_NAME): $*" >&"$e2e_stderr"
+    [ -z "${DISPLAY:-}" ] || e2e_list_windows >&"$e2e_stderr"
+    [ "$BASHPID" = "$e2e_main_shell" ] || kill -USR1 "$e2e_main_shell"
     exit 1
 }
 
 note() { echo "-- $*"; }
+
+# --- processes ---------------------------------------------------------------------------
+
+# e2e_spawned <pid> <what>: counts a process started in the background as the test's own.
+e2e_spawned() {
+    e2e_pids+=("$1")
+    e2e_what[$1]=$2
+}
+
+# Takes a reaped process off the list, so that nothing ever signals its number again (the
+# system may give it to another process).
+e2e_forget() {
+    local pid=$1 i
+    for i in "${!e2e_pids[@]}"; do
+        [ "${e2e_pids[i]}" != "$pid" ] || unset 'e2e_pids[i]'
+    done
+    e2e_pids=("${e2e_pids[@]}")
+    unset 'e2e_what[$pid]'
+}
+
+# e2e_reap <pid> <seconds>: waits at most that long for a process of the test to end and
+# reaps it; its exit status is then in e2e_status. Returns 1 when it is still running.
+e2e_reap() {
+    local pid=$1 seconds=$2 timer who status
+    local deadline=$((SECONDS + ${seconds%.*} + 1))
+    sleep "$seconds" >/dev/null 2>&1 {e2e_stderr}>&- &
+    timer=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ -z "$timer" ] || [ "$SECONDS" -gt "$deadline" ]; then
+            e2e_end_timer "$timer"
+            return 1
+        fi
+        who='' status=0
+        wait -n -p who "$pid" "$timer" 2>/dev/null || status=$?
+        if [ "$who" = "$pid" ]; then
+            e2e_status=$status
+            e2e_end_timer "$timer"
+            e2e_forget "$pid"
+            return 0
+        elif [ "$who" = "$timer" ]; then
+            timer= # time is up, unless the process has just ended
+        elif [ -z "$who" ]; then
+            sleep 0.05 # a signal cut the wait short
+        fi
+    done
+    # It has ended and the shell has reaped it already; wait gives its status at once.
+    e2e_status=0
+    wait "$pid" 2>/dev/null || e2e_status=$?
+    e2e_end_timer "$timer"
+    e2e_forget "$pid"
+}
+
+# SIGKILL: the clean-up ignores SIGTERM, and so does a timer it starts.
+e2e_end_timer() {
+    [ -z "$1" ] && return 0
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# Stops a process of the test: SIGTERM, a bounded wait, then SIGKILL. A process can miss a
+# SIGTERM for good: openbox, for one, only notes it in a flag, and when it lands between the
+# check of the flag and the poll() that follows, openbox sleeps on until the next X event.
+e2e_stop() {
+    local pid=$1 what=${e2e_what[$1]:-process}
+    e2e_reap "$pid" 0 && return 0
+    kill -TERM "$pid" 2>/dev/null || true
+    e2e_reap "$pid" "$E2E_STOP_WAIT" && return 0
+    echo "-- $what (pid $pid) did not end within ${E2E_STOP_WAIT} s of SIGTERM: SIGKILL" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+    e2e_reap "$pid" 5 || echo "-- $what (pid $pid) did not end after SIGKILL either" >&2
+}
+
+# x_call <seconds> <command...>: runs one command for at most that many seconds. Running out
+# of time fails the test, naming the command; any other status is the caller's to judge.
+x_call() {
+    local seconds=$1 status=0
+    shift
+    timeout -k 2 "$seconds" "$@" || status=$?
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        fail "timed out after $seconds s: $*"
+    fi
+    return "$status"
+}
+
+# The windows shown, one line each: id and title (bounded, as the X server may be the one
+# that hangs).
+e2e_list_windows() {
+    local list
+    if list=$(timeout -k 1 5 bash -c 'for id in $(xdotool search --onlyvisible --name .); do
+            echo "$id $(xdotool getwindowname "$id")"
+        done' 2>/dev/null); then
+        echo "windows shown on $DISPLAY:"
+        echo "${list:-(none)}" | sed 's/^/    /'
+    else
+        echo "the windows shown on $DISPLAY could not be listed (no answer from the X server)"
+    fi
+}
 
 # Runs a condition command again and again until it succeeds, or fails the test with the
 # message after E2E_TIMEOUT seconds.
@@ -62,7 +182,7 @@ wait_until() {
     shift
     local deadline=$((SECONDS + E2E_TIMEOUT))
     until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "timed out: $message"
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after $E2E_TIMEOUT s: $message"
         sleep 0.05
     done
 }
@@ -75,8 +195,8 @@ e2e_start_x() {
     local numberFile=$e2e_tmp/display
     : >"$numberFile"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-        3>"$numberFile" >"$e2e_tmp/xvfb.log" 2>&1 &
-    e2e_pids+=($!)
+        3>"$numberFile" >"$e2e_tmp/xvfb.log" 2>&1 {e2e_stderr}>&- &
+    e2e_spawned $! Xvfb
     wait_until "Xvfb did not start" grep -q '[0-9]' "$numberFile"
     export DISPLAY=":$(tr -dc '0-9' <"$numberFile")"
 
@@ -92,14 +212,15 @@ e2e_start_x() {
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI
 
-    openbox --sm-disable >"$e2e_tmp/openbox.log" 2>&1 &
-    e2e_pids+=($!)
+    openbox --sm-disable >"$e2e_tmp/openbox.log" 2>&1 {e2e_stderr}>&- &
+    e2e_spawned $! openbox
     wait_until "openbox did not start" e2e_wm_running
     note "X server $DISPLAY with openbox"
 }
 
 e2e_wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    x_call "$E2E_CALL_TIMEOUT" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+        grep -q 'window id'
 }
 
 # --- programs and windows ----------------------------------------------------------------
@@ -109,18 +230,19 @@ e2e_wm_running() {
 e2e_start() {
     local folder=$1
     shift
-    (cd "$folder" && exec "$@") >>"$e2e_tmp/app.log" 2>&1 &
+    (cd "$folder" && exec "$@") >>"$e2e_tmp/app.log" 2>&1 {e2e_stderr}>&- &
     app_pid=$!
-    e2e_pids+=("$app_pid")
+    e2e_spawned "$app_pid" "$(basename "$1")"
 }
 
-app_running() { kill -0 "$app_pid" 2>/dev/null; }
+app_running() {
+    [ -n "$app_pid" ] && [ -n "${e2e_what[$app_pid]:-}" ] && kill -0 "$app_pid" 2>/dev/null
+}
 
 # Waits until the program has ended; its exit status is in app_status.
 wait_app_exit() {
-    wait_until "the program did not end" e2e_not app_running
-    app_status=0
-    wait "$app_pid" || app_status=$?
+    e2e_reap "$app_pid" "$E2E_TIMEOUT" || fail "timed out after $E2E_TIMEOUT s: the program did not end"
+    app_status=$e2e_status
 }
 
 e2e_not() { ! "$@"; }
@@ -129,44 +251,62 @@ e2e_not() { ! "$@"; }
 # it to appear.
 window() {
     local id
-    id=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name "$1" | head -n 1) ||
-        true
+    id=$(timeout -k 2 "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name "$1" |
+        head -n 1) || true
     if [ -z "$id" ]; then
         app_running || echo "the program is not running" >&2
-        echo "windows:" >&2
-        xwininfo -root -tree 2>&1 | grep -v 'has no name' | head -n 30 >&2
-        fail "no window titled /$1/ appeared"
+        fail "no window titled /$1/ appeared within $E2E_TIMEOUT s"
     fi
     echo "$id"
 }
 
-window_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+window_shown() {
+    x_call "$E2E_CALL_TIMEOUT" xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
 
 # Waits until no shown window's title matches the regular expression (hidden or closed).
 wait_window_gone() {
     wait_until "window /$1/ is still shown" e2e_not window_shown "$1"
 }
 
-window_title() { xdotool getwindowname "$1"; }
+window_title() { x_call "$E2E_CALL_TIMEOUT" xdotool getwindowname "$1"; }
 
 title_is() { [ "$(window_title "$1")" = "$2" ]; }
 
 # Gives the window the keyboard focus and waits until the window manager says it has it.
 activate() {
-    timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+    x_call "$E2E_TIMEOUT" xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
         fail "could not activate window $1"
     wait_until "window $1 did not become active" e2e_is_active "$1"
 }
 
-e2e_is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+e2e_is_active() {
+    [ "$(x_call "$E2E_CALL_TIMEOUT" xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
 
 # Keys as xdotool names them: key Tab, key alt+r, key Escape.
-key() { xdotool key --clearmodifiers "$@"; }
+key() { x_call "$E2E_CALL_TIMEOUT" xdotool key --clearmodifiers "$@"; }
 
-type_text() { xdotool type --clearmodifiers --delay 15 -- "$1"; }
+type_text() { x_call "$E2E_TIMEOUT" xdotool type --clearmodifiers --delay 15 -- "$1"; }
 
-# Clicks at x, y pixels of the window's inner area.
-click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# Clicks at x, y pixels of the window's inner area, and waits until the program has the
+# click. The window manager holds a click on a window until it has decided about the focus,
+# and keys sent meanwhile would overtake it; the pointer stands still while the click is held,
+# so a move of one pixel that shows says the click has gone on to the program, ahead of any
+# key that follows.
+click_at() {
+    x_call "$E2E_CALL_TIMEOUT" xdotool mousemove --window "$1" "$2" "$3" click 1
+    local at
+    at=$(pointer_x)
+    x_call "$E2E_CALL_TIMEOUT" xdotool mousemove_relative -- 1 0
+    wait_until "the click at $2,$3 in window $1 was held back" pointer_x_is $((at + 1))
+}
+
+pointer_x() {
+    x_call "$E2E_CALL_TIMEOUT" xdotool getmouselocation --shell | sed -n 's/^X=//p'
+}
+
+pointer_x_is() { [ "$(pointer_x)" = "$1" ]; }
 
 # Clicks in the middle of a control placed in twips (15 twips a pixel) in the window.
 click_twips() {
@@ -188,13 +328,25 @@ close_box() {
     key alt+F4
 }
 
+# open_window <title> <command...>: runs the command that opens a window (a click, a key),
+# waits for the window titled after the regular expression, activates it and prints its id.
+open_window() {
+    local title=$1 id
+    shift
+    "$@"
+    id=$(window "$title")
+    activate "$id"
+    echo "$id"
+}
+
 # Writes a picture of the window's inner area to E2E_OUT/<test>-<what>.png and prints its
 # path.
 screenshot() {
     local id=$1 what=$2
     local file=$E2E_OUT/$E2E_NAME-$what.png
     mkdir -p "$E2E_OUT"
-    import -window "$id" "$file"
+    # import waits for a click on the screen when its window is gone: it is bounded.
+    x_call "$E2E_TIMEOUT" import -window "$id" "$file"
     echo "$file"
 }
 
@@ -340,7 +492,7 @@ replace_line() {
 
 # The colour of one pixel as red,green,blue.
 pixel() {
-    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+    x_call "$E2E_CALL_TIMEOUT" convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
         sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
@@ -349,13 +501,13 @@ pixel() {
 run_length() {
     local png=$1 x=$2 y=$3 axis=$4 strip pos
     if [ "$axis" = x ]; then
-        strip=(-crop "$(identify -format %w "$png")x1+0+$y")
+        strip=(-crop "$(x_call "$E2E_CALL_TIMEOUT" identify -format %w "$png")x1+0+$y")
         pos=$x
     else
-        strip=(-crop "1x$(identify -format %h "$png")+$x+0")
+        strip=(-crop "1x$(x_call "$E2E_CALL_TIMEOUT" identify -format %h "$png")+$x+0")
         pos=$y
     fi
-    convert "$png" "${strip[@]}" +repage -depth 8 txt:- | awk -v axis="$axis" -v pos="$pos" '
+    x_call "$E2E_CALL_TIMEOUT" convert "$png" "${strip[@]}" +repage -depth 8 txt:- | awk -v axis="$axis" -v pos="$pos" '
         NR > 1 {
             split($1, at, /[,:]/)
             i = (axis == "x") ? at[1] : at[2]
@@ -378,10 +530,25 @@ start_kelvarn() {
     activate "$main"
 }
 
+# The start of most tests: an X server, a fresh game folder (its path in game) and the
+# properties editor started in it (its main window's id in main).
+start_kelvarn_in_game() {
+    e2e_start_x
+    game=$(game_folder)
+    start_kelvarn "$game"
+}
+
+# open_editor <title> <button>: presses the main window's button (button_armor and so on)
+# and prints the id of the editor window it shows, activated.
+open_editor() {
+    local -n button=$2
+    open_window "$1" click_twips "$main" "${button[@]}"
+}
+
 # Writes a picture of the window for the documentation to E2E_OUT/docs/<name>.png.
 docs_shot() {
     mkdir -p "$E2E_OUT/docs"
-    import -window "$1" "$E2E_OUT/docs/$2.png"
+    x_call "$E2E_TIMEOUT" import -window "$1" "$E2E_OUT/docs/$2.png"
 }
 
 # The main window's buttons (left, top, width, height in twips).
