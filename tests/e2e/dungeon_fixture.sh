@@ -24,3 +24,19 @@ cell_top() { echo $((87 + 32 * (($1 - 1) % 10))); }
 
 # The colour a little inside cell k's top left corner, clear of its frame and caption.
 cell_colour() { pixel "$1" $(($(cell_left "$2") + 4)) $(($(cell_top "$2") + 4)); }
+
+# Starts the dungeon editor in the folder and waits for its window, whose id is then in
+# editor.
+start_dungeon_editor() {
+    e2e_start "$1" "$DUNGEON_EDITOR"
+    editor=$(window '^Dungeon Editor$')
+    activate "$editor"
+}
+
+# Types the dungeon number into the number box (106, 40, 56 x 22) and presses Alt+L.
+load_dungeon() {
+    click_at "$editor" 134 51
+    key ctrl+a
+    type_text "$1"
+    key alt+l
+}

@@ -3,10 +3,7 @@
 # file; the prompt does not open again when it closes. Reached again with Shift+Tab and Tab,
 # the prompt answered with Cancel removes the age file.
 source "$(dirname "$0")/lib.sh"
-e2e_start_x
-
-game=$(game_folder)
-start_kelvarn "$game"
+start_kelvarn_in_game
 expect_absent "$game/Age.dat"
 
 # The focus starts on "Auto High Score": Tab, Tab reaches "&Close", the third Tab the box.

@@ -2,13 +2,8 @@
 # "A&rmor" opens the armor editor. A cost typed into armor 2 is stored when "&OK" takes the
 # focus; OK writes the 52 lines and hides the window.
 source "$(dirname "$0")/lib.sh"
-e2e_start_x
-
-game=$(game_folder)
-start_kelvarn "$game"
-click_twips "$main" "${button_armor[@]}"
-armor=$(window '^Armor Editor$')
-activate "$armor"
+start_kelvarn_in_game
+armor=$(open_editor '^Armor Editor$' button_armor)
 
 click_twips "$armor" 480 240 1215 495                   # Next: armor 2
 retype_twips "$armor" 1680 1440 975 375 "175"           # Cost

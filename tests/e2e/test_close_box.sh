@@ -2,13 +2,8 @@
 # The close box of an editor window unloads it without writing; showing it again reads the
 # file again, so OK then writes what the file held and not the edit.
 source "$(dirname "$0")/lib.sh"
-e2e_start_x
-
-game=$(game_folder)
-start_kelvarn "$game"
-click_twips "$main" "${button_armor[@]}"
-armor=$(window '^Armor Editor$')
-activate "$armor"
+start_kelvarn_in_game
+armor=$(open_editor '^Armor Editor$' button_armor)
 retype_twips "$armor" 1680 960 1575 375 "Sackcloth"
 click_twips "$armor" 480 240 1215 495                   # Next stores the edit into armor 1
 close_box "$armor"
@@ -19,9 +14,7 @@ expect_bytes "$game/Armor.dat" fixture_armor
 changed() { replace_line 1 Burlap fixture_armor; }
 changed >"$game/Armor.dat"
 activate "$main"
-click_twips "$main" "${button_armor[@]}"
-armor=$(window '^Armor Editor$')
-activate "$armor"
+armor=$(open_editor '^Armor Editor$' button_armor)
 screenshot "$armor" reopened >/dev/null
 click_twips "$armor" 5160 240 1215 495                  # OK
 wait_window_gone '^Armor Editor$'

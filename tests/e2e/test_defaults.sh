@@ -3,13 +3,8 @@
 # arrow, a typed height directly, a down arrow steps the maximum wisdom; OK writes the 26
 # lines (the last with its blank) and hides the window.
 source "$(dirname "$0")/lib.sh"
-e2e_start_x
-
-game=$(game_folder)
-start_kelvarn "$game"
-key alt+d
-defaults=$(window '^New Player Defaults$')
-activate "$defaults"
+start_kelvarn_in_game
+defaults=$(open_window '^New Player Defaults$' key alt+d)
 
 # Row r stands at y = 600 (r - 1); its min box at x 1080, its spin controls at 1800 and
 # 3240 (up arrow on the left half, down arrow on the right), its max box at 4560.

@@ -2,13 +2,8 @@
 # "D&rinks" opens the drink editor; Escape saves its 16 lines and hides it. Shown again it
 # keeps its texts without reading the file, and OK writes them.
 source "$(dirname "$0")/lib.sh"
-e2e_start_x
-
-game=$(game_folder)
-start_kelvarn "$game"
-click_twips "$main" "${button_drinks[@]}"
-drinks=$(window '^Drink Editor$')
-activate "$drinks"
+start_kelvarn_in_game
+drinks=$(open_editor '^Drink Editor$' button_drinks)
 
 # Line 16 is the sixth box of the right column, line 14 the eighth.
 retype_twips "$drinks" 2040 2760 1575 375 "Elf Wine"
@@ -23,9 +18,7 @@ expect_bytes "$game/Drinks.dat" expected
 # Another program changes the file; the hidden window does not read it again.
 crlf "changed elsewhere" >"$game/Drinks.dat"
 activate "$main"
-click_twips "$main" "${button_drinks[@]}"
-drinks=$(window '^Drink Editor$')
-activate "$drinks"
+drinks=$(open_editor '^Drink Editor$' button_drinks)
 click_twips "$drinks" 3960 480 1215 495                 # OK
 wait_window_gone '^Drink Editor$'
 expect_bytes "$game/Drinks.dat" expected

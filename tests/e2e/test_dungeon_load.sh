@@ -13,21 +13,15 @@ crlf "not a dungeon of this test" >"$folder/Dungeon_1.dat"
 dungeon_lines >"$folder/Dungeon_4.dat"
 snapshot "$folder" "$e2e_tmp/before"
 
-e2e_start "$folder" "$DUNGEON_EDITOR"
-id=$(window '^Dungeon Editor$')
-activate "$id"
-screenshot "$id" start >/dev/null
+start_dungeon_editor "$folder"
+screenshot "$editor" start >/dev/null
 
-# The number box (106, 40, 56 x 22): replace its 1 by 3 and load.
-click_at "$id" 134 51
-key ctrl+a
-type_text 3
-key alt+l
-wait_until "the caption does not name Dungeon_3" title_is "$id" "Dungeon Editor - Dungeon_3"
+load_dungeon 3
+wait_until "the caption does not name Dungeon_3" title_is "$editor" "Dungeon Editor - Dungeon_3"
 
 # The load paints in the event that sets the caption; wait for the picture to show it.
 loaded() {
-    shot=$(screenshot "$id" loaded)
+    shot=$(screenshot "$editor" loaded)
     [ "$(cell_colour "$shot" 1)" = 0,128,0 ]
 }
 wait_until "cell 1 never turned green" loaded

@@ -10,34 +10,26 @@ mkdir -p "$folder"
 dungeon_lines >"$folder/Dungeon_3.dat"
 snapshot "$folder" "$e2e_tmp/before"
 
-e2e_start "$folder" "$DUNGEON_EDITOR"
-id=$(window '^Dungeon Editor$')
-activate "$id"
+start_dungeon_editor "$folder"
 
-click_at "$id" 134 51
-key ctrl+a
-type_text 4
-key alt+l
+load_dungeon 4
 box=$(window '^Kelvarn Dungeon Editor$')
 screenshot "$box" error >/dev/null
-title_is "$id" "Dungeon Editor - Dungeon_4" || fail "caption is '$(window_title "$id")'"
+title_is "$editor" "Dungeon Editor - Dungeon_4" || fail "caption is '$(window_title "$editor")'"
 activate "$box"
 key Return
 wait_window_gone '^Kelvarn Dungeon Editor$'
 app_running || fail "the editor ended after the error box"
 
 # The cells kept what they showed: the load failed on opening.
-shot=$(screenshot "$id" after-error)
+shot=$(screenshot "$editor" after-error)
 [ "$(cell_colour "$shot" 1)" != 0,128,0 ] || fail "cell 1 changed by a failed load"
 
-activate "$id"
-click_at "$id" 134 51
-key ctrl+a
-type_text 3
-key alt+l
-wait_until "Dungeon_3 did not load after the error" title_is "$id" "Dungeon Editor - Dungeon_3"
+activate "$editor"
+load_dungeon 3
+wait_until "Dungeon_3 did not load after the error" title_is "$editor" "Dungeon Editor - Dungeon_3"
 loaded() {
-    shot=$(screenshot "$id" loaded)
+    shot=$(screenshot "$editor" loaded)
     [ "$(cell_colour "$shot" 2)" = 0,0,128 ]
 }
 wait_until "cell 2 never showed the exit" loaded

@@ -3,13 +3,8 @@
 # ("Additional Levels"), the top box of the left column line 2 (level 1). OK writes the 20
 # lines, blanks kept, the file's further lines dropped, and hides the window.
 source "$(dirname "$0")/lib.sh"
-e2e_start_x
-
-game=$(game_folder)
-start_kelvarn "$game"
-click_twips "$main" "${button_levels[@]}"
-levels=$(window '^Level Editor$')
-activate "$levels"
+start_kelvarn_in_game
+levels=$(open_editor '^Level Editor$' button_levels)
 
 retype_twips "$levels" 4440 4560 1095 375 "9999999"     # right column, row 10
 retype_twips "$levels" 1440 240 1095 375 "  150 xp  "   # left column, row 1

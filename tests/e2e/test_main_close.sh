@@ -10,9 +10,7 @@ crlf 18 >"$game/Age.dat"
 start_kelvarn "$game"
 snapshot "$game" "$e2e_tmp/started"
 
-click_twips "$main" "${button_levels[@]}"
-levels=$(window '^Level Editor$')
-activate "$levels"
+levels=$(open_editor '^Level Editor$' button_levels)
 retype_twips "$levels" 1440 240 1095 375 "never saved"
 key Tab
 

@@ -3,16 +3,9 @@
 # kept when "&Next" and "&Previous" move away and back; "&Save" writes the 679 lines and
 # leaves the window shown.
 source "$(dirname "$0")/lib.sh"
-e2e_start_x
-
-game=$(game_folder)
-start_kelvarn "$game"
-click_twips "$main" "${button_drinks[@]}"
-drinks=$(window '^Drink Editor$')
-activate "$drinks"
-click_twips "$drinks" 3960 1200 1215 495                # "&Mixed Drinks"
-mixed=$(window '^Mixed Drinks$')
-activate "$mixed"
+start_kelvarn_in_game
+drinks=$(open_editor '^Drink Editor$' button_drinks)
+mixed=$(open_window '^Mixed Drinks$' click_twips "$drinks" 3960 1200 1215 495) # "&Mixed Drinks"
 
 click_twips "$mixed" 240 120 1215 495                   # Next: drink 2
 retype_twips "$mixed" 2280 1680 615 375 " -5"           # Charm

@@ -3,13 +3,8 @@
 # gets a new field 2; OK writes both files, the names again as line 1 of each group, and
 # hides the window.
 source "$(dirname "$0")/lib.sh"
-e2e_start_x
-
-game=$(game_folder)
-start_kelvarn "$game"
-key alt+m
-monsters=$(window '^Monster Editor$')
-activate "$monsters"
+start_kelvarn_in_game
+monsters=$(open_window '^Monster Editor$' key alt+m)
 
 click_at "$monsters" 40 24                              # the first entry of the list
 key Down                                                # "Orc"

@@ -2,13 +2,8 @@
 # Alt+W opens the weapon editor. Edits of weapon 3 are stored when "&Previous" and "&Next"
 # move away and back; OK writes the 568 lines and hides the window.
 source "$(dirname "$0")/lib.sh"
-e2e_start_x
-
-game=$(game_folder)
-start_kelvarn "$game"
-key alt+w
-weapon=$(window '^Weapon Editor$')
-activate "$weapon"
+start_kelvarn_in_game
+weapon=$(open_window '^Weapon Editor$' key alt+w)
 
 click_twips "$weapon" 480 120 1215 495                  # Next: weapon 2
 click_twips "$weapon" 480 120 1215 495                  # Next: weapon 3
