@@ -20,28 +20,37 @@ cases=(
     "x-stopped|1|Xvfb \(pid [0-9]+\) did not end within 3 s of SIGTERM: SIGKILL"
 )
 
-declare -A ran=()
+# The probes run side by side, each under its own time limit.
+declare -A pid_of=() status_of=()
+for entry in "${cases[@]}"; do
+    scenario=${entry%%|*}
+    [ -z "${pid_of[$scenario]:-}" ] || continue
+    E2E_STOP_WAIT=3 E2E_NAME=cleanup_probe timeout -k 5 "$limit" \
+        bash "$probe" "$scenario" "$e2e_tmp/$scenario.report" >"$e2e_tmp/$scenario.log" 2>&1 &
+    pid_of[$scenario]=$!
+done
+started=$SECONDS
+for scenario in "${!pid_of[@]}"; do
+    status=0
+    wait "${pid_of[$scenario]}" || status=$?
+    status_of[$scenario]=$status
+    note "$scenario: ended with status $status within $((SECONDS - started)) s"
+done
+
 for entry in "${cases[@]}"; do
     IFS='|' read -r scenario want pattern <<<"$entry"
-    log=$e2e_tmp/$scenario.log report=$e2e_tmp/$scenario.report
-    if [ -z "${ran[$scenario]:-}" ]; then
-        ran[$scenario]=1
-        started=$SECONDS status=0
-        E2E_STOP_WAIT=3 E2E_NAME=cleanup_probe \
-            timeout -k 5 "$limit" bash "$probe" "$scenario" "$report" >"$log" 2>&1 || status=$?
-        note "$scenario: ended with status $status after $((SECONDS - started)) s"
-        if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-            cat "$log" >&2
-            fail "$scenario: the probe was still running after $limit s"
-        fi
-        [ "$status" -eq "$want" ] || { cat "$log" >&2; fail "$scenario: status $status, not $want"; }
-        [ -s "$report" ] || { cat "$log" >&2; fail "$scenario: the probe wrote no report"; }
-        while read -r kind value what; do
-            case $kind in
-            tmp) [ ! -e "$value" ] || fail "$scenario: the scratch folder $value is left" ;;
-            pid) ! kill -0 "$value" 2>/dev/null || fail "$scenario: $what (pid $value) is left running" ;;
-            esac
-        done <"$report"
+    log=$e2e_tmp/$scenario.log status=${status_of[$scenario]}
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        cat "$log" >&2
+        fail "$scenario: the probe was still running after $limit s"
     fi
+    [ "$status" -eq "$want" ] || { cat "$log" >&2; fail "$scenario: status $status, not $want"; }
+    [ -s "$e2e_tmp/$scenario.report" ] || { cat "$log" >&2; fail "$scenario: the probe wrote no report"; }
+    while read -r kind value what; do
+        case $kind in
+        tmp) [ ! -e "$value" ] || fail "$scenario: the scratch folder $value is left" ;;
+        pid) ! kill -0 "$value" 2>/dev/null || fail "$scenario: $what (pid $value) is left running" ;;
+        esac
+    done <"$e2e_tmp/$scenario.report"
     grep -Eq -- "$pattern" "$log" || { cat "$log" >&2; fail "$scenario: the log does not say /$pattern/"; }
 done
