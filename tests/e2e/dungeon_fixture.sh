@@ -33,10 +33,11 @@ start_dungeon_editor() {
     activate "$editor"
 }
 
-# Types the dungeon number into the number box (106, 40, 56 x 22) and presses Alt+L.
+# load_dungeon <number> [key]: types the number into the number box (106, 40, 56 x 22) and
+# presses the key that loads (Alt+L unless given).
 load_dungeon() {
     click_at "$editor" 134 51
     key ctrl+a
     type_text "$1"
-    key alt+l
+    key "${2:-alt+l}"
 }

@@ -72,10 +72,7 @@ note "cell 1: ${w1} wide, ${h1} high; cell 12: ${w12} wide, ${h12} high; cell 10
 
 cp "$shot" "$E2E_OUT/dungeon-editor.png"
 
-click_at "$id" 134 51
-key ctrl+a
-type_text 4
-key Return
-wait_until "Enter in the number box did not load Dungeon_4" title_is "$id" "Dungeon Editor - Dungeon_4"
+load_dungeon 4 Return
+wait_until "Enter in the number box did not load Dungeon_4" title_is "$editor" "Dungeon Editor - Dungeon_4"
 
 expect_unchanged "$e2e_tmp/before" "$folder"
