@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -419,6 +420,78 @@ std::string numbers(std::string_view input) {
             f.expect(negated.substr(1) == text.substr(1), "the sign changed the digits of " + text);
         }
     }
+    return f.take();
+}
+
+namespace {
+
+// What is wrong with the form of a number text, or an empty text.
+std::string numberTextFormFault(const std::string& text) {
+    if (text.size() < 2 || (text[0] != ' ' && text[0] != '-'))
+        return "no sign place";
+    const std::string body = text.substr(1);
+    if (body.find_first_not_of("0123456789.") != std::string::npos)
+        return "not only digits and a point";
+    const std::size_t point = body.find('.');
+    if (point != std::string::npos) {
+        if (body.find('.', point + 1) != std::string::npos)
+            return "two points";
+        if (point == body.size() - 1 || body.back() == '0')
+            return "a fraction that ends in 0";
+        if (point > 0 && body[0] == '0')
+            return "a 0 before the point";
+    } else if (body.size() > 1 && body[0] == '0') {
+        return "a leading 0";
+    }
+    std::string digits = body;
+    std::erase(digits, '.');
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first != std::string::npos && digits.size() - first > 15)
+        return "more than 15 significant digits";
+    if (text == "-0")
+        return "a minus zero";
+    return {};
+}
+
+void checkNumberText(Failures& f, double d) {
+    const std::string text = numberText(d);
+    const std::string fault = numberTextFormFault(text);
+    if (!f.expect(fault.empty(), "numberText gave " + shown(text) + ": " + fault))
+        return;
+    if (!fitsNumberText(d)) {
+        f.expect(!std::isfinite(d) || std::fabs(d) >= 999999999999999.5,
+                 "numberText refused " + std::to_string(d));
+        const char* nearestEnd = std::isnan(d) ? " 0"
+                                 : d < 0       ? "-999999999999999"
+                                               : " 999999999999999";
+        f.expect(text == nearestEnd, "numberText of a number too large gave " + shown(text));
+        return;
+    }
+    if (d != 0)
+        f.expect(text[0] == (d < 0 ? '-' : ' '), "numberText sign of " + shown(text));
+    const double back = leadingNumber(text);
+    f.expect(fitsNumberText(back), "numberText " + shown(text) + " reads back too large");
+    f.expect(numberText(back) == text,
+             "numberText " + shown(text) + " reads back as " + shown(numberText(back)));
+    f.expect(pointNumber(text) == back, "pointNumber of " + shown(text) + " differs");
+    const double size = std::fabs(d);
+    const double step = std::nextafter(size, std::numeric_limits<double>::infinity()) - size;
+    f.expect(std::fabs(back - d) <= size * 5e-15 + step,
+             "numberText " + shown(text) + " is too far from the number it was made of");
+}
+
+} // namespace
+
+std::string numberTextRoundTrip(std::string_view input) {
+    Failures f;
+    if (input.size() >= 8) {
+        double bits = 0;
+        std::memcpy(&bits, input.data(), sizeof bits);
+        checkNumberText(f, bits);
+    }
+    const double typed = leadingNumber(input);
+    for (const double shown : {typed, typed + 1, typed - 1})
+        checkNumberText(f, shown);
     return f.take();
 }
 

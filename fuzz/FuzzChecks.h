@@ -26,6 +26,12 @@ std::string valueInput(std::string_view input);
 // to the nearest number and a half to the even one.
 std::string numbers(std::string_view input);
 
+// numberText of every number an editor can hold, and of what a height's arrow makes of it:
+// the text is a sign, digits and at most one point, never an exponent, "inf" or "nan", and a
+// number that fits reads back by leadingNumber as a number with the same text. Bytes 0 to 7
+// are also taken as a double's bits; the whole input is read as a box's text.
+std::string numberTextRoundTrip(std::string_view input);
+
 // A record table loaded from a file and saved again gives back the loaded range's lines,
 // each ended by CR LF. Bytes 0 to 5 pick the table's size and the range.
 std::string recordTable(std::string_view input);

@@ -6,6 +6,7 @@
 #include "SpinButton.h"
 #include "TextBox.h"
 
+#include "store/CodePage.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
 #include "store/NumberText.h"
@@ -229,15 +230,27 @@ void frmDefaults::formLoad() {
                 box->setBytes(numberText(this->*side->value));
                 if (!value && !reader.error())
                     problems.push_back({fileName,
-                                        "\"" + reader.lastField() +
-                                            "\" is no whole number from -32768 to 32767, read as 0",
+                                        quotedForMessage(reader.lastField()) +
+                                            " is no whole number from -32768 to 32767, read as 0",
                                         reader.lineNumber()});
             } else {
                 const std::string field = reader.readValue();
                 const std::optional<double> height = pointNumber(field);
+                if (height && !fitsNumberText(*height)) {
+                    // Shown as the file has it: OK refuses it until the operator changes it,
+                    // so the game's value is never replaced by another one unasked.
+                    box->setBytes(field);
+                    problems.push_back({fileName,
+                                        quotedForMessage(field) +
+                                            " is too large a height to write back; OK "
+                                            "saves nothing until it is changed",
+                                        reader.lineNumber()});
+                    continue;
+                }
                 box->setBytes(numberText(height.value_or(0)));
                 if (!height && !reader.error())
-                    problems.push_back({fileName, "\"" + field + "\" is no number, read as 0",
+                    problems.push_back({fileName,
+                                        quotedForMessage(field) + " is no number, read as 0",
                                         reader.lineNumber()});
             }
         }
@@ -253,7 +266,10 @@ void frmDefaults::formLoad() {
 void frmDefaults::spin_clicked(const Side& side, int step) {
     TextBox* box = this->*side.box;
     if (!side.value) {
-        box->setBytes(numberText(leadingNumber(box->bytes()) + step));
+        // A height too large to write stays as it is; the operator hears of it at OK.
+        const double height = leadingNumber(box->bytes()) + step;
+        if (fitsNumberText(height))
+            box->setBytes(numberText(height));
         return;
     }
     std::int16_t& value = this->*side.value;
@@ -266,6 +282,21 @@ void frmDefaults::spin_clicked(const Side& side, int step) {
 // What the boxes show is what OK writes: each integer box's text is taken into its stored
 // value by the reading an arrow uses, so a number typed without an arrow is not lost.
 void frmDefaults::cmdOk_clicked() {
+    for (const Row& row : rows())
+        for (const Side* side : {&row.min, &row.max}) {
+            TextBox* box = this->*side->box;
+            if (!side->value && !fitsNumberText(leadingNumber(box->bytes()))) {
+                tellOperator(this, toDisplay(box->objectName().toStdString() + ": " +
+                                             quotedForMessage(box->bytes()) +
+                                             " is too large a height to write; heights stay "
+                                             "below 1000000000000000.") +
+                                       QStringLiteral("\nNothing was saved; the window keeps "
+                                                      "your changes."));
+                box->setFocus();
+                return;
+            }
+        }
+
     std::vector<std::string> lines;
     for (const Row& row : rows())
         for (const Side* side : {&row.min, &row.max}) {

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=${FUZZ_BUILD:-build-fuzz}
-targets=(line_reader value_input numbers record_table cell_line)
+targets=(line_reader value_input numbers number_text record_table cell_line)
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELVARN_FUZZ=ON -DKELVARN_TESTS=OFF >/dev/null

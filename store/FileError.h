@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Why a file operation failed: the file's name as the operator knows it, the line where it
 // matters (0 when it does not) and the system's reason in words.
@@ -16,3 +17,9 @@ struct FileError final {
 
 // Most file operations give nothing on success and an error on failure.
 using FileStatus = std::optional<FileError>;
+
+// A text from a file as a message quotes it: in double quotes, and past 60 characters only
+// its first and last 28 with the code page's ellipsis between them and its length after
+// them, so a message stays readable and a field of megabytes costs no more than a short one:
+// "Long name of a monster that…and the end of it" (5242880 characters).
+std::string quotedForMessage(std::string_view text);

@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -53,20 +52,62 @@ std::optional<double> parseDecimal(std::string_view text, std::string_view point
     return decimalValue(std::string_view(clean).substr(clean[0] == '+' ? 1 : 0));
 }
 
+constexpr int significantDigits = 15;
+
+// A finite number's size rounded to 15 significant digits: the digits without the zeros at
+// their end, and the power of ten of the first digit. Zero gives "0" and 0.
+struct Rounded {
+    std::string digits;
+    int exponent = 0;
+};
+
+Rounded roundedSize(double value) {
+    char buffer[32];
+    // to_chars ignores the regional settings that printf follows.
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, significantDigits - 1);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::size_t e = scientific.find('e'); // "d.dddddddddddddde+XX"
+    Rounded rounded;
+    rounded.digits = std::string(1, scientific[0]) + std::string(scientific.substr(2, e - 2));
+    const std::string_view power = scientific.substr(e + 1);
+    std::from_chars(power.data() + (power[0] == '+' ? 1 : 0), power.data() + power.size(),
+                    rounded.exponent);
+    while (rounded.digits.size() > 1 && rounded.digits.back() == '0')
+        rounded.digits.pop_back();
+    return rounded;
+}
+
 } // namespace
 
+bool fitsNumberText(double value) {
+    return std::isfinite(value) && roundedSize(value).exponent < significantDigits;
+}
+
 std::string numberText(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::string digits = buffer;
-    bool negative = digits[0] == '-';
-    if (negative)
-        digits.erase(0, 1);
-    if (digits.starts_with("0."))
-        digits.erase(0, 1);
+    if (std::isnan(value))
+        value = 0;
+    const bool negative = value < 0;
+    if (!fitsNumberText(value))
+        return (negative ? "-" : " ") + std::string(significantDigits, '9');
+    const auto [digits, exponent] = roundedSize(value);
     if (digits == "0")
-        negative = false;
-    return (negative ? "-" : " ") + digits;
+        return " 0";
+    std::string text(1, negative ? '-' : ' ');
+    const auto wholeDigits = static_cast<std::size_t>(exponent + 1);
+    if (exponent < 0) {
+        text += '.';
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text += digits;
+    } else if (digits.size() <= wholeDigits) {
+        text += digits;
+        text.append(wholeDigits - digits.size(), '0');
+    } else {
+        text += digits.substr(0, wholeDigits);
+        text += '.';
+        text += digits.substr(wholeDigits);
+    }
+    return text;
 }
 
 double leadingNumber(std::string_view text) {

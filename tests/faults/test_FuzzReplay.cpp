@@ -19,7 +19,7 @@ void PrintTo(const Target& target, std::ostream* out) {
 const Target targets[] = {
     {"line_reader", fuzzcheck::lineReading}, {"value_input", fuzzcheck::valueInput},
     {"numbers", fuzzcheck::numbers},         {"record_table", fuzzcheck::recordTable},
-    {"cell_line", fuzzcheck::cellLine},
+    {"cell_line", fuzzcheck::cellLine},      {"number_text", fuzzcheck::numberTextRoundTrip},
 };
 
 class FuzzReplay : public testing::TestWithParam<Target> {};

@@ -48,10 +48,12 @@ const BoxAndSpin boxesInFileOrder[26] = {
 };
 
 // A file as the game writes it: number text, the last line a print item.
-const std::string gameFile =
-    crlfLines({" 16",  " 65",  " 5",   " 20", " 8",   " 18",  " 3",   " 17", " 50",
-               " 100", " 5.5", " 6.5", " 4",  " 19",  " 80",  " 120", " 20", " 40",
-               " 100", " 500", " 6",   " 18", " 110", " 250", " 2",   " 20 "});
+std::vector<std::string> gameLines() {
+    return {" 16",  " 65",  " 5",   " 20", " 8",   " 18",  " 3",   " 17", " 50",
+            " 100", " 5.5", " 6.5", " 4",  " 19",  " 80",  " 120", " 20", " 40",
+            " 100", " 500", " 6",   " 18", " 110", " 250", " 2",   " 20 "};
+}
+const std::string gameFile = crlfLines(gameLines());
 
 class DefaultsEditor : public testing::Test {
 protected:
@@ -209,6 +211,125 @@ TEST_F(DefaultsEditor, FieldsThatAreNoNumberLoadAsZeroAndAreNamedInOneMessage) {
             << part << " in " << message.toStdString();
     EXPECT_FALSE(message.contains(QLatin1String("line 4")));
 }
+
+// Two fields of five megabytes make a message of a few lines, as fast as short ones do.
+TEST_F(DefaultsEditor, AHugeFieldIsQuotedShortInTheLoadMessage) {
+    const std::string huge = "first" + std::string(5 << 20, 'x') + "last";
+    std::vector<std::string> lines = gameLines();
+    lines[2] = huge;
+    lines[10] = huge;
+    folder.write("Defaults.dat", crlfLines(lines));
+    open();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    const QString& message = recorder.messages[0];
+    EXPECT_LT(message.size(), 400) << message.toStdString();
+    EXPECT_EQ(message.count(QStringLiteral("\"firstxxx")), 2) << message.toStdString();
+    EXPECT_EQ(message.count(QStringLiteral("xxx\u2026xxx")), 2) << message.toStdString();
+    EXPECT_EQ(message.count(QStringLiteral("xxxlast\" (5242889 characters)")), 2)
+        << message.toStdString();
+}
+
+// A height goes through load and OK in the game's number form, and reads back as the number
+// the box showed: never in a form with an exponent, which the game reads as another number.
+struct HeightCase {
+    const char* name;
+    const char* field;
+    const char* shows;
+};
+
+class DefaultsHeights : public DefaultsEditor, public testing::WithParamInterface<HeightCase> {};
+
+TEST_P(DefaultsHeights, LoadThenOkKeepsTheValue) {
+    std::vector<std::string> lines = gameLines();
+    lines[10] = GetParam().field;
+    lines[11] = std::string("-") + GetParam().field;
+    folder.write("Defaults.dat", crlfLines(lines));
+    open();
+    const QString shows = QLatin1String(GetParam().shows);
+    EXPECT_EQ(shown("txtMinHeight"), shows);
+    EXPECT_EQ(shown("txtMaxHeight"), QLatin1Char('-') + shows.mid(1));
+    clickOk();
+    EXPECT_TRUE(recorder.messages.empty());
+    lines[10] = GetParam().shows;
+    lines[11] = '-' + std::string(GetParam().shows).substr(1);
+    const std::string written = crlfLines(lines);
+    EXPECT_EQ(folder.read("Defaults.dat"), written);
+
+    // Loaded again, the written file comes back byte for byte.
+    slot.window()->close();
+    letClosedWindowsGo();
+    open();
+    clickOk();
+    EXPECT_EQ(folder.read("Defaults.dat"), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heights, DefaultsHeights,
+    testing::Values(
+        HeightCase{"a_hundred_thousandth", ".00001", " .00001"},
+        HeightCase{"a_tiny_fraction", "0.000000000000000000001234", " .000000000000000000001234"},
+        HeightCase{"fifteen_digits", "123456789012345", " 123456789012345"},
+        HeightCase{"sixteen_significant_digits_round", "1234567890.123456789", " 1234567890.12346"},
+        HeightCase{"zeros_after_the_fraction_go", "70.2500", " 70.25"},
+        HeightCase{"a_half", "0.5", " .5"}),
+    [](const testing::TestParamInfo<HeightCase>& info) { return std::string(info.param.name); });
+
+// A height of 16 or more whole digits has no number text that keeps its value: OK names the
+// box and its text and writes nothing, whether the operator typed it or the file held it.
+struct TooLargeCase {
+    const char* name;
+    std::string text;
+    bool typed;
+};
+
+class DefaultsTooLargeHeights : public DefaultsEditor,
+                                public testing::WithParamInterface<TooLargeCase> {};
+
+TEST_P(DefaultsTooLargeHeights, OkWritesNothingAndNamesTheBox) {
+    const TooLargeCase& c = GetParam();
+    std::vector<std::string> lines = gameLines();
+    if (!c.typed)
+        lines[10] = c.text;
+    const std::string file = crlfLines(lines);
+    folder.write("Defaults.dat", file);
+    frmDefaults* window = open();
+    const QString text = QString::fromStdString(c.text);
+    const QString quotedStart = QLatin1Char('"') + text.left(20);
+    if (c.typed) {
+        EXPECT_TRUE(recorder.messages.empty());
+        typeInto(box("txtMinHeight"), text);
+    } else {
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("Defaults.dat line 11: ")) &&
+                    recorder.messages[0].contains(quotedStart))
+            << recorder.messages[0].toStdString();
+        recorder.messages.clear();
+    }
+    EXPECT_EQ(shown("txtMinHeight"), text);
+    arrow("SpinButton23", true); // no number text for the sum either: the box stays
+    EXPECT_EQ(shown("txtMinHeight"), text);
+
+    clickOk();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("txtMinHeight: ") + quotedStart))
+        << recorder.messages[0].toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(folder.read("Defaults.dat"), file);
+
+    typeInto(box("txtMinHeight"), QStringLiteral("999999999999999"));
+    clickOk();
+    EXPECT_FALSE(window->isVisible());
+    lines[10] = " 999999999999999";
+    EXPECT_EQ(folder.read("Defaults.dat"), crlfLines(lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heights, DefaultsTooLargeHeights,
+    testing::Values(TooLargeCase{"typed_ten_to_the_fifteen", "1000000000000000", true},
+                    TooLargeCase{"typed_eighteen_digits", "123456789012345678", true},
+                    TooLargeCase{"loaded_eighteen_digits", "123456789012345678", false},
+                    TooLargeCase{"loaded_four_hundred_nines", std::string(400, '9'), false}),
+    [](const testing::TestParamInfo<TooLargeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DefaultsEditor, AMissingOrShortFileLoadsZerosAndSaysSoOnce) {
     struct Case {

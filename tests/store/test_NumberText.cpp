@@ -1,6 +1,7 @@
 #include "store/NumberText.h"
 
 #include <QLocale>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -26,9 +27,78 @@ TEST(NumberText, WritesTheGamesNumberForm) {
         {100, " 100"},
         {1.0 / 3, " .333333333333333"},
         {123456.5, " 123456.5"},
+        // Numbers that printf's shortest form would give an exponent.
+        {0.00001, " .00001"},
+        {-0.00001234, "-.00001234"},
+        {1e-20, " .00000000000000000001"},
+        {123456789012345, " 123456789012345"},
+        {-999999999999999, "-999999999999999"},
+        {1e14, " 100000000000000"},
+        {12345678901.2345, " 12345678901.2345"},
+        // The 16th significant digit rounds away.
+        {0.1 + 0.2, " .3"},
+        {1234567890.123456789, " 1234567890.12346"},
+        {999999999999999.4, " 999999999999999"},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(numberText(c.value), c.text) << c.value;
+}
+
+// Beyond 15 whole digits a number has no text without an exponent that keeps its value:
+// such a number does not fit, and numberText gives the nearest end rather than "1e+15",
+// "inf" or "nan", which the game reads as other numbers.
+TEST(NumberText, NumbersTooLargeToWriteDoNotFit) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        bool fits;
+        const char* text;
+    } cases[] = {
+        {999999999999999, true, " 999999999999999"},
+        {999999999999999.5, false, " 999999999999999"}, // 15 digits round it to 10^15
+        {1e15, false, " 999999999999999"},
+        {123456789012345678.0, false, " 999999999999999"},
+        {-1e300, false, "-999999999999999"},
+        {infinity, false, " 999999999999999"},
+        {-infinity, false, "-999999999999999"},
+        {std::numeric_limits<double>::quiet_NaN(), false, " 0"},
+        {std::numeric_limits<double>::denorm_min(), true, nullptr},
+        {-std::numeric_limits<double>::max(), false, "-999999999999999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fitsNumberText(c.value), c.fits) << c.value;
+        if (c.text) {
+            EXPECT_EQ(numberText(c.value), c.text) << c.value;
+        }
+    }
+}
+
+// What OK writes is numberText of leadingNumber of the box, and the box shows numberText of
+// what was read: the text must come back unchanged, or OK alone changes the game's value.
+TEST(NumberText, ReadsBackAsTheNumberItShows) {
+    const double values[] = {
+        0.00001,
+        1e-20,
+        -1e-300,
+        std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::min(),
+        0.1,
+        1.0 / 3,
+        -2.0 / 3,
+        123456789012345,
+        98765.4321098765,
+        999999999999999,
+        5.5,
+        -32768.5,
+    };
+    for (const double value : values) {
+        const std::string text = numberText(value);
+        EXPECT_EQ(text.find_first_not_of(" -.0123456789"), std::string::npos) << text;
+        const double back = leadingNumber(text);
+        EXPECT_EQ(numberText(back), text) << value;
+        EXPECT_EQ(pointNumber(text), back) << text;
+        EXPECT_NEAR(back, value, std::fabs(value) * 5e-15) << text;
+    }
 }
 
 TEST(NumberText, PointIsAlwaysADotWhateverTheRegion) {
