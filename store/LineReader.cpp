@@ -1,6 +1,7 @@
 #include "LineReader.h"
 
 #include "NumberText.h"
+#include "OrdinaryFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,21 +19,11 @@ LineReader::LineReader(EndMark endMark) : m_endMark(endMark) {}
 LineReader::~LineReader() = default;
 
 FileStatus LineReader::open(const QString& path) {
-    QFileInfo info(path);
-    m_fileName = info.fileName();
-    const std::string name = m_fileName.toStdString();
-    if (!info.exists()) {
-        m_error = FileError{name, "file not found"};
-        return m_error;
-    }
-    if (info.isDir()) {
-        m_error = FileError{name, "is a folder, not a file"};
-        return m_error;
-    }
+    m_fileName = QFileInfo(path).fileName();
     m_file = std::make_unique<QFile>(path);
-    if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        m_error = FileError{name, "cannot be read (" + m_file->errorString().toStdString() + ")"};
+    if (std::optional<std::string> refusal = openOrdinaryFile(*m_file)) {
         m_file.reset();
+        m_error = FileError{m_fileName.toStdString(), std::move(*refusal)};
         return m_error;
     }
     return std::nullopt;

@@ -136,6 +136,9 @@ FileStatus SaveFile::open(const QString& path) {
     p.existed = ::stat(p.target.constData(), &old) == 0;
     if (p.existed && S_ISDIR(old.st_mode))
         return FileError{m_fileName, "cannot be written: a folder has that name"};
+    // A FIFO, socket or device in the file's place belongs to something else: left alone.
+    if (p.existed && !S_ISREG(old.st_mode))
+        return FileError{m_fileName, "cannot be written: it is not an ordinary file"};
     p.ordinary = p.existed && S_ISREG(old.st_mode);
     const bool ordinary = p.ordinary;
 
@@ -352,6 +355,8 @@ FileStatus SaveFile::open(const QString& path) {
     p.existed = info.exists();
     if (info.isDir())
         return FileError{m_fileName, "cannot be written: a folder has that name"};
+    if (p.existed && !info.isFile())
+        return FileError{m_fileName, "cannot be written: it is not an ordinary file"};
     p.file = std::make_unique<QSaveFile>(p.target);
     if (!p.file->open(QIODevice::WriteOnly))
         return FileError{m_fileName,

@@ -14,20 +14,39 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::size_t hundredMegabytes = 100u * 1024 * 1024;
 
+// A Unix socket at the path, as a program serving on it leaves one.
+void bindSocket(const QString& path) {
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(std::size_t(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    EXPECT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(server);
+}
+
 // What a damaged disk, a text editor or a copy gone wrong may leave under a data file's name.
 struct Hostile {
     const char* name;
     std::function<void(const TempFolder&, const std::string& file)> lay;
-    bool isAFile;      // a reader may open it
-    std::size_t lines; // how many lines it holds, when it is a file
+    bool isAFile;                  // a reader may open it
+    std::size_t lines;             // how many lines it holds, when it is a file
+    const char* refusal = nullptr; // why a reader refuses what is no file
 };
 
 // A case prints as its name in the log.
@@ -64,22 +83,48 @@ std::vector<Hostile> hostiles(std::size_t hugeLine = hundredMegabytes) {
          [](const TempFolder& f, const std::string& n) {
              QDir(f.path()).mkpath(QString::fromStdString(n) + QStringLiteral("/inside"));
          },
-         false, 0},
+         false, 0, "is a folder, not a file"},
         {"ALinkToAFolder",
          [](const TempFolder& f, const std::string& n) {
              QDir(f.path()).mkdir(QStringLiteral("elsewhere"));
              QFile::link(f.pathOf("elsewhere"), f.pathOf(n));
          },
-         false, 0},
+         false, 0, "is a folder, not a file"},
         {"ADanglingLink",
          [](const TempFolder& f, const std::string& n) {
              QFile::link(f.pathOf("gone.dat"), f.pathOf(n));
          },
-         false, 0},
+         false, 0, "file not found"},
+        // An ordinary opening of a FIFO waits for a writer for ever; /dev/zero never ends.
+        {"AFifo",
+         [](const TempFolder& f, const std::string& n) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(f.pathOf(n)).constData(), 0600), 0);
+         },
+         false, 0, "is not an ordinary file"},
+        {"ALinkToAFifo",
+         [](const TempFolder& f, const std::string& n) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(f.pathOf("pipe")).constData(), 0600), 0);
+             QFile::link(f.pathOf("pipe"), f.pathOf(n));
+         },
+         false, 0, "is not an ordinary file"},
+        {"ALinkToDevZero",
+         [](const TempFolder& f, const std::string& n) {
+             QFile::link(QStringLiteral("/dev/zero"), f.pathOf(n));
+         },
+         false, 0, "is not an ordinary file"},
+        {"ASocket", [](const TempFolder& f, const std::string& n) { bindSocket(f.pathOf(n)); },
+         false, 0, "is not an ordinary file"},
     };
 }
 
-class HostileFile : public testing::TestWithParam<Hostile> {};
+// A test that waits on a FIFO for ever ends by the alarm instead of holding up the run.
+class HangGuard {
+protected:
+    HangGuard() { ::alarm(120); }
+    ~HangGuard() { ::alarm(0); }
+};
+
+class HostileFile : public testing::TestWithParam<Hostile>, private HangGuard {};
 
 // The reader takes every one of them: a file gives its lines, streamed, in about the time
 // reading them takes; anything else is refused by name at the opening.
@@ -91,6 +136,7 @@ TEST_P(HostileFile, TheReaderGivesItsLinesOrRefusesIt) {
     if (!GetParam().isAFile) {
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened->fileName, "Armor.dat");
+        EXPECT_EQ(opened->reason, GetParam().refusal);
         EXPECT_TRUE(reader.atEnd());
         EXPECT_EQ(reader.readLine(), "");
         return;
@@ -122,6 +168,8 @@ TEST_P(HostileFile, TheReaderGivesItsLinesOrRefusesIt) {
 TEST_P(HostileFile, TheDataFolderAndASaveTreatItSafely) {
     TempFolder folder;
     GetParam().lay(folder, "Level.dat");
+    struct stat before {};
+    ::lstat(QFile::encodeName(folder.pathOf("Level.dat")).constData(), &before);
     const DataFolder data(folder.path());
     if (GetParam().isAFile) {
         EXPECT_TRUE(data.isPresent("LEVEL.DAT"));
@@ -145,7 +193,13 @@ TEST_P(HostileFile, TheDataFolderAndASaveTreatItSafely) {
     ASSERT_TRUE(opened);
     ASSERT_TRUE(closed);
     EXPECT_EQ(opened->fileName, "Level.dat");
-    EXPECT_TRUE(QFileInfo(folder.pathOf("Level.dat")).isDir());
+    EXPECT_TRUE(opened->reason == "cannot be written: a folder has that name" ||
+                opened->reason == "cannot be written: it is not an ordinary file")
+        << opened->reason;
+    struct stat after {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder.pathOf("Level.dat")).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFile, testing::ValuesIn(hostiles()),
@@ -205,7 +259,8 @@ const WindowCase windowCases[] = {
     {"Defaults", "Defaults.dat", loaded<frmDefaults>},
 };
 
-class HostileWindowLoad : public testing::TestWithParam<std::tuple<WindowCase, Hostile>> {
+class HostileWindowLoad : public testing::TestWithParam<std::tuple<WindowCase, Hostile>>,
+                          private HangGuard {
 protected:
     void SetUp() override {
         setMessageSink([this](const QString& text) { messages << text; });
