@@ -3,16 +3,22 @@
 #include "store/CodePage.h"
 
 #include <QFocusEvent>
+#include <algorithm>
 #include <limits>
 
 QValidator::State CodePageValidator::validate(QString& input, int&) const {
-    return fitsCodePage(input) ? Acceptable : Invalid;
+    const bool lineBreakAdded =
+        input.contains(QLatin1Char('\r')) || input.count(QLatin1Char('\n')) > m_lineFeeds;
+    return !lineBreakAdded && fitsCodePage(input) ? Acceptable : Invalid;
 }
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent), m_validator(new CodePageValidator(this)) {
     // The default limit of 32767 characters would cut a long line the operator never touched.
     setMaxLength(std::numeric_limits<int>::max());
-    setValidator(new CodePageValidator(this));
+    setValidator(m_validator);
+    connect(this, &QLineEdit::textChanged, m_validator, [this](const QString& text) {
+        m_validator->keepLineFeeds(text.count(QLatin1Char('\n')));
+    });
 }
 
 std::string TextBox::bytes() const {
@@ -21,6 +27,9 @@ std::string TextBox::bytes() const {
 }
 
 void TextBox::setBytes(const std::string& bytes) {
+    // Counted before the text is set, so that the new text is valid for the box at once.
+    m_validator->keepLineFeeds(
+        static_cast<qsizetype>(std::count(bytes.begin(), bytes.end(), '\n')));
     setText(toDisplay(bytes));
 }
 

@@ -7,12 +7,20 @@
 #include <QValidator>
 #include <string>
 
-// Typing or pasting a character the game's code page cannot hold is refused at once, so a
-// box never holds a text that could not be written back as it is shown.
+// Typing, pasting or dropping a character the game's code page cannot hold is refused at
+// once, so a box never holds a text that could not be written back as it is shown. So is a
+// line break: a CR or LF that goes into a line splits it in two when the game reads the file.
+// A LF the text had when it came from the file is part of that line and stays.
 class CodePageValidator final : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& position) const override;
+
+    // How many LF the box's text holds already; a change may keep them, never add one.
+    void keepLineFeeds(qsizetype count) { m_lineFeeds = count; }
+
+private:
+    qsizetype m_lineFeeds = 0;
 };
 
 // A text box of the editors: shows the bytes of a file's line through the game's code page,
@@ -33,6 +41,9 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    CodePageValidator* m_validator = nullptr;
 };
 
 // A window's control array of text boxes, as the record table sees it.

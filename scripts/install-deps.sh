@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   googletest libgtest-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool openbox x11-utils x11-apps imagemagick
+  xvfb xauth xdotool xclip openbox x11-utils x11-apps imagemagick
   time
   e2fsprogs  # chattr, for the test of saving over an immutable file
 )

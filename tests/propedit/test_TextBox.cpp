@@ -55,6 +55,40 @@ TEST(TextBox, RefusesCharactersTheCodePageCannotHold) {
     EXPECT_EQ(box.bytes(), "Orc \xe9");
 }
 
+// A line break that goes into a box splits the line when the game reads the file, so no way
+// in lets one through; a LF the file's line already had stays, and the box takes typing.
+struct BreakCase {
+    const char* name;
+    std::string before; // the line as the file gave it
+    QString pasted;
+    std::string after;
+};
+
+class TextBoxLineBreaks : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(TextBoxLineBreaks, APastedLineBreakDoesNotGoIn) {
+    TextBox box;
+    box.show();
+    box.setFocus();
+    box.setBytes(GetParam().before);
+    box.end(false);
+    QApplication::clipboard()->setText(GetParam().pasted);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.bytes(), GetParam().after);
+    QTest::keyClicks(&box, QStringLiteral("z"));
+    EXPECT_EQ(box.bytes(), GetParam().after + "z");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, TextBoxLineBreaks,
+    testing::Values(BreakCase{"CrLfBetweenTwoLevels", "", QStringLiteral("P1\r\nP2"), ""},
+                    BreakCase{"ANumberAndACr", " 5", QStringLiteral("7\r"), " 5"},
+                    BreakCase{"ALoneLf", "Orc", QStringLiteral(" a\nb"), "Orc"},
+                    BreakCase{"ALfBesideOneFromTheFile", "a\nb", QStringLiteral("\n"), "a\nb"},
+                    BreakCase{"TextWithoutBreaksGoesIn", "a\nb", QStringLiteral(" P1 P2"),
+                              "a\nb P1 P2"}),
+    [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+
 TEST(TextBox, ReportsLeavingTheBox) {
     QWidget window;
     auto* first = new TextBox(&window);
