@@ -31,6 +31,9 @@ void TextBox::setBytes(const std::string& bytes) {
     m_validator->keepLineFeeds(
         static_cast<qsizetype>(std::count(bytes.begin(), bytes.end(), '\n')));
     setText(toDisplay(bytes));
+    // Setting the text puts the cursor at its end, and a text wider than the box would show
+    // only its end: a date without its day, a number without its minus sign.
+    setCursorPosition(0);
 }
 
 void TextBox::focusInEvent(QFocusEvent* event) {

@@ -32,6 +32,7 @@ public:
     explicit TextBox(QWidget* parent = nullptr);
 
     std::string bytes() const;
+    // A step's text, shown from its first character.
     void setBytes(const std::string& bytes);
 
 signals:

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+#include <ostream>
+#include <vector>
+
+class QImage;
+class QRect;
+class QWidget;
+
+// A dark desktop theme: light text on dark windows and boxes, as a sysop's dark theme sets.
+QPalette darkPalette();
+
+// The contrast ratio of two colours by their relative luminance, from 1 (the same) to 21
+// (black and white), as accessibility guidelines measure it.
+double contrastRatio(const QColor& first, const QColor& second);
+
+// How text stands out in one area of a picture: the area's most common colour is taken as
+// the background, and the pixel that differs most from it as the text.
+struct TextContrast {
+    QColor background;
+    QColor text;
+    double ratio = 1;
+};
+TextContrast measureTextContrast(const QImage& picture, const QRect& area);
+
+// A control of a window that fixes a colour of its own (its own palette, or one it takes
+// from a parent that fixes colours) and shows text, with the contrast of that text as the
+// window's picture shows it.
+struct ControlContrast {
+    QString control;
+    TextContrast measured;
+};
+
+// Every shown control of the window that shows text (a label's caption, a box's text, a
+// button's caption) drawn in a colour set below the application's palette. The window must
+// be shown and hold the texts to measure; it is pictured once.
+std::vector<ControlContrast> fixedColourContrasts(QWidget* window);
+
+void PrintTo(const ControlContrast& control, std::ostream* out);
