@@ -1,9 +1,18 @@
 #include "Look.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <cmath>
 #include <limits>
 
 QFont classicFont(double points, bool bold) {
@@ -19,23 +28,157 @@ QFont classicFont(double points, bool bold) {
 
 namespace {
 
+constexpr double smallestPoints = 6;
+
 bool fits(const QLabel* label, const QFont& font) {
     const QFontMetrics metrics(font);
+    const QRect room = label->contentsRect();
     if (!label->wordWrap())
-        return metrics.horizontalAdvance(label->text()) <= label->width();
-    const QRect room(0, 0, label->width(), std::numeric_limits<int>::max() / 2);
-    return metrics.boundingRect(room, Qt::TextWordWrap, label->text()).height() <= label->height();
+        return metrics.horizontalAdvance(label->text()) <= room.width() &&
+               metrics.height() <= room.height();
+    const QRect unbounded(0, 0, room.width(), std::numeric_limits<int>::max() / 2);
+    const QSize needed = metrics.boundingRect(unbounded, Qt::TextWordWrap, label->text()).size();
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+// The room a button's or check box's style leaves for its caption.
+QRect captionRoom(const QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QStyle::SubElement element = qobject_cast<const QCheckBox*>(button)
+                                           ? QStyle::SE_CheckBoxContents
+                                           : QStyle::SE_PushButtonContents;
+    return button->style()->subElementRect(element, &option, button);
+}
+
+bool fits(const QAbstractButton* button, const QFont& font) {
+    const QSize needed = QFontMetrics(font).size(Qt::TextShowMnemonic, button->text());
+    const QRect room = captionRoom(button);
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+bool fits(const QGroupBox* frame, const QFont& font) {
+    // The title sits on the frame's top edge, a little in from each side.
+    const int inset = 2 * frame->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    return QFontMetrics(font).size(Qt::TextShowMnemonic, frame->title()).width() <=
+           frame->width() - inset;
+}
+
+template <class Control> void shrinkUntilFits(Control* control) {
+    QFont font = control->font();
+    while (font.pointSizeF() > smallestPoints && !fits(control, font))
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (font != control->font())
+        control->setFont(font);
 }
 
 } // namespace
 
 void fitCaption(QLabel* label) {
-    QFont font = label->font();
-    while (font.pointSizeF() > 6 && !fits(label, font))
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    label->setFont(font);
+    shrinkUntilFits(label);
+}
+
+void fitCaptions(QWidget* window) {
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
+            shrinkUntilFits(label);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control);
+                 button && !button->text().isEmpty() &&
+                 (qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button)))
+            shrinkUntilFits(button);
+        else if (auto* frame = qobject_cast<QGroupBox*>(control))
+            shrinkUntilFits(frame);
+    }
 }
 
 void useClassicLook() {
     QApplication::setFont(classicFont(8.25));
+}
+
+namespace {
+
+double channel(int value) {
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& colour) {
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) +
+           0.0722 * channel(colour.blue());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+// The light grey of a classic window, on which the windows' coloured captions were drawn.
+const QColor classicFace(240, 240, 240);
+
+} // namespace
+
+namespace {
+
+// A box draws its text on its base; any other control on its window colour.
+void setPair(QWidget* control, const QColor& text, const QColor& background) {
+    const bool box = qobject_cast<QLineEdit*>(control) != nullptr;
+    QPalette palette = control->palette();
+    palette.setColor(box ? QPalette::Text : QPalette::WindowText, text);
+    palette.setColor(box ? QPalette::Base : QPalette::Window, background);
+    control->setPalette(palette);
+    if (!box && !control->isWindow())
+        control->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void fixTextColour(QWidget* control, const QColor& text) {
+    // A colour too light for the classic face (the armor note's bright green) reads on black.
+    setPair(control, text, contrast(text, classicFace) >= 3 ? classicFace : QColor(Qt::black));
+}
+
+void fixBackground(QWidget* control, const QColor& background) {
+    setPair(control,
+            contrast(background, Qt::black) >= contrast(background, Qt::white) ? QColor(Qt::black)
+                                                                               : QColor(Qt::white),
+            background);
+}
+
+namespace {
+
+// Qt marks the focus only after the keyboard has moved it, and forgets that each time the
+// window is shown or activated; the mark is put back once that has run.
+class FocusMarkKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
+            auto* window = static_cast<QWidget*>(watched);
+            QMetaObject::invokeMethod(
+                window,
+                [window] {
+                    window->setAttribute(Qt::WA_KeyboardFocusChange);
+                    if (QWidget* focus = window->focusWidget())
+                        focus->update();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void showFocusMarkFromTheStart(QWidget* window) {
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    window->installEventFilter(new FocusMarkKeeper(window));
+}
+
+void finishLook(QWidget* window) {
+    fitCaptions(window);
+    showFocusMarkFromTheStart(window);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+class QColor;
 class QFont;
 class QLabel;
+class QWidget;
 
 // The windows were laid out for MS Sans Serif. Where it is missing, the nearest sans serif
 // fonts of the same widths stand in, so captions stay inside their places.
@@ -11,5 +13,22 @@ QFont classicFont(double points, bool bold = false);
 // width, or its width and height when it wraps).
 void fitCaption(QLabel* label);
 
+// The same for every caption of a window: labels, buttons, check boxes and frame titles.
+void fitCaptions(QWidget* window);
+
 // The application's default font for every control: MS Sans Serif at 8 points.
 void useClassicLook();
+
+// A colour that a window fixes comes with its partner, so the text reads the same under any
+// desktop theme: a fixed text colour gets the background it reads on, and a fixed
+// background gets black text.
+void fixTextColour(QWidget* control, const QColor& text);
+void fixBackground(QWidget* control, const QColor& background);
+
+// The control that has the focus when the window opens shows its focus mark, as it does
+// after a Tab; otherwise Space could switch a check box with no visible cue.
+void showFocusMarkFromTheStart(QWidget* window);
+
+// What every window does once its controls are made: its captions fit their places and the
+// focus mark shows from the start.
+void finishLook(QWidget* window);

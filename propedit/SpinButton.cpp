@@ -1,5 +1,6 @@
 #include "SpinButton.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace {
@@ -19,6 +20,34 @@ SpinButton::SpinButton(QWidget* parent)
       m_down(makeArrow(this, Qt::DownArrow, "down")) {
     connect(m_up, &QToolButton::clicked, this, &SpinButton::up);
     connect(m_down, &QToolButton::clicked, this, &SpinButton::down);
+}
+
+void SpinButton::setSteppedName(const QString& name) {
+    m_up->setAccessibleName(QStringLiteral("Increase ") + name);
+    m_down->setAccessibleName(QStringLiteral("Decrease ") + name);
+}
+
+void SpinButton::stepFromKeysOf(QWidget* box) {
+    if (m_box)
+        m_box->removeEventFilter(this);
+    m_box = box;
+    box->installEventFilter(this);
+}
+
+bool SpinButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Up) {
+            emit up();
+            return true;
+        }
+        if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Down) {
+            emit down();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SpinButton::resizeEvent(QResizeEvent* event) {

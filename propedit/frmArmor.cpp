@@ -25,7 +25,7 @@ frmArmor::frmArmor(const DataFolder& folder, QWidget* parent)
                        960, 2535, 2175);
     const auto look = [](QLabel* label, const QColor& colour, double points) {
         wrapFromTop(label);
-        setTextColour(label, colour);
+        fixTextColour(label, colour);
         label->setFont(classicFont(points, true));
         fitCaption(label);
     };
@@ -45,10 +45,13 @@ frmArmor::frmArmor(const DataFolder& folder, QWidget* parent)
         txtArmor << box;
     }
     m_records.setBoxes(txtArmor);
+    for (int k = 0; k < 4; ++k)
+        QList<QLabel*>{Label1, Label2, Label3, Label4}[k]->setBuddy(txtArmor[k]);
 
     connect(Command1, &QPushButton::clicked, this, &frmArmor::Command1_click);
     connect(Command2, &QPushButton::clicked, this, &frmArmor::Command2_click);
     connect(Command3, &QPushButton::clicked, this, &frmArmor::Command3_click);
+    finishLook(this);
 }
 
 void frmArmor::formLoad() {

@@ -188,16 +188,25 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
 
     int y = 0;
     for (const Row& row : rows()) {
-        fitCaption(makeLabel(this, row.labelName, row.caption, row.labelLeft, row.labelTop,
-                             row.labelWidth, 255));
+        QLabel* label = makeLabel(this, row.labelName, row.caption, row.labelLeft, row.labelTop,
+                                  row.labelWidth, 255);
+        fitCaption(label);
         for (const Side* side : {&row.min, &row.max}) {
             TextBox* box =
                 makeTextBox(this, side->boxName, side->boxLeft, y, side->boxWidth, side->boxHeight);
             setBoxLook(box);
             this->*side->box = box;
+            // Two boxes share the row's label, so a screen reader says which side each is.
+            const QString name =
+                QLatin1String(side == &row.min ? "Min " : "Max ") + QLatin1String(row.caption);
+            box->setAccessibleName(name);
+            if (side == &row.min)
+                label->setBuddy(box);
 
             auto* spin =
                 placeControl(new SpinButton(this), side->spinName, side->spinLeft, y, 1215, 495);
+            spin->setSteppedName(name);
+            spin->stepFromKeysOf(box);
             connect(spin, &SpinButton::up, this, [this, side] { spin_clicked(*side, +1); });
             connect(spin, &SpinButton::down, this, [this, side] { spin_clicked(*side, -1); });
         }
@@ -206,6 +215,7 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
 
     cmdOk = makeButton(this, "cmdOk", "&OK", 5880, 600);
     connect(cmdOk, &QPushButton::clicked, this, &frmDefaults::cmdOk_clicked);
+    finishLook(this);
 }
 
 // Reads the 26 fields in file order. A field that is no number loads as 0 and is named in

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "LineBoxes.h"
+#include "Look.h"
 #include "TextBox.h"
 
 #include <QPushButton>
@@ -36,6 +37,8 @@ frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
     for (const Place& place : places) {
         Text1[place.box] = makeTextBox(this, arrayName("Text1", place.box), place.left ? 120 : 2040,
                                        360 + 480 * (place.row - 1), 1575, 375);
+        // The boxes have no labels: a screen reader names each by its line of the file.
+        Text1[place.box]->setAccessibleName(QStringLiteral("Drink %1").arg(place.box + 1));
     }
 
     cmdOK = makeButton(this, "cmdOK", "&OK", 3960, 480);
@@ -47,6 +50,7 @@ frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
     // OK is the window's cancel button: Escape presses it, and so saves and hides.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdOK, &QPushButton::click);
+    finishLook(this);
 }
 
 void frmDrinks::formLoad() {

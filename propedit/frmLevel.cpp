@@ -54,19 +54,20 @@ frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
             makeLabel(this, arrayName("Label1", place.label), place.caption, left ? 120 : 3000,
                       lowered ? y + 120 : y, 1215, place.box == 0 ? 375 : 255);
         label->setFont(classicFont(8.25, true));
-        setTextColour(label, QColor(0, 0, 255));
+        fixTextColour(label, QColor(0, 0, 255));
         if (place.box == 0)
             label->setWordWrap(true); // two lines high, "Additional" above "Levels"
-        else
-            fitCaption(label);
+        fitCaption(label);
         Label1[place.label] = label;
 
         txtLevel[place.box] =
             makeTextBox(this, arrayName("txtLevel", place.box), left ? 1440 : 4440, y, 1095, 375);
+        label->setBuddy(txtLevel[place.box]);
     }
 
     cmdOK = makeButton(this, "cmdOK", "&OK", 5760, 240);
     connect(cmdOK, &QPushButton::clicked, this, &frmLevel::cmdOK_clicked);
+    finishLook(this);
 }
 
 void frmLevel::formLoad() {

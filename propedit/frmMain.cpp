@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "LineListModel.h"
+#include "Look.h"
 #include "Messages.h"
 #include "TextBox.h"
 #include "frmArmor.h"
@@ -34,13 +35,11 @@ namespace {
 const std::string autoOnFile = "Auto.On";
 const std::string noBoinkFile = "NoBoink.dat";
 
-// A status box: the game's state shown on the window's grey, without a border.
+// A status box: the game's state shown on the window's grey, without a border, in black
+// whatever the desktop's text colour.
 void makeStatusLook(TextBox* box) {
     box->setFrame(false);
-    QPalette grey = box->palette();
-    grey.setColor(QPalette::Base, QColor(192, 192, 192));
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    box->setPalette(grey);
+    fixBackground(box, QColor(192, 192, 192));
 }
 
 // The gang list shows whole rows only: as many rows as the font's line fits into the list's
@@ -107,6 +106,14 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
     txtLottery->setAlignment(Qt::AlignCenter);
     for (QLabel* label : {Label1, Label3, Label2, Label4})
         wrapFromTop(label);
+    // A screen reader names each status box by its own label, not by the frame around it.
+    Label1->setBuddy(txtMaintenance);
+    Label3->setBuddy(txtVersion);
+    Label2->setBuddy(lstGangs);
+    Label4->setBuddy(txtLottery);
+    // A list takes no name from its buddy.
+    lstGangs->setAccessibleName(Label2->text());
+    txtAge->setAccessibleName(Check3->text());
 
     const QList<QWidget*> focusOrder = {
         Check1,   Check2,    cmdClose,  Check3,   txtAge,   txtMaintenance, lstGangs,   txtVersion,
@@ -114,6 +121,7 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
     for (qsizetype i = 1; i < focusOrder.size(); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
     Check1->setFocus();
+    finishLook(this);
 
     // Escape presses "A&rmor", the window's cancel button.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -33,9 +33,8 @@ frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
     : QWidget(parent), m_records(this, folder, "Drinks Value.dat", wholeFile) {
     setWindowTitle(QStringLiteral("Mixed Drinks"));
     placeWindowTwips(this, 2040, 675, 6690, 5940);
-    QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, lightGrey);
-    setPalette(windowPalette);
+    // The grey comes with black text, which a label of a value that is no number shows.
+    fixBackground(this, lightGrey);
     setAutoFillBackground(true);
 
     Command1 = makeButton(this, "Command1", "&Next", 240, 120);
@@ -50,6 +49,7 @@ frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
     txtCounter->setPalette(counterPalette);
     txtCounter->setFont(classicFont(18, true));
     txtCounter->setText(QStringLiteral("1"));
+    txtCounter->setAccessibleName(QStringLiteral("Drink Number"));
 
     Command3 = makeButton(this, "Command3", "&Save", 5160, 120);
 
@@ -57,6 +57,7 @@ frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
     Slider1 = placeControl(new QSlider(Qt::Horizontal, this), "Slider1", 240, 840, 6135, 495);
     Slider1->setRange(1, lastRecord);
     Slider1->setPageStep(10);
+    Slider1->setAccessibleName(QStringLiteral("Drink"));
 
     for (int k = 0; k < lastField; ++k) {
         QLabel* label =
@@ -66,6 +67,7 @@ frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
 
         TextBox* box = makeTextBox(this, arrayName("txtMixed", k), 2280, 1680 + 480 * k, 615, 375);
         connect(box, &TextBox::lostFocus, this, &frmMixedDrinks::txtMixed_lostFocus);
+        label->setBuddy(box);
         txtMixed.append(box);
     }
     m_records.setBoxes(txtMixed);
@@ -74,6 +76,7 @@ frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, &frmMixedDrinks::Command2_clicked);
     connect(Command3, &QPushButton::clicked, this, &frmMixedDrinks::Command3_clicked);
     connect(Slider1, &QSlider::valueChanged, this, &frmMixedDrinks::Slider1_moved);
+    finishLook(this);
 }
 
 // Reads all 97 records. The counter keeps its "1" and the labels are blue whatever drink 1

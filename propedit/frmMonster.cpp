@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "LineListModel.h"
+#include "Look.h"
 #include "Messages.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -41,6 +42,7 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     List1->setModel(m_names);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setUniformItemSizes(true);
+    List1->setAccessibleName(QStringLiteral("Monsters"));
 
     struct Place {
         int top;
@@ -52,6 +54,10 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
             makeTextBox(this, arrayName("txtMonster", static_cast<int>(txtMonster.size())), 2760,
                         place.top, place.width, 375);
         connect(box, &TextBox::lostFocus, this, &frmMonster::txtMonster_lostFocus);
+        // The boxes have no labels; the first holds the name, the others unnamed fields.
+        box->setAccessibleName(txtMonster.isEmpty()
+                                   ? QStringLiteral("Monster Name")
+                                   : QStringLiteral("Monster Field %1").arg(txtMonster.size() + 1));
         txtMonster << box;
     }
 
@@ -76,6 +82,7 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmMonster::List1_click);
     connect(Command1, &QPushButton::clicked, this, &frmMonster::Command1_click);
+    finishLook(this);
 }
 
 void frmMonster::formLoad() {

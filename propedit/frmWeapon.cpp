@@ -1,6 +1,7 @@
 #include "frmWeapon.h"
 
 #include "Controls.h"
+#include "Look.h"
 #include "TextBox.h"
 
 #include <QLabel>
@@ -35,6 +36,7 @@ frmWeapon::frmWeapon(const DataFolder& folder, QWidget* parent)
         TextBox* box =
             makeTextBox(this, arrayName("txtWeapon", k), 1680, top, k == 0 ? 1695 : 1095, 375);
         connect(box, &TextBox::lostFocus, this, &frmWeapon::txtWeapon_lostFocus);
+        label->setBuddy(box);
         txtWeapon << box;
     }
     m_records.setBoxes(txtWeapon);
@@ -42,6 +44,7 @@ frmWeapon::frmWeapon(const DataFolder& folder, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &frmWeapon::Command1_click);
     connect(Command2, &QPushButton::clicked, this, &frmWeapon::Command2_click);
     connect(Command3, &QPushButton::clicked, this, &frmWeapon::Command3_click);
+    finishLook(this);
 }
 
 void frmWeapon::formLoad() {

@@ -3,13 +3,64 @@
 // that the windows were designed with (blue on grey in the defaults, red, green and blue on
 // the mixed drinks' grey) are the game's look and are kept as they are.
 #include "EveryWindow.h"
+#include "propedit/Look.h"
 #include "tests/support/Contrast.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 namespace {
 
+struct DesignedPair {
+    QColor text;
+    QColor background;
+};
+
 const QColor grey(192, 192, 192);
+const DesignedPair designedPairs[] = {
+    {QColor(0, 0, 255), grey}, // the defaults' boxes; a mixed drink's zero
+    {QColor(255, 0, 0), grey}, // the mixed drinks' counter; a value below zero
+    {QColor(0, 192, 0), grey}, // a mixed drink's value above zero
+};
+
+// Smoothed letters mix their colour with the background, so the text's measured colour is
+// near its designed one rather than equal to it.
+bool isNear(const QColor& measured, const QColor& designed) {
+    return std::abs(measured.red() - designed.red()) <= 48 &&
+           std::abs(measured.green() - designed.green()) <= 48 &&
+           std::abs(measured.blue() - designed.blue()) <= 48;
+}
+
+bool isDesigned(const TextContrast& measured) {
+    for (const DesignedPair& pair : designedPairs)
+        if (isNear(measured.text, pair.text) && measured.background == pair.background)
+            return true;
+    return false;
+}
+
+class DarkTheme : public testing::TestWithParam<EveryWindowCase> {
+protected:
+    void SetUp() override {
+        useClassicLook();
+        QApplication::setPalette(darkPalette());
+    }
+    void TearDown() override { QApplication::setPalette(QPalette()); }
+};
+
+TEST_P(DarkTheme, TextInFixedColoursStaysReadable) {
+    TempFolder folder;
+    layGameFiles(folder);
+    MessageRecorder messages;
+    const std::unique_ptr<QWidget> window = GetParam().open(DataFolder(folder.path()));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    for (const ControlContrast& control : fixedColourContrasts(window.get())) {
+        if (isDesigned(control.measured))
+            continue;
+        EXPECT_GE(control.measured.ratio, 3.0) << testing::PrintToString(control);
+    }
+}
 
 // The measure itself: black on white is the most a screen shows, a colour on itself the
 // least, and the background is what most of the area shows.
@@ -30,5 +81,6 @@ TEST(TextContrastMeasure, FindsTheTextAndItsBackground) {
     EXPECT_LT(contrastRatio(QColor(230, 230, 230), grey), 3.0);
 }
 
+INSTANTIATE_TEST_SUITE_P(EveryWindow, DarkTheme, testing::ValuesIn(everyWindow()), everyWindowName);
 
 } // namespace

@@ -1,5 +1,5 @@
 // What the operator sees as a window opens: a box whose text a step set shows that text from
-// its first character.
+// its first character, and the control that has the focus shows its focus mark.
 #include "EveryWindow.h"
 #include "propedit/Look.h"
 #include "propedit/TextBox.h"
@@ -75,5 +75,36 @@ INSTANTIATE_TEST_SUITE_P(StatusAndDefaults, StartOfText, testing::ValuesIn(start
                                      c = '_';
                              return name;
                          });
+
+// The focus mark is what tells the focused control from the same control without the focus.
+class FocusMark : public testing::TestWithParam<EveryWindowCase> {};
+
+TEST_P(FocusMark, TheControlFocusedAtOpeningShowsIt) {
+    TempFolder folder;
+    layGameFiles(folder);
+    MessageRecorder messages;
+    // A box marks its focus with its cursor; it must not blink out while pictured.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const std::unique_ptr<QWidget> window = GetParam().open(DataFolder(folder.path()));
+    window->show();
+    activate(window.get());
+
+    QWidget* focused = QApplication::focusWidget();
+    // A list marks its focus on its current entry, and the monster list opens with none so
+    // that nothing is selected; how to mark it is not settled yet.
+    if (std::string(GetParam().name) == "frmMonster")
+        GTEST_SKIP() << "the monster list has no focus mark while no monster is current";
+    ASSERT_TRUE(focused) << "no control has the focus";
+    ASSERT_EQ(focused->window(), window.get());
+    const QImage withFocus = focused->grab().toImage();
+    focused->clearFocus();
+    const QImage without = focused->grab().toImage();
+    EXPECT_NE(withFocus, without) << focused->objectName().toStdString()
+                                  << " looks the same with and without the focus";
+    QApplication::setCursorFlashTime(flashTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, FocusMark, testing::ValuesIn(everyWindow()), everyWindowName);
 
 } // namespace

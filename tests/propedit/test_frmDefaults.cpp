@@ -55,6 +55,33 @@ std::vector<std::string> gameLines() {
 }
 const std::string gameFile = crlfLines(gameLines());
 
+// What one arrow makes of a typed text.
+struct ArrowCase {
+    const char* name;
+    const char* box;
+    const char* spin;
+    const char* typed;
+    bool up;
+    const char* shows;
+};
+const ArrowCase arrowCases[] = {
+    {"up from 18", "txtMinAge", "spinMinAge", " 18", true, " 19"},
+    {"down from 18", "txtMinAge", "spinMinAge", " 18", false, " 17"},
+    {"down to minus", "txtMaxAge", "spinMaxAge", "0", false, "-1"},
+    {"empty counts as 0", "txtMinCharm", "SpinButton1", "", true, " 1"},
+    {"letters count as 0", "txtMinCharm", "SpinButton1", "abc", false, "-1"},
+    {"leading number only", "txtMaxCharm", "SpinButton2", "12 apples", true, " 13"},
+    {"2.5 rounds to even 2", "txtMinHealth", "SpinButton8", "2.5", true, " 3"},
+    {"3.5 rounds to even 4", "txtMinHealth", "SpinButton8", "3.5", true, " 5"},
+    {"top of the range stays", "txtMaxWisdom", "SpinButton21", "32767", true, " 32767"},
+    {"bottom of the range stays", "txtMaxWisdom", "SpinButton21", "-32768", false, "-32768"},
+    {"above the range takes the top", "txtMinWeight", "SpinButton20", "99999", false, " 32766"},
+    {"below the range takes the bottom", "txtMinWeight", "SpinButton20", "-99999", true, "-32767"},
+    {"height keeps its fraction", "txtMinHeight", "SpinButton23", "5.5", true, " 6.5"},
+    {"height below one", "txtMaxHeight", "SpinButton24", "1.25", false, " .25"},
+    {"height of letters counts as 0", "txtMaxHeight", "SpinButton24", "tall", false, "-1"},
+};
+
 class DefaultsEditor : public testing::Test {
 protected:
     frmDefaults* open() {
@@ -117,40 +144,41 @@ TEST_F(DefaultsEditor, EachSpinControlStepsTheBoxOnItsOwnSide) {
 }
 
 TEST_F(DefaultsEditor, AnArrowStartsFromTheTextOfItsBox) {
-    struct Case {
-        const char* name;
-        const char* box;
-        const char* spin;
-        const char* typed;
-        bool up;
-        const char* shows;
-    };
-    const Case cases[] = {
-        {"up from 18", "txtMinAge", "spinMinAge", " 18", true, " 19"},
-        {"down from 18", "txtMinAge", "spinMinAge", " 18", false, " 17"},
-        {"down to minus", "txtMaxAge", "spinMaxAge", "0", false, "-1"},
-        {"empty counts as 0", "txtMinCharm", "SpinButton1", "", true, " 1"},
-        {"letters count as 0", "txtMinCharm", "SpinButton1", "abc", false, "-1"},
-        {"leading number only", "txtMaxCharm", "SpinButton2", "12 apples", true, " 13"},
-        {"2.5 rounds to even 2", "txtMinHealth", "SpinButton8", "2.5", true, " 3"},
-        {"3.5 rounds to even 4", "txtMinHealth", "SpinButton8", "3.5", true, " 5"},
-        {"top of the range stays", "txtMaxWisdom", "SpinButton21", "32767", true, " 32767"},
-        {"bottom of the range stays", "txtMaxWisdom", "SpinButton21", "-32768", false, "-32768"},
-        {"above the range takes the top", "txtMinWeight", "SpinButton20", "99999", false, " 32766"},
-        {"below the range takes the bottom", "txtMinWeight", "SpinButton20", "-99999", true,
-         "-32767"},
-        {"height keeps its fraction", "txtMinHeight", "SpinButton23", "5.5", true, " 6.5"},
-        {"height below one", "txtMaxHeight", "SpinButton24", "1.25", false, " .25"},
-        {"height of letters counts as 0", "txtMaxHeight", "SpinButton24", "tall", false, "-1"},
-    };
     folder.write("Defaults.dat", gameFile);
     open();
-    for (const Case& c : cases) {
+    for (const ArrowCase& c : arrowCases) {
         SCOPED_TRACE(c.name);
         typeInto(box(c.box), QLatin1String(c.typed));
         arrow(c.spin, c.up);
         EXPECT_EQ(shown(c.box), QLatin1String(c.shows));
     }
+}
+
+// Up and Down in a box are its arrows from the keyboard: the same rounding, the same limits,
+// the same stored value, and the focus stays in the box.
+TEST_F(DefaultsEditor, UpAndDownInABoxStepItAsItsArrowsDo) {
+    folder.write("Defaults.dat", gameFile);
+    open();
+    for (const ArrowCase& c : arrowCases) {
+        SCOPED_TRACE(c.name);
+        typeInto(box(c.box), QLatin1String(c.typed));
+        arrow(c.spin, c.up);
+        const QString byArrow = shown(c.box);
+
+        box(c.box)->setFocus();
+        typeInto(box(c.box), QLatin1String(c.typed));
+        QTest::keyClick(box(c.box), c.up ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(shown(c.box), byArrow);
+        EXPECT_EQ(shown(c.box), QLatin1String(c.shows));
+        EXPECT_TRUE(box(c.box)->hasFocus());
+    }
+    // The stored values follow the keys too: OK writes what the last key left.
+    typeInto(box("txtMinAge"), QStringLiteral("41"));
+    QTest::keyClick(box("txtMinAge"), Qt::Key_Up);
+    clickOk();
+    const std::optional<std::string> written = folder.read("Defaults.dat");
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->starts_with(" 42\r\n")) << *written;
 }
 
 TEST_F(DefaultsEditor, OkWritesWhatTheBoxesShowAndHides) {
