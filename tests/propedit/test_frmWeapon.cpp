@@ -157,6 +157,8 @@ TEST_F(WeaponEditorTest, OkThatCannotWriteKeepsTheWindowAndTheOldFile) {
     folder.write("Weapon.dat", original);
     show();
     box(1)->setFocus();
+    // A box shows a record's text from its start; the operator goes to its end to add a digit.
+    QTest::keyClick(box(1), Qt::Key_End);
     QTest::keyClicks(box(1), QStringLiteral("5"));
     {
         FileSizeLimit full(100);
