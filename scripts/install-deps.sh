@@ -11,6 +11,8 @@ packages=(
   xvfb xauth xdotool xclip openbox x11-utils x11-apps imagemagick
   time
   e2fsprogs  # chattr, for the test of saving over an immutable file
+  # The fonts the caption tests measure, each alone and together.
+  fonts-dejavu-core fonts-urw-base35
 )
 
 missing=()
