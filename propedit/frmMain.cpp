@@ -151,6 +151,7 @@ frmMain::~frmMain() = default;
 
 void frmMain::formLoad() {
     const DataFolder::Step step(m_folder);
+    std::vector<FileError> unreadable;
     if (m_folder.isPresent(autoOnFile))
         Check1->setChecked(true);
     if (m_folder.isPresent(noBoinkFile))
@@ -161,77 +162,86 @@ void frmMain::formLoad() {
         std::string field;
         if (!reader.open(m_folder.pathOf("Age.dat")) && !reader.atEnd())
             field = reader.readValue();
-        // An age file that cannot be read holds no age the game could use: shown as absent.
-        if (!reader.error()) {
+        // Closed before the box is set, since the box's change writes the same file anew.
+        reader.close();
+        // The game may apply an age this user cannot read: the option shows as on, and the
+        // box stays empty so that nothing overwrites the file unasked.
+        if (reader.error())
+            unreadable.push_back(*reader.error());
+        else
             txtAge->setBytes(field);
-            Check3->setChecked(true);
-        }
-        reader.close();
+        Check3->setChecked(true);
     }
 
-    const std::optional<std::string> maintenance = readFirstLine("Maint.dat");
-    txtMaintenance->setBytes(maintenance.value_or("Never"));
+    // A status file that is present but cannot be read leaves its control empty: the texts
+    // for an absent file would tell the operator something the game does not see.
+    if (const auto maintenance = readStatusFile("Maint.dat", "Maint.dat", 1, unreadable))
+        txtMaintenance->setBytes(maintenance->empty() ? std::string() : maintenance->front());
+    else
+        txtMaintenance->setBytes("Never");
 
-    bool lotteryRead = false;
-    if (m_folder.isPresent("Winning.Lotto")) {
-        LineReader reader;
-        if (!reader.open(m_folder.pathOf("Winning.Lotto"))) {
-            // A file of fewer than five numbers shows the numbers it has.
-            std::string numbers;
-            for (int n = 0; n < 5 && !reader.atEnd(); ++n)
-                numbers += ' ' + reader.readLine();
-            if (!reader.error()) {
-                txtLottery->setBytes(numbers);
-                lotteryRead = true;
-            }
-        }
-        reader.close();
-    }
-    if (!lotteryRead)
+    if (const auto lottery = readStatusFile("Winning.Lotto", "Winning.Lotto", 5, unreadable)) {
+        // A file of fewer than five numbers shows the numbers it has.
+        std::string numbers;
+        for (const std::string& number : *lottery)
+            numbers += ' ' + number;
+        txtLottery->setBytes(numbers);
+    } else {
         txtLottery->setBytes("NONE");
+    }
 
-    const std::optional<std::string> version = readFirstLine("Version.dat");
-    txtVersion->setBytes(version.value_or("?????"));
+    if (const auto version = readStatusFile("Version.dat", "Version.dat", 1, unreadable))
+        txtVersion->setBytes(version->empty() ? std::string() : version->front());
+    else
+        txtVersion->setBytes("?????");
 
+    // No gang file shows "No Gangs"; a present one that cannot be read shows an empty list.
     std::optional<PackedLines> gangs;
     if (m_folder.isPresent("gangs.dat")) {
         LineReader reader;
         const QString path = m_folder.pathOf("Gangs.dat");
+        gangs.emplace();
         if (!reader.open(path)) {
-            PackedLines lines;
             // Room for the whole file at once, within reason: a file of rubbish the size of
             // the disk grows its list as it is read.
             constexpr qint64 mostReserved = 64 << 20;
-            lines.reserve(static_cast<std::size_t>(
+            gangs->reserve(static_cast<std::size_t>(
                 std::clamp<qint64>(QFileInfo(path).size(), 0, mostReserved)));
             while (!reader.atEnd())
-                lines.append(reader.readLine());
-            if (!reader.error())
-                gangs = std::move(lines);
+                gangs->append(reader.readLine());
         }
         reader.close();
-    }
-    if (!gangs) {
+        if (reader.error()) {
+            unreadable.push_back(*reader.error());
+            gangs.emplace();
+        }
+    } else {
         gangs.emplace();
         gangs->append("No Gangs");
     }
     m_gangs->setLines(std::move(*gangs));
+
+    tellOperator(this, unreadable);
 }
 
-// Line 1 of a status file, an empty text for an empty file, or nothing when the file is
-// absent or cannot be read.
-std::optional<std::string> frmMain::readFirstLine(const std::string& name) const {
-    if (!m_folder.isPresent(name))
+// The first lines of a status file (all of them for a count below 0), or nothing when it is
+// absent. A present file that cannot be read gives no lines and joins the unreadable ones.
+std::optional<std::vector<std::string>>
+frmMain::readStatusFile(const std::string& presenceName, const std::string& name, int count,
+                        std::vector<FileError>& unreadable) const {
+    if (!m_folder.isPresent(presenceName))
         return std::nullopt;
+    std::vector<std::string> lines;
     LineReader reader;
-    if (reader.open(m_folder.pathOf(name)))
-        return std::nullopt;
-    std::string line;
-    if (!reader.atEnd())
-        line = reader.readLine();
-    if (reader.error())
-        return std::nullopt;
-    return line;
+    if (!reader.open(m_folder.pathOf(name)))
+        while ((count < 0 || static_cast<int>(lines.size()) < count) && !reader.atEnd())
+            lines.push_back(reader.readLine());
+    reader.close();
+    if (reader.error()) {
+        unreadable.push_back(*reader.error());
+        lines.clear();
+    }
+    return lines;
 }
 
 void frmMain::Check1_click() {
@@ -262,6 +272,13 @@ void frmMain::switchFlag(QCheckBox* box, const std::string& name) {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Check3 && event->type() == QEvent::FocusIn)
         Check3_gotFocus(static_cast<QFocusEvent*>(event)->reason());
+    // The prompt's answer decides the box, as it does after Tab: the click that moved the
+    // focus onto the box and so opened the prompt does not toggle the box as well.
+    if (watched == Check3 && event->type() == QEvent::MouseButtonRelease && m_clickOpenedPrompt) {
+        m_clickOpenedPrompt = false;
+        Check3->setDown(false);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -271,6 +288,7 @@ void frmMain::Check3_gotFocus(Qt::FocusReason reason) {
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_asking)
         return;
     m_asking = true;
+    m_clickOpenedPrompt = reason == Qt::MouseFocusReason;
     // The prompt runs its own event loop; it opens once the focus change has finished.
     QMetaObject::invokeMethod(this, &frmMain::askMinimumAge, Qt::QueuedConnection);
 }
@@ -285,6 +303,9 @@ void frmMain::askMinimumAge() {
         field->setValidator(new CodePageValidator(field));
     const bool accepted = prompt.exec() == QDialog::Accepted;
     m_asking = false;
+    // A release of that click that comes only now finds the box no longer pressed.
+    m_clickOpenedPrompt = false;
+    Check3->setDown(false);
     // Back to this window, as the window manager would do; the focus returns to Check3 as
     // the window's own activation, which asks nothing.
     activateWindow();

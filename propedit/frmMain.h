@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -50,11 +51,14 @@ private:
     // Writes the age file as one line; a failure is told once for a run of failing writes.
     void writeAgeFile(const std::string& name, const std::string& text);
     void syncCheck3();
-    std::optional<std::string> readFirstLine(const std::string& name) const;
+    std::optional<std::vector<std::string>>
+    readStatusFile(const std::string& presenceName, const std::string& name, int count,
+                   std::vector<FileError>& unreadable) const;
 
     DataFolder m_folder;
     bool m_ageFailureTold = false;
     bool m_asking = false;
+    bool m_clickOpenedPrompt = false; // its release must not toggle Check3
     bool m_quitting = false;
 
     QPushButton* Command1 = nullptr;

@@ -116,12 +116,10 @@ void frmMonster::formLoad() {
     }
     groups.close();
 
-    const QString firstShortName =
-        firstShort > 0 ? toDisplay(std::string(entries[static_cast<std::size_t>(firstShort - 1)]))
-                       : QString();
     m_names->setLines(std::move(entries));
     // Nothing is selected, and the first arrow key selects the first monster.
     List1->setCurrentIndex(QModelIndex());
+    showBoxesEditable();
 
     QStringList problems;
     if (namesNotOpened)
@@ -130,14 +128,19 @@ void frmMonster::formLoad() {
         problems << toDisplay(names.error()->text());
     if (groupsNotOpened)
         problems << toDisplay(groupsNotOpened->text());
-    else if (firstShort > 0 && groups.error()->reason.starts_with("the file ends"))
-        problems << QStringLiteral("%1 ends after %2 of %3 lines; the fields of %4 and the "
+    else if (firstShort > 0 && groups.error()->reason.starts_with("the file ends")) {
+        // Monster k takes lines 4k-3 to 4k; the first of them repeats the name and is no field
+        // of the record, so the missing ones are counted from the fourth line back.
+        const int missing = std::min(fields - 1, firstShort * fields - groups.linesRead());
+        problems << QStringLiteral("%1 ends after %2 of %3 lines; the last %4 of %5 and the "
                                    "monsters after it are empty.")
                         .arg(toDisplay(groups.error()->fileName))
                         .arg(groups.linesRead())
                         .arg(count * fields)
-                        .arg(firstShortName);
-    else if (groups.error())
+                        .arg(missing == 1 ? QStringLiteral("field")
+                                          : QStringLiteral("%1 fields").arg(missing))
+                        .arg(toDisplay(quotedForMessage(m_table.cell(firstShort, 1))));
+    } else if (groups.error())
         problems << toDisplay(groups.error()->text());
     if (!problems.isEmpty())
         tellOperator(this, problems.join(QLatin1Char('\n')));
@@ -148,12 +151,21 @@ void frmMonster::List1_click() {
     // stored the box already; a selection made while a box keeps the focus stores here.
     if (txtMonster.contains(focusWidget()))
         txtMonster_lostFocus();
+    // A click on the list's empty part, or Ctrl with a click on the selected entry, clears
+    // the selection: the boxes go on showing that monster and storing what is typed into it.
     const QModelIndexList selected = List1->selectionModel()->selectedRows();
-    m_shownRecord = selected.isEmpty() ? 0 : selected.first().row() + 1;
-    if (m_shownRecord == 0)
+    if (selected.isEmpty())
         return;
+    m_shownRecord = selected.first().row() + 1;
+    showBoxesEditable();
     TextBoxList boxes(txtMonster);
     m_table.showRecord(m_shownRecord, 1, boxes);
+}
+
+// Before a monster is shown, the boxes belong to none: they take no typing that would be lost.
+void frmMonster::showBoxesEditable() {
+    for (TextBox* box : txtMonster)
+        box->setReadOnly(m_shownRecord == 0);
 }
 
 void frmMonster::txtMonster_lostFocus() {

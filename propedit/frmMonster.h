@@ -27,6 +27,7 @@ private:
     void List1_click();
     void txtMonster_lostFocus();
     void Command1_click();
+    void showBoxesEditable();
 
     DataFolder m_folder;
     // Record k is monster k, fields 1 to 4; the table grows for a list of more than 256.

@@ -24,11 +24,14 @@
 #include <QTimer>
 #include <QToolTip>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -296,21 +299,115 @@ TEST_F(MainWindowTest, LoadStepFillsTheWindowFromTheFiles) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MainWindowTest, StatusFilesThatCannotBeReadShowAsAbsent) {
-    // A file the system lists as an ordinary file whose reading fails at the first byte.
+// Root reads every file whatever its mode; while this lives the process acts as nobody,
+// as the operator's own user does when the game's user owns the files.
+class ActingAsNobody final {
+public:
+    ActingAsNobody() : m_wasRoot(::geteuid() == 0) {
+        if (m_wasRoot) {
+            EXPECT_EQ(::seteuid(65534), 0);
+        }
+    }
+    ~ActingAsNobody() {
+        if (m_wasRoot) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    ActingAsNobody(const ActingAsNobody&) = delete;
+    ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+
+private:
+    bool m_wasRoot;
+};
+
+const char* const statusFiles[] = {"Age.dat", "Maint.dat", "Winning.Lotto", "Version.dat",
+                                   "Gangs.dat"};
+
+// A present file that cannot be read is no absent file: the window names each in one message
+// before it shows, the age option shows as on (the game may apply it) and the status boxes
+// stay empty. Nothing is written over them.
+struct UnreadableCase {
+    const char* name;
+    std::function<void(const TempFolder&, const char* file)> lay;
+    const char* reason;
+    bool asNobody; // only another user than root meets the file's mode
+};
+
+class UnreadableStatusFiles : public MainWindowTest,
+                              public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableStatusFiles, AreNamedInOneMessageAndLeftAsTheyAre) {
     if (!QFile::exists(QStringLiteral("/proc/self/mem")))
         GTEST_SKIP() << "needs /proc/self/mem";
-    for (const char* name : {"Age.dat", "Maint.dat", "Winning.Lotto", "Version.dat", "Gangs.dat"})
-        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder.pathOf(name)));
-    open();
-    EXPECT_FALSE(check("Check3")->isChecked());
+    for (const char* name : statusFiles)
+        GetParam().lay(folder, name);
+    // Nobody may look into the folder, not into its files.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    if (GetParam().asNobody) {
+        ActingAsNobody nobody;
+        open();
+    } else {
+        open();
+    }
+    ASSERT_EQ(messages.size(), 1);
+    const QStringList lines = messages[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5) << messages[0].toStdString();
+    for (const char* name : statusFiles)
+        EXPECT_TRUE(lines.contains(QLatin1String(name) + QStringLiteral(": cannot be read (") +
+                                   QLatin1String(GetParam().reason) + QLatin1Char(')')))
+            << name << " in " << messages[0].toStdString();
+    EXPECT_TRUE(check("Check3")->isChecked());
     EXPECT_EQ(box("txtAge")->text(), QString());
-    EXPECT_EQ(box("txtMaintenance")->text(), QStringLiteral("Never"));
-    EXPECT_EQ(box("txtVersion")->text(), QStringLiteral("?????"));
-    EXPECT_EQ(box("txtLottery")->text(), QStringLiteral("NONE"));
-    EXPECT_EQ(gangs(), QStringList{QStringLiteral("No Gangs")});
-    EXPECT_EQ(QFileInfo(folder.pathOf("Age.dat")).symLinkTarget(),
-              QStringLiteral("/proc/self/mem"));
+    EXPECT_EQ(box("txtMaintenance")->text(), QString());
+    EXPECT_EQ(box("txtVersion")->text(), QString());
+    EXPECT_EQ(box("txtLottery")->text(), QString());
+    EXPECT_EQ(gangs(), QStringList());
+    QFileInfo age(folder.pathOf("Age.dat"));
+    EXPECT_TRUE(age.isSymLink() ? age.symLinkTarget() == QStringLiteral("/proc/self/mem")
+                                : folder.read("Age.dat") == " 21\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, UnreadableStatusFiles,
+    testing::Values(
+        UnreadableCase{"ModeZero",
+                       [](const TempFolder& f, const char* name) {
+                           f.write(name, " 21\r\n");
+                           ASSERT_EQ(::chmod(QFile::encodeName(f.pathOf(name)).constData(), 0), 0);
+                       },
+                       "Permission denied", true},
+        // An ordinary file to the system, whose reading fails at the first byte.
+        UnreadableCase{"FailsAtTheFirstByte",
+                       [](const TempFolder& f, const char* name) {
+                           ASSERT_TRUE(
+                               QFile::link(QStringLiteral("/proc/self/mem"), f.pathOf(name)));
+                       },
+                       "Input/output error", false}),
+    [](const testing::TestParamInfo<UnreadableCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// The age box's change writes the age file; the load sets the box only once it has closed
+// the file it read the age from.
+TEST_F(MainWindowTest, LoadClosesTheAgeFileBeforeTheBoxWritesIt) {
+    folder.write("Age.dat", "  21 , more\r\n");
+    window = std::make_unique<frmMain>(DataFolder(folder.path()));
+    const QString age = QFileInfo(folder.pathOf("Age.dat")).canonicalFilePath();
+    int writes = 0;
+    QStringList openWhileWritten;
+    QObject::connect(window->findChild<TextBox*>(QStringLiteral("txtAge")), &QLineEdit::textChanged,
+                     [&] {
+                         ++writes;
+                         const QDir fds(QStringLiteral("/proc/self/fd"));
+                         for (const QString& fd : fds.entryList(QDir::System | QDir::Files))
+                             if (QFile::symLinkTarget(fds.filePath(fd)).startsWith(age))
+                                 openWhileWritten << fd;
+                     });
+    window->formLoad();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(openWhileWritten, QStringList());
+    EXPECT_EQ(folder.read("Age.dat"), "21\r\n");
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 // A game may hold thousands of gangs, some named longer than the list is wide: the list
@@ -487,6 +584,48 @@ TEST_F(MainWindowTest, AgePromptComesWithAClickButNotWithTheWindowComingBack) {
     EXPECT_EQ(focused(), QStringLiteral("Check3"));
     EXPECT_EQ(answerer.prompts, 1);
 }
+
+// A click onto "Age Minimum" opens the prompt; the answer decides the box as it does after
+// Tab, and the click does not toggle it afterwards.
+struct ClickCase {
+    const char* name;
+    bool ageFileBefore;
+    std::optional<QString> answer;
+    bool checkedAfter;
+    std::optional<std::string> ageFileAfter;
+};
+
+class AgeMinimumClick : public MainWindowTest, public testing::WithParamInterface<ClickCase> {};
+
+TEST_P(AgeMinimumClick, TheAnswerDecidesTheBox) {
+    const ClickCase& c = GetParam();
+    if (c.ageFileBefore)
+        folder.write("Age.dat", "21\r\n");
+    open();
+    ASSERT_EQ(check("Check3")->isChecked(), c.ageFileBefore);
+    PromptAnswerer answerer{c.answer};
+    QTest::mouseClick(check("Check3"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
+    settle();
+    EXPECT_EQ(check("Check3")->isChecked(), c.checkedAfter);
+    EXPECT_FALSE(check("Check3")->isDown());
+    EXPECT_EQ(folder.read("Age.dat"), c.ageFileAfter);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The next click on the box, which has the focus already, toggles it as any click does.
+    QTest::mouseClick(check("Check3"), Qt::LeftButton);
+    EXPECT_EQ(check("Check3")->isChecked(), !c.checkedAfter);
+    EXPECT_EQ(answerer.prompts, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AgeMinimumClick,
+    testing::Values(ClickCase{"CheckedAnswered18", true, QStringLiteral("18"), true, "18\r\n"},
+                    ClickCase{"UncheckedAnswered18", false, QStringLiteral("18"), false, "18\r\n"},
+                    ClickCase{"CheckedCancelled", true, std::nullopt, false, std::nullopt},
+                    ClickCase{"CheckedAnsweredZero", true, QStringLiteral("0"), false,
+                              std::nullopt}),
+    [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, EscapeShowsTheArmorEditor) {
     std::string armor;

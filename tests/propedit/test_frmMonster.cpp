@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <vector>
@@ -199,6 +200,7 @@ TEST_F(MonsterEditorTest, TypingBeforeAnyMonsterIsSelectedSavesNothing) {
     show();
     typeInto(0, QStringLiteral("Nobody"));
     typeInto(1, QStringLiteral("99"));
+    EXPECT_EQ(shown(), QStringList(4)); // the boxes belong to no monster and take nothing
     clickEntry(0);
     EXPECT_EQ(shown(), fieldsOf(three[0]));
     clickOk();
@@ -247,9 +249,9 @@ TEST_F(MonsterEditorTest, ShortMonsterFileLoadsEmptyFieldsAndSaysSo) {
     folder.write("New Monster.dat", groups);
     show();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("New Monster.dat ends after 10 of 20 lines")))
-        << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("Bog Troll")));
+    EXPECT_EQ(messages[0], QStringLiteral("New Monster.dat ends after 10 of 20 lines; the last 2 "
+                                          "fields of \"Bog Troll\" and the monsters after it are "
+                                          "empty."));
     EXPECT_EQ(entries(), 5);
     clickEntry(2);
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Bog Troll"), QStringLiteral("9"), QString(),
@@ -258,6 +260,90 @@ TEST_F(MonsterEditorTest, ShortMonsterFileLoadsEmptyFieldsAndSaysSo) {
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Fire Newt"), QString(), QString(), QString()}));
     EXPECT_EQ(folder.read("New Monster.dat"), groups);
 }
+
+// The message names the first monster whose fields the file lacks, and how many of them;
+// a name of any length is quoted by its ends.
+TEST_F(MonsterEditorTest, TheShortFileMessageCountsTheMissingFieldsOfTheFirstShortMonster) {
+    const std::vector<Monster> three = monsters(3);
+    std::vector<Monster> longName = three;
+    longName[2].name = "Lord" + std::string(100000, 'o') + "rd";
+    const std::string eight = groupsFile(monsters(2));
+    const struct {
+        const char* name;
+        std::vector<Monster> list;
+        std::string groups;
+        QString says;
+    } cases[] = {
+        {"none of its lines", three, eight,
+         QStringLiteral("New Monster.dat ends after 8 of 12 lines; the last 3 fields of \"Bog "
+                        "Troll\" and the monsters after it are empty.")},
+        {"its name line only", three, eight + crlfLines({"Bog Troll"}),
+         QStringLiteral("New Monster.dat ends after 9 of 12 lines; the last 3 fields of \"Bog "
+                        "Troll\" and the monsters after it are empty.")},
+        {"all but its last field", three, eight + crlfLines({"Bog Troll", "3", "14"}),
+         QStringLiteral("New Monster.dat ends after 11 of 12 lines; the last field of \"Bog "
+                        "Troll\" and the monsters after it are empty.")},
+        {"a name of 100,000 characters", longName, eight,
+         QStringLiteral("New Monster.dat ends after 8 of 12 lines; the last 3 fields of "
+                        "\"Lordoooooooooooooooooooooooo\u2026oooooooooooooooooooooooooord\" "
+                        "(100006 characters) and the monsters after it are empty.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        caseFolder.write("Monster Names.dat", namesFile(c.list));
+        caseFolder.write("New Monster.dat", c.groups);
+        QStringList told;
+        setMessageSink([&told](const QString& text) { told << text; });
+        WindowSlot<frmMonster> editor{DataFolder(caseFolder.path())};
+        editor.show();
+        EXPECT_EQ(told, QStringList{c.says});
+    }
+}
+
+// Clearing the list's selection leaves the boxes showing a monster: what is typed into them
+// afterwards still goes into that monster.
+struct DeselectCase {
+    const char* name;
+    std::function<void(QListView*)> clear;
+};
+
+class MonsterDeselection : public MonsterEditorTest,
+                           public testing::WithParamInterface<DeselectCase> {};
+
+TEST_P(MonsterDeselection, TypingAfterwardsIsKeptForTheShownMonster) {
+    const std::vector<Monster> three = monsters(3);
+    lay(three, nullptr);
+    show();
+    clickEntry(1);
+    typeInto(1, QStringLiteral("17"));
+    GetParam().clear(list());
+    ASSERT_TRUE(noneSelected());
+    EXPECT_EQ(shown()[1], QStringLiteral("17"));
+    typeInto(2, QStringLiteral("99"));
+    clickOk();
+
+    std::vector<Monster> expected = three;
+    expected[1].level = "17";
+    expected[1].hitPoints = "99";
+    EXPECT_EQ(folder.read("New Monster.dat"), groupsFile(expected));
+    EXPECT_EQ(folder.read("Monster Names.dat"), namesFile(three));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MonsterDeselection,
+    testing::Values(DeselectCase{"ClickOnTheEmptyPartOfTheList",
+                                 [](QListView* list) {
+                                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                                       QPoint(10, list->viewport()->height() - 5));
+                                 }},
+                    DeselectCase{"CtrlClickOnTheSelectedEntry",
+                                 [](QListView* list) {
+                                     QTest::mouseClick(
+                                         list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                         list->visualRect(list->model()->index(1, 0)).center());
+                                 }}),
+    [](const testing::TestParamInfo<DeselectCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MonsterEditorTest, MissingFilesAreToldInOneMessage) {
     show();
