@@ -606,7 +606,7 @@ TEST_P(AgeMinimumClick, TheAnswerDecidesTheBox) {
     PromptAnswerer answerer{c.answer};
     QTest::mouseClick(check("Check3"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
-    settle();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(check("Check3")->isChecked(), c.checkedAfter);
     EXPECT_FALSE(check("Check3")->isDown());
     EXPECT_EQ(folder.read("Age.dat"), c.ageFileAfter);
