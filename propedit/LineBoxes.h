@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChangeGuard.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,8 +10,11 @@ class TextBox;
 
 // The level and drink editors keep their file as a list of lines, one a box in file order.
 // A missing or short file leaves the missing boxes empty and is told once; the window opens
-// all the same.
-void loadLineBoxes(QWidget* window, const QString& path, const QList<TextBox*>& boxes);
+// all the same. The guard remembers the file as it was read.
+void loadLineBoxes(QWidget* window, const QString& path, const QList<TextBox*>& boxes,
+                   ChangeGuard& guard);
 
-// Writes the boxes as the whole file. A failure is told, and the boxes keep every edit.
-bool saveLineBoxes(QWidget* window, const QString& path, const QList<TextBox*>& boxes);
+// Writes the boxes as the whole file. A failure is told, and the boxes keep every edit; a
+// file another program changed since the load is overwritten only when the operator says so.
+bool saveLineBoxes(QWidget* window, const QString& path, const QList<TextBox*>& boxes,
+                   ChangeGuard& guard);

@@ -25,6 +25,7 @@ void RecordEditor::setBoxes(QList<TextBox*> boxes) {
 }
 
 void RecordEditor::load() {
+    m_guard.remember({m_folder.pathOf(m_fileName)});
     const FileStatus failed = loadRecordFile(m_table, m_folder.pathOf(m_fileName), m_range);
     m_cursor.reset();
     show();
@@ -61,8 +62,12 @@ void RecordEditor::moveTo(int record) {
 
 bool RecordEditor::save() {
     store();
+    if (!m_guard.mayOverwrite(m_window))
+        return false;
     const FileStatus failed = saveRecordFile(m_table, m_folder.pathOf(m_fileName), m_range);
     if (failed)
         tellSaveFailed(m_window, *failed);
+    else
+        m_guard.saved();
     return !failed;
 }

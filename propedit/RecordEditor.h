@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChangeGuard.h"
+
 #include "store/DataFolder.h"
 #include "store/RecordCursor.h"
 #include "store/RecordFile.h"
@@ -38,7 +40,8 @@ public:
     void previous();
     void moveTo(int record);
 
-    // Writes the whole range; a failure is told, and the table keeps every edit.
+    // Writes the whole range; a failure is told, and the table keeps every edit. A file that
+    // another program changed since the load is overwritten only when the operator says so.
     bool save();
 
     int current() const { return m_cursor.current(); }
@@ -52,4 +55,5 @@ private:
     RecordRange m_range;
     RecordCursor m_cursor;
     QList<TextBox*> m_boxes;
+    ChangeGuard m_guard;
 };

@@ -223,6 +223,7 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
 // until OK.
 void frmDefaults::formLoad() {
     std::vector<FileError> problems;
+    m_guard.remember({m_folder.pathOf(fileName)});
     LineReader reader;
     const FileStatus opened = reader.open(m_folder.pathOf(fileName));
     for (const Row& row : rows()) {
@@ -319,6 +320,8 @@ void frmDefaults::cmdOk_clicked() {
             }
         }
 
+    if (!m_guard.mayOverwrite(this))
+        return;
     LineWriter writer;
     writer.open(m_folder.pathOf(fileName));
     for (int line = 1; line < lineCount; ++line)
@@ -329,6 +332,7 @@ void frmDefaults::cmdOk_clicked() {
         tellSaveFailed(this, *failed);
         return;
     }
+    m_guard.saved();
 
     for (const Row& row : rows())
         for (const Side* side : {&row.min, &row.max})

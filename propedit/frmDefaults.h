@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeGuard.h"
 #include "store/DataFolder.h"
 
 #include <QWidget>
@@ -28,6 +29,7 @@ private:
     void cmdOk_clicked();
 
     DataFolder m_folder;
+    ChangeGuard m_guard;
     QPushButton* cmdOk = nullptr;
 
     TextBox* txtMinAge = nullptr;

@@ -54,11 +54,11 @@ frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
 }
 
 void frmDrinks::formLoad() {
-    loadLineBoxes(this, m_folder.pathOf(fileName), Text1);
+    loadLineBoxes(this, m_folder.pathOf(fileName), Text1, m_guard);
 }
 
 void frmDrinks::cmdOK_clicked() {
-    if (saveLineBoxes(this, m_folder.pathOf(fileName), Text1))
+    if (saveLineBoxes(this, m_folder.pathOf(fileName), Text1, m_guard))
         hide();
 }
 

@@ -3,6 +3,7 @@
 #include "WindowSlot.h"
 #include "frmMixedDrinks.h"
 
+#include "ChangeGuard.h"
 #include "store/DataFolder.h"
 
 #include <QList>
@@ -32,6 +33,7 @@ private:
     void Command1_clicked();
 
     DataFolder m_folder;
+    ChangeGuard m_guard;
     WindowSlot<frmMixedDrinks> m_ownMixedDrinks;
     WindowSlot<frmMixedDrinks>* m_mixedDrinks = &m_ownMixedDrinks;
     QList<TextBox*> Text1; // box k shows line k + 1

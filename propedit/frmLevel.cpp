@@ -71,10 +71,10 @@ frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
 }
 
 void frmLevel::formLoad() {
-    loadLineBoxes(this, m_folder.pathOf(fileName), txtLevel);
+    loadLineBoxes(this, m_folder.pathOf(fileName), txtLevel, m_guard);
 }
 
 void frmLevel::cmdOK_clicked() {
-    if (saveLineBoxes(this, m_folder.pathOf(fileName), txtLevel))
+    if (saveLineBoxes(this, m_folder.pathOf(fileName), txtLevel, m_guard))
         hide();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeGuard.h"
 #include "store/DataFolder.h"
 
 #include <QList>
@@ -22,6 +23,7 @@ private:
     void cmdOK_clicked();
 
     DataFolder m_folder;
+    ChangeGuard m_guard;
     QList<TextBox*> txtLevel; // box k shows line k + 1
     QList<QLabel*> Label1;
     QPushButton* cmdOK = nullptr;

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "AboutBox.h"
 #include "Controls.h"
 #include "LineListModel.h"
 #include "Look.h"
@@ -133,6 +134,7 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, [this] { m_armor.show(); });
     connect(Command4, &QPushButton::clicked, this, [this] { m_weapon.show(); });
     connect(Command5, &QPushButton::clicked, this, [this] { m_monster.show(); });
+    connect(Command3, &QPushButton::clicked, this, &frmMain::Command3_click);
     connect(cmdClose, &QPushButton::clicked, this, &frmMain::cmdClose_click);
 
     // A step that sets these controls runs their steps as the operator's action would.
@@ -242,6 +244,10 @@ frmMain::readStatusFile(const std::string& presenceName, const std::string& name
         lines.clear();
     }
     return lines;
+}
+
+void frmMain::Command3_click() {
+    showAbout(this, m_folder);
 }
 
 void frmMain::Check1_click() {

@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Command3_click();
     void Check1_click();
     void Check2_click();
     void Check3_gotFocus(Qt::FocusReason reason);

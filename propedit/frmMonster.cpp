@@ -87,6 +87,7 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
 
 void frmMonster::formLoad() {
     const DataFolder::Step step(m_folder);
+    m_guard.remember({m_folder.pathOf(namesFile), m_folder.pathOf(groupsFile)});
     LineReader names;
     LineReader groups;
     const FileStatus namesNotOpened = names.open(m_folder.pathOf(namesFile));
@@ -178,6 +179,8 @@ void frmMonster::txtMonster_lostFocus() {
 void frmMonster::Command1_click() {
     if (txtMonster.contains(focusWidget()))
         txtMonster_lostFocus();
+    if (!m_guard.mayOverwrite(this))
+        return;
 
     const DataFolder::Step step(m_folder);
     LineWriter names;
@@ -199,5 +202,6 @@ void frmMonster::Command1_click() {
         tellSaveFailed(this, *failed);
         return;
     }
+    m_guard.saved();
     hide();
 }

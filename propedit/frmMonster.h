@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeGuard.h"
 #include "store/DataFolder.h"
 #include "store/RecordTable.h"
 
@@ -30,6 +31,8 @@ private:
     void showBoxesEditable();
 
     DataFolder m_folder;
+    // The names and their records are one save: a change to either is asked about once.
+    ChangeGuard m_guard;
     // Record k is monster k, fields 1 to 4; the table grows for a list of more than 256.
     RecordTable m_table{256, 4};
     // The record the boxes show, that of the selected entry; 0 while none is selected.

@@ -1,0 +1,26 @@
+#include "AboutBox.h"
+
+#include "store/Backups.h"
+#include "store/DataFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
+void showAbout(QWidget* parent, const DataFolder& folder) {
+    const QString gameFolder = QDir::toNativeSeparators(QDir(folder.folder()).absolutePath());
+    const QString backups =
+        QDir::toNativeSeparators(Backups::ofThisRun().folderOf(folder.folder()));
+    const QString text = QStringLiteral("%1 %2\n\n"
+                                        "Game folder:\n%3\n\n"
+                                        "Backups of this folder's files:\n%4\n\n"
+                                        "Licence: MIT")
+                             .arg(QApplication::applicationName(), QStringLiteral(KELVARN_VERSION),
+                                  gameFolder, backups);
+    QMessageBox box(QMessageBox::Information,
+                    QStringLiteral("About %1").arg(QApplication::applicationName()), text,
+                    QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("AboutBox"));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/FileFingerprint.h"
+
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+// Keeps the game's own changes from being overwritten unasked. A window remembers what its
+// files were when it read them; before it writes them, the operator is asked when another
+// program (the game, which rewrites some of these files while it runs) changed any of them
+// since. Files saved together are asked about once.
+class ChangeGuard final {
+public:
+    // Called before the window reads the files: a change made while they are read counts.
+    void remember(const QStringList& paths);
+
+    // The names of the remembered files that changed since.
+    QStringList changedFiles() const;
+
+    // True when the window may write: nothing changed, or the operator chose to overwrite.
+    bool mayOverwrite(QWidget* parent) const;
+
+    // The files now hold what the window wrote.
+    void saved();
+
+private:
+    std::vector<std::pair<QString, FileFingerprint>> m_files;
+};
+
+// Asks whether to overwrite files that another program changed; Cancel is the default and
+// what Escape and the close box give. True for Overwrite.
+bool askOverwriteChanged(QWidget* parent, const QStringList& fileNames);
