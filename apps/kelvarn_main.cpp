@@ -1,3 +1,4 @@
+#include "Startup.h"
 #include "propedit/Look.h"
 #include "propedit/frmMain.h"
 
@@ -9,9 +10,21 @@ int main(int argc, char* argv[]) {
     // No display name: Qt would append it to every window caption, and the captions are the
     // game's own ("Kelvarn Editor"). Message boxes take the application name instead.
     QApplication::setApplicationName(QStringLiteral("Kelvarn"));
-    useClassicLook();
+    QApplication::setApplicationVersion(QStringLiteral(KELVARN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("kelvarn"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/propedit/Kelvarn.xpm")));
-    frmMain window(DataFolder::ofProgram());
+
+    const StartFolder start = findStartFolder(
+        {QStringLiteral("Switches the options of a Kelvarn game and edits its tables."),
+         QStringLiteral("GAME-FOLDER"),
+         QStringLiteral("The game's folder; without one, the folder of this program file."),
+         DefaultFolder::ProgramFolder},
+        argc, argv);
+    if (!start.found())
+        return start.exitStatus;
+
+    useClassicLook();
+    frmMain window{DataFolder(start.folder)};
     window.formLoad();
     window.show();
     return app.exec();

@@ -7,36 +7,40 @@
 namespace {
 
 // The operator sees "File not found." for a missing dungeon, as the editor always said;
-// any other failure names the file and the system's reason.
-[[noreturn]] void fail(const FileError& error) {
+// any other failure names the file and the system's reason. Both carry the full path.
+[[noreturn]] void fail(const FileError& error, const QString& path) {
     if (error.reason == "file not found")
-        throw DungeonError("File not found");
-    throw DungeonError(error.text());
+        throw DungeonError("File not found", path);
+    throw DungeonError(error.text(), path);
 }
 
 void openReader(LineReader& reader, const QString& path) {
     if (const FileStatus failed = reader.open(path))
-        fail(*failed);
+        fail(*failed, path);
 }
 
 // The next line, or an empty one when the file has ended.
-std::string nextLine(LineReader& reader, bool& ended) {
+std::string nextLine(LineReader& reader, const QString& path, bool& ended) {
     ended = reader.atEnd();
     if (const FileStatus& failed = reader.error())
-        fail(*failed);
+        fail(*failed, path);
     if (ended)
         return {};
     std::string line = reader.readLine();
     if (const FileStatus& failed = reader.error())
-        fail(*failed);
+        fail(*failed, path);
     return line;
 }
 
 } // namespace
 
 void DungeonFile::open(std::int32_t number) {
+    open(QDir::currentPath(), number);
+}
+
+void DungeonFile::open(const QString& folder, std::int32_t number) {
     m_fileName = dungeonFileName(number);
-    m_path = DataFolder(QDir::currentPath()).pathOf(m_fileName);
+    m_path = DataFolder(folder).pathOf(m_fileName);
     m_linesFound = 0;
     m_reader.emplace(LineReader::EndMark::Byte26);
     openReader(*m_reader, m_path);
@@ -44,7 +48,7 @@ void DungeonFile::open(std::int32_t number) {
 
 std::string DungeonFile::readCellLine() {
     bool ended = false;
-    std::string line = nextLine(*m_reader, ended);
+    std::string line = nextLine(*m_reader, m_path, ended);
     if (!ended)
         ++m_linesFound;
     return line;
@@ -60,7 +64,7 @@ LineTable DungeonFile::rereadLines() {
     LineTable lines;
     bool ended = false;
     for (std::string& line : lines)
-        line = nextLine(reader, ended);
+        line = nextLine(reader, m_path, ended);
     reader.close();
     return lines;
 }

@@ -14,21 +14,29 @@
 using LineTable = std::array<std::string, cellCount>;
 
 // A dungeon file that could not be read. what() is the description the operator sees,
-// without the closing full stop: "File not found".
+// without the closing full stop: "File not found"; path() is the file's full path.
 class DungeonError final : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    DungeonError(const std::string& description, QString path)
+        : std::runtime_error(description), m_path(std::move(path)) {}
+
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
 };
 
-// One load's access to a dungeon file in the current folder: a first reading line by line,
+// One load's access to a dungeon file in a folder: a first reading line by line,
 // for the caller to decode each line before the next is read, and a second reading of the
 // whole file into a line table. The byte 26 ends a dungeon file; nothing after it is read.
 // A file with fewer than 100 lines reads as if the missing lines were empty; linesFound()
 // tells how many the first reading met.
 class DungeonFile final {
 public:
-    // Opens the dungeon's file, found in the current folder whatever the case of its letters.
+    // Opens the dungeon's file, found in the folder whatever the case of its letters.
     // Throws DungeonError when it cannot be opened.
+    void open(const QString& folder, std::int32_t number);
+    // The same in the current folder.
     void open(std::int32_t number);
 
     // The next line; an empty line once the file has ended. Throws DungeonError when the
@@ -42,7 +50,7 @@ public:
     LineTable rereadLines();
 
     const std::string& fileName() const { return m_fileName; }
-    // Where the file was found (or looked for), once open() has run.
+    // The full path of the file opened last.
     const QString& path() const { return m_path; }
     // Lines the first reading found, 100 at most.
     int linesFound() const { return m_linesFound; }

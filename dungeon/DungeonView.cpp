@@ -2,14 +2,19 @@
 
 #include "CellNotes.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 void loadDungeon(DungeonView& view) {
+    loadDungeon(view, QDir::currentPath());
+}
+
+void loadDungeon(DungeonView& view, const QString& folder) {
     const std::int32_t number = view.dungeonNumber();
     view.setCaption(startCaption + " - " + dungeonName(number));
 
     DungeonFile file;
-    file.open(number);
+    file.open(folder, number);
     const MonsterNames names = MonsterNames::readFrom(QFileInfo(file.path()).absolutePath());
     for (int k = 1; k <= cellCount; ++k) {
         const std::string line = file.readCellLine();
@@ -26,7 +31,8 @@ void loadDungeon(DungeonView& view) {
     if (file.linesFound() < cellCount) {
         const int found = file.linesFound();
         throw DungeonError(file.fileName() + " has " + std::to_string(found) +
-                           (found == 1 ? " line" : " lines") + "; " + std::to_string(cellCount) +
-                           " were expected");
+                               (found == 1 ? " line" : " lines") + "; " +
+                               std::to_string(cellCount) + " were expected",
+                           file.path());
     }
 }

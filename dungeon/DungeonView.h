@@ -29,11 +29,13 @@ public:
 // The caption the window shows before any load.
 inline const std::string startCaption = "Dungeon Editor";
 
-// Loads the dungeon whose number the view shows: the caption first, then each cell's text
-// and colour, height and width from its line, then its notes, one line after the other, then
-// the file again into the line table. The notes name monsters from "Monster Names.dat" in the
-// dungeon file's folder, read once a load. Throws DungeonError when a file operation fails;
-// the load ends there and what it has set stays. A file with fewer than 100 lines loads
-// completely, its missing lines read as empty ones, and then throws to say how many lines it
-// has.
+// Loads the dungeon whose number the view shows from its file in the folder: the caption first,
+// then each cell's text and colour, height and width from its line, then its notes, one line
+// after the other, then the file again into the line table. The notes name monsters from
+// "Monster Names.dat" in the dungeon file's folder, read once a load. Throws DungeonError when
+// a file operation fails; the load ends there and what it has set stays. A file with fewer than
+// 100 lines loads completely, its missing lines read as empty ones, and then throws to say how
+// many lines it has.
+void loadDungeon(DungeonView& view, const QString& folder);
+// The same from the current folder.
 void loadDungeon(DungeonView& view);

@@ -6,6 +6,7 @@
 #include "store/CodePage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -42,7 +43,9 @@ struct LegendEntry final {
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
+TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(QDir::currentPath(), parent) {}
+
+TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(std::move(folder)) {
     setWindowTitle(QString::fromStdString(startCaption));
     setWindowIcon(QIcon(QStringLiteral(":/dungeon/DungeonEditor.png")));
     // MS Sans Serif 8 points, 11 pixels at 96 dots per inch, or a stand-in of its widths.
@@ -143,9 +146,9 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::Button1Click() {
     try {
-        loadDungeon(*this);
+        loadDungeon(*this, m_folder);
     } catch (const DungeonError& error) {
-        showError(QString::fromStdString(error.what()));
+        showError(QString::fromStdString(error.what()), error.path());
     }
 }
 
@@ -153,8 +156,11 @@ void TfrmMain::BitBtn1Click() {
     QCoreApplication::quit();
 }
 
-void TfrmMain::showError(const QString& description) {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), description + QLatin1Char('.'),
+// The description keeps its full stop; the file's full path stands on a line of its own.
+void TfrmMain::showError(const QString& description, const QString& path) {
+    QMessageBox box(QMessageBox::Critical, applicationTitle(),
+                    description + QLatin1Char('.') + QLatin1Char('\n') +
+                        QDir::toNativeSeparators(path),
                     QMessageBox::Ok, this);
     box.exec();
 }

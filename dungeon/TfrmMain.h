@@ -17,6 +17,8 @@ class NumberBox;
 class TfrmMain final : public QWidget, public DungeonView {
     Q_OBJECT
 public:
+    // The window loads dungeon files from the folder, or from the current folder.
+    explicit TfrmMain(QString folder, QWidget* parent = nullptr);
     explicit TfrmMain(QWidget* parent = nullptr);
 
     // The name the program shows to the system and the title of its error boxes.
@@ -42,7 +44,7 @@ private slots:
 private:
     QLineEdit* cell(int k) const { return Edit[static_cast<std::size_t>(k - 1)]; }
     QColor colorOf(ColorValue value) const;
-    void showError(const QString& description);
+    void showError(const QString& description, const QString& path);
 
     QLabel* Label1 = nullptr;
     NumberBox* SpinEdit1 = nullptr;
@@ -56,4 +58,5 @@ private:
 
     QPalette m_cellColours; // an empty cell's colours, the start of every cell's palette
     LineTable m_lines;
+    QString m_folder;
 };

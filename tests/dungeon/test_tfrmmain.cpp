@@ -307,7 +307,8 @@ TEST_F(DungeonWindow, MissingFileChangesOnlyTheCaption) {
 
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title, u"Kelvarn Dungeon Editor"_qs);
-    EXPECT_EQ(box->text, u"File not found."_qs);
+    // The description as the editor always said it, and where it looked on a line of its own.
+    EXPECT_EQ(box->text, u"File not found.\n"_qs + folder.pathOf("Dungeon_4.dat"));
     EXPECT_EQ(box->icon, QMessageBox::Critical);
     EXPECT_EQ(box->buttons, QMessageBox::Ok);
     EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_4"_qs);
@@ -332,7 +333,8 @@ TEST_F(DungeonWindow, ShortFileSetsTheRestEmptyAndSaysSo) {
     const std::optional<SeenBox> box = load();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title, u"Kelvarn Dungeon Editor"_qs);
-    EXPECT_EQ(box->text, u"Dungeon_2.dat has 3 lines; 100 were expected."_qs);
+    EXPECT_EQ(box->text, u"Dungeon_2.dat has 3 lines; 100 were expected.\n"_qs +
+                             folder.pathOf("Dungeon_2.dat"));
     EXPECT_EQ(box->icon, QMessageBox::Critical);
 
     EXPECT_EQ(look(1), (CellLook{u"Drop"_qs, purple, gridPlace(1)}));
@@ -369,7 +371,7 @@ TEST_F(DungeonWindow, NumbersBelowOneAndTheWholeRange) {
         const std::optional<SeenBox> box = load();
         EXPECT_EQ(window->windowTitle(), QLatin1String(c.caption));
         ASSERT_TRUE(box);
-        EXPECT_EQ(box->text, u"File not found."_qs);
+        EXPECT_TRUE(box->text.startsWith(u"File not found.\n"_qs)) << box->text.toStdString();
     }
 
     // At the top of the range the up arrow stops.
