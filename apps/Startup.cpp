@@ -36,8 +36,15 @@ StartFolder ask() {
     return chooseFolder(remembered);
 }
 
-// The bytes of the argument that Qt read as this text: a folder's name is used as the
-// system gave it, since not every name decodes to text and back unchanged.
+QStringList argumentTexts(int argc, char* argv[]) {
+    QStringList texts;
+    for (int i = 0; i < argc; ++i)
+        texts << QFile::decodeName(QByteArray(argv[i]));
+    return texts;
+}
+
+// The bytes of the argument read as this text: a folder's name is used as the system gave
+// it, since not every name decodes to text and back unchanged.
 QByteArray argumentBytes(const QString& text, int argc, char* argv[]) {
     for (int i = argc - 1; i >= 1; --i)
         if (QFile::decodeName(QByteArray(argv[i])) == text)
@@ -92,7 +99,7 @@ StartFolder findStartFolder(const ProgramStart& program, int argc, char* argv[])
     parser.addPositionalArgument(program.folderSyntax, program.folderHelp,
                                  QStringLiteral("[%1]").arg(program.folderSyntax));
 
-    if (!parser.parse(QCoreApplication::arguments()))
+    if (!parser.parse(argumentTexts(argc, argv)))
         return refuse(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);

@@ -35,6 +35,7 @@ inline constexpr int badStartStatus = 2;
 // folder that cannot be used is reported on standard error and in a message box; Cancel in
 // the chooser ends the program with status 0. Nothing is written unless a folder is chosen,
 // and then only the remembered choice.
+// The arguments are those the toolkit leaves after taking its own (-platform, ...).
 StartFolder findStartFolder(const ProgramStart& program, int argc, char* argv[]);
 
 // Asks for the game folder with the desktop's folder chooser, starting in the folder chosen

@@ -3,6 +3,7 @@
 #include "store/CodePage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -25,8 +26,17 @@ void tellOperator(QWidget* parent, const QString& text) {
     QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
 }
 
+QString describe(const FileError& problem) {
+    if (problem.path.empty())
+        return toDisplay(problem.text());
+    // Paths are the system's UTF-8; the reason may quote the game's own bytes.
+    FileError rest = problem;
+    rest.fileName.clear();
+    return QDir::toNativeSeparators(QString::fromStdString(problem.path)) + toDisplay(rest.text());
+}
+
 void tellSaveFailed(QWidget* parent, const FileError& failure) {
-    tellOperator(parent, toDisplay(failure.text()) +
+    tellOperator(parent, describe(failure) +
                              QStringLiteral("\nNothing was saved; the window keeps your changes."));
 }
 
@@ -35,6 +45,6 @@ void tellOperator(QWidget* parent, const std::vector<FileError>& problems) {
         return;
     QStringList lines;
     for (const FileError& problem : problems)
-        lines << toDisplay(problem.text());
+        lines << describe(problem);
     tellOperator(parent, lines.join(QLatin1Char('\n')));
 }

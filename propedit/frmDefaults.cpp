@@ -225,7 +225,8 @@ void frmDefaults::formLoad() {
     std::vector<FileError> problems;
     m_guard.remember({m_folder.pathOf(fileName)});
     LineReader reader;
-    const FileStatus opened = reader.open(m_folder.pathOf(fileName));
+    const QString path = m_folder.pathOf(fileName);
+    const FileStatus opened = reader.open(path);
     for (const Row& row : rows()) {
         for (const Side* side : {&row.min, &row.max}) {
             TextBox* box = this->*side->box;
@@ -243,7 +244,7 @@ void frmDefaults::formLoad() {
                     problems.push_back({fileName,
                                         quotedForMessage(reader.lastField()) +
                                             " is no whole number from -32768 to 32767, read as 0",
-                                        reader.lineNumber()});
+                                        reader.lineNumber(), path.toStdString()});
             } else {
                 const std::string field = reader.readValue();
                 const std::optional<double> height = pointNumber(field);
@@ -262,7 +263,7 @@ void frmDefaults::formLoad() {
                 if (!height && !reader.error())
                     problems.push_back({fileName,
                                         quotedForMessage(field) + " is no number, read as 0",
-                                        reader.lineNumber()});
+                                        reader.lineNumber(), path.toStdString()});
             }
         }
     }
@@ -270,7 +271,8 @@ void frmDefaults::formLoad() {
     if (opened)
         problems.push_back(*opened);
     else if (reader.error())
-        problems.push_back({fileName, "holds fewer than 26 values; the missing ones are 0"});
+        problems.push_back({fileName, "holds fewer than 26 values; the missing ones are 0", 0,
+                            path.toStdString()});
     tellOperator(this, problems);
 }
 

@@ -267,7 +267,7 @@ void frmMain::switchFlag(QCheckBox* box, const std::string& name) {
         failed = m_folder.remove(name);
     if (!failed)
         return;
-    tellOperator(this, QStringList{toDisplay(failed->text()),
+    tellOperator(this, QStringList{describe(*failed),
                                    QStringLiteral("The option stays as the folder holds it.")}
                            .join(QLatin1Char('\n')));
     // The box shows what the game will see; setting it back is no new choice to write.
@@ -328,7 +328,7 @@ void frmMain::askMinimumAge() {
         if (m_folder.isPresent("Age.dat"))
             failed = m_folder.remove("Age.dat");
         if (failed) {
-            tellOperator(this, toDisplay(failed->text()));
+            tellOperator(this, describe(*failed));
             syncCheck3();
             return;
         }
@@ -355,9 +355,10 @@ void frmMain::writeAgeFile(const std::string& name, const std::string& text) {
     // Every key typed into the box tries again; the operator hears of it once.
     if (!m_ageFailureTold) {
         m_ageFailureTold = true;
-        tellOperator(this, QStringList{toDisplay(failed->text()),
-                                       QStringLiteral("The minimum age was not saved.")}
-                               .join(QLatin1Char('\n')));
+        tellOperator(
+            this,
+            QStringList{describe(*failed), QStringLiteral("The minimum age was not saved.")}.join(
+                QLatin1Char('\n')));
     }
     syncCheck3();
 }

@@ -124,25 +124,25 @@ void frmMonster::formLoad() {
 
     QStringList problems;
     if (namesNotOpened)
-        problems << toDisplay(namesNotOpened->text());
+        problems << describe(*namesNotOpened);
     else if (names.error())
-        problems << toDisplay(names.error()->text());
+        problems << describe(*names.error());
     if (groupsNotOpened)
-        problems << toDisplay(groupsNotOpened->text());
+        problems << describe(*groupsNotOpened);
     else if (firstShort > 0 && groups.error()->reason.starts_with("the file ends")) {
         // Monster k takes lines 4k-3 to 4k; the first of them repeats the name and is no field
         // of the record, so the missing ones are counted from the fourth line back.
         const int missing = std::min(fields - 1, firstShort * fields - groups.linesRead());
         problems << QStringLiteral("%1 ends after %2 of %3 lines; the last %4 of %5 and the "
                                    "monsters after it are empty.")
-                        .arg(toDisplay(groups.error()->fileName))
+                        .arg(QString::fromStdString(groups.error()->path))
                         .arg(groups.linesRead())
                         .arg(count * fields)
                         .arg(missing == 1 ? QStringLiteral("field")
                                           : QStringLiteral("%1 fields").arg(missing))
                         .arg(toDisplay(quotedForMessage(m_table.cell(firstShort, 1))));
     } else if (groups.error())
-        problems << toDisplay(groups.error()->text());
+        problems << describe(*groups.error());
     if (!problems.isEmpty())
         tellOperator(this, problems.join(QLatin1Char('\n')));
 }

@@ -13,6 +13,9 @@ packages=(
   e2fsprogs  # chattr, for the test of saving over an immutable file
   # The fonts the caption tests measure, each alone and together.
   fonts-dejavu-core fonts-urw-base35
+  # The package test: lintian as Debian checks packages, the AppStream and desktop entry
+  # validators.
+  lintian appstream desktop-file-utils
 )
 
 missing=()

@@ -165,7 +165,7 @@ FileStatus DataFolder::remove(const std::string& name) const {
     const QString wanted = QString::fromStdString(name);
     const QStringList found = spellingsOf(m_folder, wanted);
     if (found.isEmpty())
-        return FileError{name, "cannot be deleted: file not found"};
+        return FileError{name, "cannot be deleted: file not found", 0, pathOf(name).toStdString()};
     for (const QString& file : found) {
         QFile entry(QDir(m_folder).filePath(file));
         // A deleted file can be put back from its backup like a replaced one.
@@ -182,7 +182,8 @@ FileStatus DataFolder::remove(const std::string& name) const {
         }
         if (!entry.remove())
             return FileError{file.toStdString(),
-                             "cannot be deleted (" + entry.errorString().toStdString() + ")"};
+                             "cannot be deleted (" + entry.errorString().toStdString() + ")", 0,
+                             entry.fileName().toStdString()};
     }
     return std::nullopt;
 }

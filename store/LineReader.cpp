@@ -20,10 +20,11 @@ LineReader::~LineReader() = default;
 
 FileStatus LineReader::open(const QString& path) {
     m_fileName = QFileInfo(path).fileName();
+    m_path = path.toStdString();
     m_file = std::make_unique<QFile>(path);
     if (std::optional<std::string> refusal = openOrdinaryFile(*m_file)) {
         m_file.reset();
-        m_error = FileError{m_fileName.toStdString(), std::move(*refusal)};
+        m_error = FileError{m_fileName.toStdString(), std::move(*refusal), 0, m_path};
         return m_error;
     }
     return std::nullopt;
@@ -41,7 +42,7 @@ void LineReader::failPastEnd() {
 
 void LineReader::fail(const std::string& reason) {
     if (!m_error)
-        m_error = FileError{m_fileName.toStdString(), reason, m_lineNumber};
+        m_error = FileError{m_fileName.toStdString(), reason, m_lineNumber, m_path};
 }
 
 // Reads the next chunk into the buffer once every byte of it was used; false at the end.

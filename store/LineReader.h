@@ -68,6 +68,7 @@ private:
     EndMark m_endMark;
     std::unique_ptr<QFile> m_file;
     QString m_fileName;
+    std::string m_path;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_pos = 0; // next unread byte of the buffer
     std::size_t m_end = 0; // end of the bytes in the buffer

@@ -13,9 +13,17 @@ LineWriter::LineWriter() = default;
 
 LineWriter::~LineWriter() = default;
 
+// The file's full path goes with every failure, for the operator to find it.
+FileStatus LineWriter::where(FileStatus failed) const {
+    if (failed && failed->path.empty())
+        failed->path = m_path;
+    return failed;
+}
+
 FileStatus LineWriter::open(const QString& path) {
+    m_path = path.toStdString();
     m_file = std::make_unique<SaveFile>();
-    m_error = m_file->open(path);
+    m_error = where(m_file->open(path));
     return m_error;
 }
 
@@ -34,7 +42,7 @@ void LineWriter::writeNumber(std::int16_t value) {
 
 void LineWriter::flushPending() {
     if (!m_error && !m_pending.empty())
-        m_error = m_file->write(m_pending.data(), m_pending.size());
+        m_error = where(m_file->write(m_pending.data(), m_pending.size()));
     m_pending.clear();
 }
 
@@ -43,7 +51,7 @@ FileStatus LineWriter::finish() {
         return m_error ? m_error : FileError{{}, "is not open for writing"};
     flushPending();
     if (!m_error)
-        m_error = m_file->finish();
+        m_error = where(m_file->finish());
     return m_error;
 }
 
@@ -51,7 +59,7 @@ FileStatus LineWriter::close() {
     if (!m_file)
         return finish();
     if (!finish())
-        m_error = m_file->replace();
+        m_error = where(m_file->replace());
     m_file.reset(); // a temporary file that did not take the old one's place goes with it
     return m_error;
 }
@@ -68,11 +76,11 @@ FileStatus LineWriter::replaceTogether(std::span<LineWriter* const> writers) {
         if (FileStatus failed = writer->finish())
             return failed;
     for (LineWriter* writer : writers)
-        if (FileStatus failed = writer->m_file->keepOld())
+        if (FileStatus failed = writer->where(writer->m_file->keepOld()))
             return failed;
 
     for (std::size_t replaced = 0; replaced < writers.size(); ++replaced) {
-        FileStatus failed = writers[replaced]->m_file->replace();
+        FileStatus failed = writers[replaced]->where(writers[replaced]->m_file->replace());
         if (!failed)
             continue;
         writers[replaced]->m_error = failed;

@@ -43,8 +43,10 @@ private:
     void flushPending();
     FileStatus finish();
     static FileStatus replaceTogether(std::span<LineWriter* const> writers);
+    FileStatus where(FileStatus failed) const;
 
     std::unique_ptr<SaveFile> m_file;
+    std::string m_path;
     std::string m_pending;
     FileStatus m_error;
 };

@@ -11,10 +11,13 @@ FileStatus loadRecordFile(RecordTable& table, const QString& path, const RecordR
     reader.close();
     if (notOpened || !reader.error())
         return notOpened;
-    if (reader.readPastEnd())
-        return FileError{reader.error()->fileName, "the file ends after " + std::to_string(found) +
-                                                       " of " + std::to_string(range.lines()) +
-                                                       " lines; the rest is empty"};
+    if (reader.readPastEnd()) {
+        FileError shortFile = *reader.error();
+        shortFile.line = 0;
+        shortFile.reason = "the file ends after " + std::to_string(found) + " of " +
+                           std::to_string(range.lines()) + " lines; the rest is empty";
+        return shortFile;
+    }
     return reader.error();
 }
 

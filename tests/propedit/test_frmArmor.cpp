@@ -199,7 +199,8 @@ TEST_F(ArmorEditorTest, HiddenWindowComesBackAsLeftAndTheCloseBoxLosesTheEdits) 
 TEST_F(ArmorEditorTest, MissingOrShortFileOpensWithEmptyFieldsAndOneMessage) {
     show();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Armor.dat: file not found")});
+    EXPECT_EQ(messages,
+              QStringList{folder.pathOf("Armor.dat") + QStringLiteral(": file not found")});
     EXPECT_EQ(shown(), QStringList(4, QString()));
     EXPECT_TRUE(folder.entries().isEmpty());
     window->close();
@@ -210,8 +211,8 @@ TEST_F(ArmorEditorTest, MissingOrShortFileOpensWithEmptyFieldsAndOneMessage) {
     folder.write("Armor.dat", shortFile);
     show();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(
-        messages[0].startsWith(QStringLiteral("Armor.dat: the file ends after 30 of 52 lines")))
+    EXPECT_TRUE(messages[0].startsWith(folder.pathOf("Armor.dat") +
+                                       QStringLiteral(": the file ends after 30 of 52 lines")))
         << messages[0].toStdString();
     for (int r = 1; r < 8; ++r)
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
@@ -232,7 +233,8 @@ TEST_F(ArmorEditorTest, OkThatCannotWriteKeepsTheWindowTheEditsAndTheOldFile) {
     }
     EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Armor.dat: "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(folder.pathOf("Armor.dat") + QStringLiteral(": ")))
+        << messages[0].toStdString();
     EXPECT_EQ(folder.read("Armor.dat"), original);
     EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Armor.dat")});
     EXPECT_EQ(box(2)->text(), QStringLiteral("44"));
@@ -248,12 +250,14 @@ TEST_F(ArmorEditorTest, NameTakenByAFolderIsToldOnLoadAndOnOk) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Armor.dat")));
     show();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Armor.dat: "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(folder.pathOf("Armor.dat") + QStringLiteral(": ")))
+        << messages[0].toStdString();
     typeInto(box(0), QStringLiteral("Buckler"));
     QTest::mouseClick(button("Command3"), Qt::LeftButton);
     EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Armor.dat: "))) << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].startsWith(folder.pathOf("Armor.dat") + QStringLiteral(": ")))
+        << messages[1].toStdString();
     EXPECT_TRUE(QFileInfo(folder.pathOf("Armor.dat")).isDir());
     EXPECT_EQ(box(0)->text(), QStringLiteral("Buckler"));
 }

@@ -233,6 +233,8 @@ TEST_F(DefaultsEditor, FieldsThatAreNoNumberLoadAsZeroAndAreNamedInOneMessage) {
     EXPECT_EQ(shown("txtMaxHeight"), QStringLiteral(" 6.5"));
     ASSERT_EQ(recorder.messages.size(), 1u);
     const QString& message = recorder.messages[0];
+    EXPECT_TRUE(message.startsWith(folder.pathOf("Defaults.dat") + QStringLiteral(" line 3")))
+        << message.toStdString();
     for (const char* part :
          {"Defaults.dat line 3", "\"abc\"", "line 5", "\"40000\"", "line 7", "line 11", "\"tall\""})
         EXPECT_TRUE(message.contains(QLatin1String(part)))

@@ -150,7 +150,8 @@ TEST_F(DrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
 TEST_F(DrinkEditor, AMissingFileLeavesEmptyBoxesAndSaysSoOnce) {
     open();
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0], QStringLiteral("Drinks.dat: file not found"));
+    EXPECT_EQ(recorder.messages[0],
+              folder.pathOf("Drinks.dat") + QStringLiteral(": file not found"));
     EXPECT_EQ(boxAt(true, 1)->text(), QString());
     EXPECT_FALSE(folder.exists("Drinks.dat"));
 }

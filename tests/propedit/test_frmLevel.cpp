@@ -138,7 +138,7 @@ TEST_F(LevelEditor, AMissingOrShortFileLeavesEmptyBoxesAndSaysSoOnce) {
     WindowSlot<frmLevel> missing{DataFolder(empty.path())};
     missing.show();
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0], QStringLiteral("Level.dat: file not found"));
+    EXPECT_EQ(messages.messages[0], empty.pathOf("Level.dat") + QStringLiteral(": file not found"));
     EXPECT_TRUE(empty.entries().isEmpty());
 }
 

@@ -648,7 +648,8 @@ TEST_F(MainWindowTest, EditorButtonShowsOneWindowHowEverOftenPressed) {
     EXPECT_EQ(loadedWindows<frmWeapon>(), 1);
     ASSERT_NE(shownWindow<frmWeapon>(), nullptr);
     // One load step, one message about the missing file.
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Weapon.dat: file not found")});
+    EXPECT_EQ(messages,
+              QStringList{folder.pathOf("Weapon.dat") + QStringLiteral(": file not found")});
     // The main window stays usable beside it.
     EXPECT_FALSE(shownWindow<frmWeapon>()->isModal());
     QTest::keyClick(check("Check2"), Qt::Key_Space);
@@ -713,7 +714,8 @@ TEST_F(MainWindowTest, AgeBoxThatCannotBeWrittenIsToldOnceAndTheOldFileStays) {
     }
     EXPECT_EQ(age->text(), QStringLiteral("1865"));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Age.dat: "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(folder.pathOf("Age.dat") + QStringLiteral(": ")))
+        << messages[0].toStdString();
     EXPECT_EQ(folder.read("Age.dat"), "18\r\n");
     EXPECT_TRUE(check("Check3")->isChecked());
     EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Age.dat")});
@@ -728,7 +730,8 @@ TEST_F(MainWindowTest, AgePromptThatCannotWriteIsToldOnce) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.prompts == 1; }, 3000));
     ASSERT_TRUE(backInTheWindow());
     ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Age.dat: "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(folder.pathOf("Age.dat") + QStringLiteral(": ")))
+        << messages[0].toStdString();
     EXPECT_FALSE(check("Check3")->isChecked());
     EXPECT_TRUE(QFileInfo(folder.pathOf("Age.dat")).isDir());
 }

@@ -348,8 +348,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MonsterEditorTest, MissingFilesAreToldInOneMessage) {
     show();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("Monster Names.dat: file not found\n"
-                                          "New Monster.dat: file not found"));
+    EXPECT_EQ(messages[0],
+              folder.pathOf("Monster Names.dat") + QStringLiteral(": file not found\n") +
+                  folder.pathOf("New Monster.dat") + QStringLiteral(": file not found"));
     EXPECT_EQ(entries(), 0);
     EXPECT_TRUE(folder.entries().isEmpty());
 }
@@ -381,7 +382,8 @@ TEST_F(MonsterEditorTest, OkThatCannotWriteEitherFileChangesNeither) {
         }
         EXPECT_TRUE(window->isVisible());
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("New Monster.dat: ")))
+        EXPECT_TRUE(
+            messages[0].startsWith(caseFolder.pathOf("New Monster.dat") + QStringLiteral(": ")))
             << messages[0].toStdString();
         EXPECT_EQ(caseFolder.read("Monster Names.dat"), names);
         EXPECT_EQ(box(0)->text(), QStringLiteral("Sewer Rat"));

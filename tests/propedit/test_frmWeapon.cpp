@@ -129,7 +129,8 @@ TEST_F(WeaponEditorTest, TypedFieldsStayWithTheirWeaponWhenStepping) {
 
 TEST_F(WeaponEditorTest, MissingOrShortFileOpensWithEmptyFieldsAndOneMessage) {
     show();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Weapon.dat: file not found")});
+    EXPECT_EQ(messages,
+              QStringList{folder.pathOf("Weapon.dat") + QStringLiteral(": file not found")});
     EXPECT_EQ(shown(), QStringList(8, QString()));
     EXPECT_TRUE(folder.entries().isEmpty());
     window->close();
@@ -139,8 +140,8 @@ TEST_F(WeaponEditorTest, MissingOrShortFileOpensWithEmptyFieldsAndOneMessage) {
     folder.write("Weapon.dat", joined(lines, 100));
     show();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(
-        messages[0].startsWith(QStringLiteral("Weapon.dat: the file ends after 100 of 568 lines")))
+    EXPECT_TRUE(messages[0].startsWith(folder.pathOf("Weapon.dat") +
+                                       QStringLiteral(": the file ends after 100 of 568 lines")))
         << messages[0].toStdString();
     for (int r = 1; r < 13; ++r)
         click("Command1");
@@ -166,7 +167,7 @@ TEST_F(WeaponEditorTest, OkThatCannotWriteKeepsTheWindowAndTheOldFile) {
     }
     EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Weapon.dat: ")))
+    EXPECT_TRUE(messages[0].startsWith(folder.pathOf("Weapon.dat") + QStringLiteral(": ")))
         << messages[0].toStdString();
     EXPECT_EQ(folder.read("Weapon.dat"), original);
     EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Weapon.dat")});
