@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -74,6 +75,12 @@ StartFolder chooseFolder(QSettings& remembered) {
     QString start = remembered.value(lastFolderKey).toString();
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QDir::homePath();
+    // The toolkit's folder chooser saves its own state (QtProject.conf) into the user's
+    // configuration folder when it closes, even on Cancel; that goes to a scratch folder,
+    // removed at once, so the only file a run leaves there is the folder it remembers.
+    const QTemporaryDir scratch;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, scratch.path());
     const QString chosen = QFileDialog::getExistingDirectory(
         nullptr, QCoreApplication::translate("Startup", "Choose the game folder"), start);
     if (chosen.isEmpty())

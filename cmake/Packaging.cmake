@@ -11,15 +11,21 @@ set(KELVARN_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 install(PROGRAMS $<TARGET_FILE:Kelvarn> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME kelvarn)
 install(PROGRAMS $<TARGET_FILE:dungeon-editor> DESTINATION ${CMAKE_INSTALL_BINDIR}
   RENAME kelvarn-dungeon-editor)
-# The compiler's notes (.comment) are of no use in an installed program.
-find_program(KELVARN_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY})
-if(KELVARN_OBJCOPY)
-  foreach(program kelvarn kelvarn-dungeon-editor)
-    install(CODE "execute_process(COMMAND \"${KELVARN_OBJCOPY}\" --remove-section=.comment
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
-      COMMAND_ERROR_IS_FATAL ANY)")
-  endforeach()
-endif()
+# The compiler's notes (.comment) are of no use in an installed program; a stripped install
+# (cpack, cmake --install --strip) strips the programs as Debian's own packaging does.
+find_program(KELVARN_OBJCOPY NAMES objcopy)
+find_program(KELVARN_STRIP NAMES strip)
+foreach(program kelvarn kelvarn-dungeon-editor)
+  install(CODE "
+    set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${KELVARN_STRIP}\" --strip-unneeded --remove-section=.comment
+        --remove-section=.note \"\${installed}\" COMMAND_ERROR_IS_FATAL ANY)
+    else()
+      execute_process(COMMAND \"${KELVARN_OBJCOPY}\" --remove-section=.comment \"\${installed}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
 
 # Manual pages, compressed as Debian installs them.
 foreach(page kelvarn.1 kelvarn-dungeon-editor.1)
@@ -39,6 +45,8 @@ add_custom_command(OUTPUT ${changelog}
 add_custom_target(package_docs ALL DEPENDS ${KELVARN_DOCS} ${changelog})
 install(FILES ${KELVARN_PACKAGING_DIR}/copyright ${changelog}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvarn)
+install(FILES ${KELVARN_PACKAGING_DIR}/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kelvarn)
 
 install(FILES
   ${KELVARN_PACKAGING_DIR}/kelvarn.desktop
@@ -75,6 +83,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${KELVARN_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The first Debian revision of the upstream version: the changelog is changelog.Debian.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt libraries the programs link come from dpkg-shlibdeps; the platform plugins that

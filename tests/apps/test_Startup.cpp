@@ -72,7 +72,7 @@ TEST_F(FolderChooser, CancelEndsWithNothingWritten) {
     EXPECT_EQ(seen.startFolder, QFileInfo(QDir::homePath()).canonicalFilePath());
     EXPECT_FALSE(result.found());
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_TRUE(config.entries().isEmpty());
+    EXPECT_EQ(config.entries(), QStringList());
     EXPECT_EQ(QDir(game).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -80,7 +80,8 @@ TEST_F(FolderChooser, TheChosenFolderIsUsedAndTheNextChoiceStartsThere) {
     const auto choose = [this](QFileDialog* dialog) {
         dialog->setDirectory(games.path());
         dialog->selectFile(game);
-        dialog->accept();
+        // What the dialog's Choose button does.
+        QMetaObject::invokeMethod(dialog, "accept");
     };
     const StartFolder first = start({"kelvarn", "--choose-folder"}, choose);
     ASSERT_TRUE(seen.shown);
@@ -120,8 +121,9 @@ TEST(InstallFolder, OnlyTheFoldersTheProgramsAreInstalledInto) {
     EXPECT_FALSE(isInstallFolder(QCoreApplication::applicationDirPath()));
     EXPECT_FALSE(isInstallFolder(QString()));
     // The package puts its programs here, whatever prefix the build was configured for.
-    if (QFileInfo(QStringLiteral("/usr/bin")).isDir())
+    if (QFileInfo(QStringLiteral("/usr/bin")).isDir()) {
         EXPECT_TRUE(isInstallFolder(QStringLiteral("/usr/bin/")));
+    }
 }
 
 } // namespace

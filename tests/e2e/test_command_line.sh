@@ -24,7 +24,7 @@ checksums() { (cd "$t" && find ./bin ./other ./game ./dungeons ./odd* -type f -e
 
 # The files new or changed since the checksums in the file.
 changed_since() {
-    diff "$1" <(checksums) | sed -n 's/^> [0-9a-f]*  //p' | sort | tr '\n' ' ' | sed 's/ $//'
+    { diff "$1" <(checksums) || true; } | sed -n 's/^> [0-9a-f]*  //p' | sort | tr '\n' ' ' | sed 's/ $//'
 }
 
 # The properties editor's No Boink option creates NoBoink.dat in the folder in use.

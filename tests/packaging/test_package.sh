@@ -42,11 +42,12 @@ for program in "${programs[@]}"; do
     grep -E '\((RPATH|RUNPATH)\)' <<<"$dynamic" && fail "$(basename "$program") has a library path"
     grep -q 'BIND_NOW' <<<"$dynamic" || fail "$(basename "$program") is not bound at start"
     grep -qE 'Flags:.*PIE' <<<"$dynamic" || fail "$(basename "$program") is no PIE"
-    timeout 20 readelf -S "$program" | grep -q '\.comment' && fail "$(basename "$program") has .comment"
-    timeout 20 readelf -s --wide "$program" | grep -q '__[a-z]*_chk' ||
+    sections=$(timeout 20 readelf -S -W "$program")
+    grep -q '\.comment' <<<"$sections" && fail "$(basename "$program") has .comment"
+    symbols=$(timeout 20 readelf --dyn-syms -W "$program")
+    grep -qE '__[a-z]+_chk@' <<<"$symbols" ||
         fail "$(basename "$program") calls no checked function (_FORTIFY_SOURCE)"
-    timeout 20 readelf -s --wide "$program" | grep -q '__stack_chk_fail' ||
-        fail "$(basename "$program") has no stack protection"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$(basename "$program") has no stack protection"
 done
 note "no RUNPATH, hardened"
 
