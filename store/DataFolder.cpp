@@ -3,7 +3,6 @@
 #include "Backups.h"
 #include "LineWriter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,12 +100,6 @@ QStringList spellingsOf(const QString& folder, const QString& name, bool firstOn
 } // namespace
 
 DataFolder::DataFolder(QString folder) : m_folder(std::move(folder)) {}
-
-DataFolder DataFolder::ofProgram() {
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return DataFolder(canonical.isEmpty() ? folder : canonical);
-}
 
 std::optional<QString> DataFolder::spellingOf(const QString& name) const {
     const QDir dir(m_folder);

@@ -16,9 +16,6 @@ class DataFolder final {
 public:
     explicit DataFolder(QString folder);
 
-    // The folder of the running program file, the data folder of the shipped program.
-    static DataFolder ofProgram();
-
     const QString& folder() const { return m_folder; }
 
     // The path of the file that the name finds: an existing ordinary file under any case of
