@@ -11,7 +11,7 @@ struct FileError final {
     std::string reason;
     int line = 0;
     // The file's full path, for the operator to find it; empty where it is not known.
-    std::string path;
+    std::string path{};
 
     // "Armor.dat: file not found", "Defaults.dat line 4: not a whole number".
     std::string text() const;
