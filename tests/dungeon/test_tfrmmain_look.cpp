@@ -1,5 +1,5 @@
-// What the dungeon editor's window looks like under a dark desktop theme: every text in a
-// fixed colour readable.
+// What the dungeon editor's window looks like with other fonts and under a dark desktop
+// theme: no caption cut, and every text in a fixed colour readable.
 #include "dungeon/TfrmMain.h"
 #include "tests/support/TempFolder.h"
 
@@ -7,10 +7,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <cmath>
 #include <map>
@@ -55,6 +60,60 @@ private:
     TempFolder m_folder;
     QString m_previous;
 };
+
+// The room a button's style leaves for its caption, less its icon.
+QRect captionRoom(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    if (!button->icon().isNull())
+        room.setWidth(room.width() - button->iconSize().width() - 4);
+    return room;
+}
+
+// The family a fontconfig file leaves alone (tests/dungeon/fonts-alone.conf.in), or nothing
+// when the run has the installed fonts.
+QString onlyFamily() {
+    QFile file(QString::fromLocal8Bit(qgetenv("FONTCONFIG_FILE")));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression accepted(QStringLiteral("<acceptfont>.*?<string>([^<]+)</string>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+    return accepted.match(QString::fromUtf8(file.readAll())).captured(1);
+}
+
+TEST(DungeonWindowCaptions, EveryCaptionFitsItsPlace) {
+    LoadedWindow loaded;
+    const QString onlyFont = onlyFamily();
+    int measured = 0;
+    for (const QLabel* label : loaded.window->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        if (!onlyFont.isEmpty()) {
+            // Qt may add the foundry: "Nimbus Sans [urw]".
+            EXPECT_TRUE(QFontInfo(label->font()).family().startsWith(onlyFont))
+                << QFontInfo(label->font()).family().toStdString();
+        }
+        const QFontMetrics metrics(label->font());
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+        EXPECT_LE(metrics.height(), label->contentsRect().height()) << label->text().toStdString();
+        ++measured;
+    }
+    for (const QPushButton* button : loaded.window->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QSize needed =
+            QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
+        const QRect room = captionRoom(button);
+        EXPECT_LE(needed.width(), room.width()) << button->text().toStdString();
+        EXPECT_LE(needed.height(), room.height()) << button->text().toStdString();
+        ++measured;
+    }
+    // "Dungeon #", the four legend labels, Load and Close.
+    EXPECT_EQ(measured, 7);
+}
 
 double channel(int value) {
     const double c = value / 255.0;
