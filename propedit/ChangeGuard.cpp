@@ -1,7 +1,6 @@
 #include "ChangeGuard.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -15,7 +14,7 @@ QStringList ChangeGuard::changedFiles() const {
     QStringList changed;
     for (const auto& [path, print] : m_files)
         if (FileFingerprint::of(path) != print)
-            changed << QFileInfo(path).fileName();
+            changed << path;
     return changed;
 }
 
@@ -29,13 +28,13 @@ void ChangeGuard::saved() {
         print = FileFingerprint::of(path);
 }
 
-bool askOverwriteChanged(QWidget* parent, const QStringList& fileNames) {
+bool askOverwriteChanged(QWidget* parent, const QStringList& paths) {
     QStringList quoted;
-    for (const QString& name : fileNames)
-        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    for (const QString& path : paths)
+        quoted << QLatin1Char('"') + path + QLatin1Char('"');
     const QString what = quoted.join(QStringLiteral(" and "));
     const QString text =
-        fileNames.size() == 1
+        paths.size() == 1
             ? QStringLiteral("%1 was changed by another program after this window read it.\n"
                              "Overwrite it with this window's values?")
                   .arg(what)

@@ -18,7 +18,7 @@ public:
     // Called before the window reads the files: a change made while they are read counts.
     void remember(const QStringList& paths);
 
-    // The names of the remembered files that changed since.
+    // The full paths of the remembered files that changed since.
     QStringList changedFiles() const;
 
     // True when the window may write: nothing changed, or the operator chose to overwrite.
@@ -31,6 +31,6 @@ private:
     std::vector<std::pair<QString, FileFingerprint>> m_files;
 };
 
-// Asks whether to overwrite files that another program changed; Cancel is the default and
-// what Escape and the close box give. True for Overwrite.
-bool askOverwriteChanged(QWidget* parent, const QStringList& fileNames);
+// Asks whether to overwrite files (named by their full paths) that another program changed;
+// Cancel is the default and what Escape and the close box give. True for Overwrite.
+bool askOverwriteChanged(QWidget* parent, const QStringList& paths);

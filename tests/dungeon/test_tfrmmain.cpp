@@ -432,7 +432,7 @@ TEST_P(EnterInTheNumberBox, Loads) {
     BoxAnswerer answerer;
     QTest::keyClick(numberBox(), GetParam());
     ASSERT_TRUE(answerer.seen());
-    EXPECT_EQ(answerer.seen()->text, u"File not found."_qs);
+    EXPECT_EQ(answerer.seen()->text, u"File not found.\n"_qs + folder.pathOf("Dungeon_4.dat"));
     EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_4"_qs);
     EXPECT_EQ(cell(1)->text(), u"M68"_qs);
 }

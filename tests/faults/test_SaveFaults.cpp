@@ -659,8 +659,9 @@ struct InPlaceLayout {
         QDir().mkdir(game);
         QDir().mkdir(state);
         root.write("game/Armor.dat", oldArmor);
-        ::link(QFile::encodeName(file).constData(),
-               QFile::encodeName(game + QStringLiteral("/Armor link")).constData());
+        EXPECT_EQ(::link(QFile::encodeName(file).constData(),
+                         QFile::encodeName(game + QStringLiteral("/Armor link")).constData()),
+                  0);
     }
     std::optional<std::string> read(const QString& path) const {
         QFile f(path);

@@ -8,14 +8,14 @@
 #include "propedit/frmMonster.h"
 #include "propedit/frmWeapon.h"
 #include "store/DataFolder.h"
+#include "tests/support/QuestionAnswerer.h"
 #include "tests/support/TempFolder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -159,6 +159,10 @@ std::vector<GuardCase> guardCases() {
     return cases;
 }
 
+void PrintTo(const GuardCase& c, std::ostream* out) {
+    *out << c.window.name << ", " << answerName(c.answer);
+}
+
 class ChangeGuardTest : public testing::TestWithParam<GuardCase> {
 protected:
     void SetUp() override {
@@ -181,10 +185,10 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     if (window.choosesFromList) {
-        auto* list = form->findChild<QListWidget*>(QStringLiteral("List1"));
-        ASSERT_TRUE(list && list->count() > 0);
+        auto* list = form->findChild<QAbstractItemView*>(QStringLiteral("List1"));
+        ASSERT_TRUE(list && list->model()->rowCount() > 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(0)).center());
+                          list->visualRect(list->model()->index(0, 0)).center());
     }
     auto* box = form->findChild<TextBox*>(QLatin1String(window.box));
     ASSERT_TRUE(box);
@@ -200,15 +204,8 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
     for (const auto& [name, bytes] : window.files)
         before[name] = folder.read(name);
 
-    QStringList questions;
     QString defaultButton;
-    QTimer answering;
-    answering.setInterval(10);
-    QObject::connect(&answering, &QTimer::timeout, [&] {
-        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!question || !question->isVisible())
-            return;
-        questions << question->text();
+    QuestionAnswerer answering([&](QMessageBox* question) {
         defaultButton = question->defaultButton() ? question->defaultButton()->text() : QString();
         switch (answer) {
         case Answer::Escape:
@@ -218,21 +215,18 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
             question->close();
             break;
         case Answer::Overwrite:
-            for (QAbstractButton* button : question->buttons())
-                if (button->text() == QStringLiteral("&Overwrite"))
-                    button->click();
+            QuestionAnswerer::pressing(QStringLiteral("&Overwrite"))(question);
             break;
         default:
             QTest::keyClick(question, Qt::Key_Return); // the default button
         }
     });
-    answering.start();
     if (window.saveButton)
         QTest::mouseClick(form->findChild<QPushButton*>(QLatin1String(window.saveButton)),
                           Qt::LeftButton);
     else
         QTest::keyClick(box, Qt::Key_Escape);
-    answering.stop();
+    const QStringList& questions = answering.texts;
 
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     if (answer == Answer::Unchanged) {

@@ -417,7 +417,7 @@ TEST_F(DefaultsEditor, AFailedOkKeepsTheWindowTheEditsAndTheOldFile) {
         clickOk();
     }
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("Defaults.dat")))
+    EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Defaults.dat")))
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(shown("txtMinAge"), QStringLiteral("30"));
@@ -435,7 +435,7 @@ TEST_F(DefaultsEditor, AFolderInTheFilesPlaceIsLeftAsItIs) {
     ASSERT_EQ(recorder.messages.size(), 1u);
     clickOk();
     ASSERT_EQ(recorder.messages.size(), 2u);
-    EXPECT_TRUE(recorder.messages[1].startsWith(QLatin1String("Defaults.dat")));
+    EXPECT_TRUE(recorder.messages[1].startsWith(folder.pathOf("Defaults.dat")));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(QFileInfo(folder.pathOf("Defaults.dat")).isDir());
     EXPECT_EQ(folder.entries(), QStringList({QStringLiteral("Defaults.dat")}));

@@ -138,7 +138,7 @@ TEST_F(DrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
         QTest::keyClick(first, Qt::Key_Escape);
     }
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("Drinks.dat")))
+    EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Drinks.dat")))
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(first->text(), QStringLiteral("edited"));

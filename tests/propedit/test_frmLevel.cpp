@@ -127,7 +127,7 @@ TEST_F(LevelEditor, AMissingOrShortFileLeavesEmptyBoxesAndSaysSoOnce) {
     folder.write("Level.dat", "first\r\nsecond");
     open();
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("Level.dat")));
+    EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Level.dat")));
     EXPECT_EQ(boxAt(4440, 10)->text(), QStringLiteral("first"));
     EXPECT_EQ(boxAt(1440, 1)->text(), QStringLiteral("second"));
     EXPECT_EQ(boxAt(1440, 2)->text(), QString());
@@ -151,7 +151,7 @@ TEST_F(LevelEditor, AFailedOkKeepsTheWindowTheEditsAndTheOldFile) {
         clickOk();
     }
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("Level.dat")))
+    EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Level.dat")))
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(boxAt(1440, 5)->text(), QStringLiteral("edited"));

@@ -353,7 +353,7 @@ TEST_P(UnreadableStatusFiles, AreNamedInOneMessageAndLeftAsTheyAre) {
     const QStringList lines = messages[0].split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 5) << messages[0].toStdString();
     for (const char* name : statusFiles)
-        EXPECT_TRUE(lines.contains(QLatin1String(name) + QStringLiteral(": cannot be read (") +
+        EXPECT_TRUE(lines.contains(folder.pathOf(name) + QStringLiteral(": cannot be read (") +
                                    QLatin1String(GetParam().reason) + QLatin1Char(')')))
             << name << " in " << messages[0].toStdString();
     EXPECT_TRUE(check("Check3")->isChecked());
@@ -698,7 +698,8 @@ TEST_F(MainWindowTest, FlagFileThatCannotBeWrittenIsToldAndTheBoxFollowsTheFolde
     QTest::keyClick(autoHighScore, Qt::Key_Space);
     EXPECT_FALSE(autoHighScore->isChecked());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Auto.On: "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(folder.pathOf("Auto.On") + QStringLiteral(": ")))
+        << messages[0].toStdString();
     EXPECT_TRUE(QFileInfo(folder.pathOf("Auto.On")).isDir());
 }
 

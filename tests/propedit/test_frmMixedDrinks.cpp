@@ -205,7 +205,7 @@ TEST_F(MixedDrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
         click("Command3");
     }
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("Drinks Value.dat")))
+    EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Drinks Value.dat")))
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(box(3)->text(), QStringLiteral("5"));
@@ -224,7 +224,7 @@ TEST_F(MixedDrinkEditor, AShortFileLoadsWhatItHasAndSaysSoOnce) {
     folder.write("Drinks Value.dat", crlfLines(lines));
     open();
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("Drinks Value.dat")));
+    EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Drinks Value.dat")));
     EXPECT_EQ(shown(), fieldsOf(1));
     click("Command1");
     EXPECT_EQ(shown(), QStringList({QStringLiteral(" 3"), QStringLiteral("-1"), QString(),

@@ -3,6 +3,7 @@
 #include "propedit/WindowSlot.h"
 #include "propedit/frmMonster.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/QuestionAnswerer.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -249,9 +250,11 @@ TEST_F(MonsterEditorTest, ShortMonsterFileLoadsEmptyFieldsAndSaysSo) {
     folder.write("New Monster.dat", groups);
     show();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("New Monster.dat ends after 10 of 20 lines; the last 2 "
-                                          "fields of \"Bog Troll\" and the monsters after it are "
-                                          "empty."));
+    EXPECT_EQ(messages[0],
+              folder.pathOf("New Monster.dat") +
+                  QStringLiteral(" ends after 10 of 20 lines; the last 2 "
+                                 "fields of \"Bog Troll\" and the monsters after it are "
+                                 "empty."));
     EXPECT_EQ(entries(), 5);
     clickEntry(2);
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Bog Troll"), QStringLiteral("9"), QString(),
@@ -297,7 +300,7 @@ TEST_F(MonsterEditorTest, TheShortFileMessageCountsTheMissingFieldsOfTheFirstSho
         setMessageSink([&told](const QString& text) { told << text; });
         WindowSlot<frmMonster> editor{DataFolder(caseFolder.path())};
         editor.show();
-        EXPECT_EQ(told, QStringList{c.says});
+        EXPECT_EQ(told, QStringList{caseFolder.path() + QLatin1Char('/') + c.says});
     }
 }
 
@@ -378,7 +381,10 @@ TEST_F(MonsterEditorTest, OkThatCannotWriteEitherFileChangesNeither) {
         } else {
             ASSERT_TRUE(QFile::remove(caseFolder.pathOf("New Monster.dat")));
             ASSERT_TRUE(QDir(caseFolder.path()).mkdir(QStringLiteral("New Monster.dat")));
+            // The file is gone since the window read it: asked, the operator overwrites.
+            QuestionAnswerer overwrite(QuestionAnswerer::pressing(QStringLiteral("&Overwrite")));
             clickOk();
+            EXPECT_EQ(overwrite.texts.size(), 1);
         }
         EXPECT_TRUE(window->isVisible());
         ASSERT_EQ(messages.size(), 1);

@@ -27,9 +27,10 @@ protected:
         QDir(folder.path()).mkpath(QStringLiteral("game/sub"));
         folder.write("plain.txt", "not a folder");
         const QByteArray base = bytesOf(folder.path());
-        ::symlink((base + "/game").constData(), (base + "/link").constData());
-        ::symlink((base + "/plain.txt").constData(), (base + "/linkToFile").constData());
-        ::mkdir((base + "/odd\xff").constData(), 0755);
+        EXPECT_EQ(::symlink((base + "/game").constData(), (base + "/link").constData()), 0);
+        EXPECT_EQ(::symlink((base + "/plain.txt").constData(), (base + "/linkToFile").constData()),
+                  0);
+        EXPECT_EQ(::mkdir((base + "/odd\xff").constData(), 0755), 0);
     }
     TempFolder folder;
 };
