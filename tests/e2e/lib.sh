@@ -246,6 +246,7 @@ wait_app_exit() {
 }
 
 e2e_not() { ! "$@"; }
+e2e_quiet() { "$@" >/dev/null; }
 
 # Prints the id of the shown window whose title matches the regular expression, waiting for
 # it to appear.
@@ -267,6 +268,33 @@ window_shown() {
 # Waits until no shown window's title matches the regular expression (hidden or closed).
 wait_window_gone() {
     wait_until "window /$1/ is still shown" e2e_not window_shown "$1"
+}
+
+# Prints the id of a shown window whose title matches the regular expression and which is
+# none of the given windows (a message box titled like the main window), waiting for it.
+new_window() {
+    local title=$1
+    shift
+    wait_until "no new window titled /$title/ appeared" e2e_quiet e2e_new_window "$title" "$@"
+    e2e_new_window "$title" "$@"
+}
+
+e2e_new_window() {
+    local title=$1 id
+    shift
+    for id in $(x_call "$E2E_CALL_TIMEOUT" xdotool search --onlyvisible --name "$title" 2>/dev/null); do
+        [[ " $* " == *" $id "* ]] || { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+# Waits until the window with this id is no longer shown.
+wait_id_gone() {
+    wait_until "window $1 is still shown" e2e_not e2e_id_shown "$1"
+}
+
+e2e_id_shown() {
+    x_call "$E2E_CALL_TIMEOUT" xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$1"
 }
 
 window_title() { x_call "$E2E_CALL_TIMEOUT" xdotool getwindowname "$1"; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # "D&rinks" opens the drink editor; Escape saves its 16 lines and hides it. Shown again it
-# keeps its texts without reading the file, and OK writes them.
+# keeps its texts without reading the file; OK asks before writing over another program's
+# change, and writes them when told to.
 source "$(dirname "$0")/lib.sh"
 start_kelvarn_in_game
 drinks=$(open_editor '^Drink Editor$' button_drinks)
@@ -15,10 +16,24 @@ wait_window_gone '^Drink Editor$'
 expected() { replace_line 16 "Elf Wine" fixture_drinks | replace_line 14 " Green Fairy " cat; }
 expect_bytes "$game/Drinks.dat" expected
 
-# Another program changes the file; the hidden window does not read it again.
+# Another program changes the file; the hidden window does not read it again, and OK asks
+# before it overwrites the change: Escape (Cancel) keeps the file and the window, Overwrite
+# writes the window's texts.
 crlf "changed elsewhere" >"$game/Drinks.dat"
 activate "$main"
 drinks=$(open_editor '^Drink Editor$' button_drinks)
 click_twips "$drinks" 3960 480 1215 495                 # OK
+question=$(new_window '^Kelvarn$' "$main")
+activate "$question"
+screenshot "$question" question >/dev/null
+key Escape
+wait_id_gone "$question"
+window_shown '^Drink Editor$' || fail "Cancel hid the drink editor"
+expect_bytes "$game/Drinks.dat" crlf "changed elsewhere"
+activate "$drinks"
+click_twips "$drinks" 3960 480 1215 495                 # OK
+question=$(new_window '^Kelvarn$' "$main")
+activate "$question"
+key alt+o
 wait_window_gone '^Drink Editor$'
 expect_bytes "$game/Drinks.dat" expected
