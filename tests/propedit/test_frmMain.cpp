@@ -7,6 +7,7 @@
 #include "propedit/frmMonster.h"
 #include "propedit/frmWeapon.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/QuestionAnswerer.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -688,6 +690,36 @@ TEST_F(MainWindowTest, MixedDrinksOutliveTheDrinkEditorsCloseBox) {
     EXPECT_EQ(loadedWindows<frmMixedDrinks>(), 1);
     EXPECT_EQ(shownWindow<frmMixedDrinks>(), mixed);
     EXPECT_EQ(charm->text(), QStringLiteral(" 5"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// About tells the program and version, the game folder and where its backups go, and the
+// licence; it writes nothing.
+TEST_F(MainWindowTest, AboutNamesTheGameFolderAndItsBackupsAndWritesNothing) {
+    open();
+    QString title;
+    QuestionAnswerer answerer([&title](QMessageBox* box) {
+        title = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QTest::mouseClick(child<QPushButton>("Command3"), Qt::LeftButton);
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_EQ(title, QStringLiteral("About ") + QApplication::applicationName());
+    const QStringList lines = answerer.texts[0].split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines[0].contains(QRegularExpression(QStringLiteral(" [0-9]+\\.[0-9]+\\.[0-9]+$"))))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines.contains(folder.path()));
+    // "/tmp/a-b" is kept in "tmp-a%2Db": a dash of the folder's name is written %2D.
+    const QString folderName = folder.path()
+                                   .mid(1)
+                                   .replace(QLatin1Char('%'), QStringLiteral("%25"))
+                                   .replace(QLatin1Char('-'), QStringLiteral("%2D"))
+                                   .replace(QLatin1Char('/'), QLatin1Char('-'));
+    EXPECT_TRUE(lines.contains(QFile::decodeName(qgetenv("XDG_STATE_HOME")) +
+                               QStringLiteral("/kelvarn/backups/") + folderName))
+        << answerer.texts[0].toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Licence: MIT")));
+    EXPECT_TRUE(folder.entries().isEmpty());
     EXPECT_TRUE(messages.isEmpty());
 }
 
