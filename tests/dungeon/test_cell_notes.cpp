@@ -31,6 +31,10 @@ struct TooltipCase {
     const char* tooltip;
 };
 
+void PrintTo(const TooltipCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CellTooltip : public testing::TestWithParam<TooltipCase> {};
 
 TEST_P(CellTooltip, TellsWhatTheCellHolds) {

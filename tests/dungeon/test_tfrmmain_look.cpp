@@ -166,6 +166,10 @@ struct ThemeCase {
     QPalette (*palette)();
 };
 
+void PrintTo(const ThemeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DungeonWindowContrast : public testing::TestWithParam<ThemeCase> {};
 
 // Every control that fixes a colour and shows text: the legend, the number box and the cells a

@@ -519,6 +519,10 @@ struct Ownership {
     const char* refusal; // nullptr: the save goes through
 };
 
+void PrintTo(const Ownership& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const Ownership ownerships[] = {
     {"GameFileTheSysopMayWrite", false, true, bbsUser, gameGroup, 0660, 0770, false, false,
      nullptr},

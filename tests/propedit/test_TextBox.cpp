@@ -64,6 +64,10 @@ struct BreakCase {
     std::string after;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TextBoxLineBreaks : public testing::TestWithParam<BreakCase> {};
 
 TEST_P(TextBoxLineBreaks, APastedLineBreakDoesNotGoIn) {

@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +20,10 @@ struct FolderName {
     const char* folder;
     const char* expected;
 };
+
+void PrintTo(const FolderName& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BackupFolderNames : public testing::TestWithParam<FolderName> {};
 

@@ -10,6 +10,10 @@ struct QuoteCase {
     std::string quotedAs;
 };
 
+void PrintTo(const QuoteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class QuotedForMessage : public testing::TestWithParam<QuoteCase> {};
 
 TEST_P(QuotedForMessage, KeepsAShortTextAndElidesTheMiddleOfALongOne) {

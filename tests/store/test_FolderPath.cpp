@@ -21,6 +21,10 @@ struct FolderCase {
     const char* problem; // a part of the problem's text when it is not usable
 };
 
+void PrintTo(const FolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CheckFolder : public testing::TestWithParam<FolderCase> {
 protected:
     CheckFolder() {
