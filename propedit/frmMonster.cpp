@@ -10,6 +10,7 @@
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
 
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
@@ -97,6 +98,11 @@ void frmMonster::formLoad() {
     // of the other file, the first of which repeats the name and is not kept. The names are
     // read first, so that the table is made once at its size and filled in place.
     PackedLines entries;
+    // Room for the lines about as large as their files; a reservation is only address space
+    // until it is used.
+    constexpr qint64 mostReserved = qint64{1} << 30;
+    entries.reserve(static_cast<std::size_t>(
+        std::clamp<qint64>(QFileInfo(m_folder.pathOf(namesFile)).size(), 0, mostReserved)));
     while (!names.atEnd()) {
         const std::string name = names.readLine();
         if (names.error())
@@ -106,9 +112,11 @@ void frmMonster::formLoad() {
     names.close();
     const int count = static_cast<int>(entries.size());
     m_table = RecordTable(std::max(tableRecords, count), fields);
+    m_table.reserveText(static_cast<std::size_t>(
+        std::clamp<qint64>(QFileInfo(m_folder.pathOf(groupsFile)).size(), 0, mostReserved)));
     int firstShort = 0; // the first monster whose group the file did not hold whole
     for (int r = 1; r <= count; ++r) {
-        m_table.setCell(r, 1, std::string(entries[static_cast<std::size_t>(r - 1)]));
+        m_table.setCell(r, 1, entries[static_cast<std::size_t>(r - 1)]);
         groups.readLine();
         for (int f = 2; f <= fields; ++f)
             m_table.setCell(r, f, groups.readLine());

@@ -39,7 +39,7 @@ FileFingerprint FileFingerprint::of(const QString& path) {
         return print;
     print.exists = true;
     QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
         print.hash = hash.result();
     return print;

@@ -27,7 +27,7 @@ FileStatus LineWriter::open(const QString& path) {
     return m_error;
 }
 
-void LineWriter::writeLine(const std::string& text) {
+void LineWriter::writeLine(std::string_view text) {
     if (m_error || !m_file)
         return;
     m_pending += text;

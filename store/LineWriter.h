@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 class SaveFile;
 
@@ -25,7 +26,7 @@ public:
 
     FileStatus open(const QString& path);
 
-    void writeLine(const std::string& text);
+    void writeLine(std::string_view text);
     // The number text, one blank, then CR LF, as the game's print statement writes it.
     void writeNumber(std::int16_t value);
 

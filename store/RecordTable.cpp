@@ -3,23 +3,45 @@
 #include "LineReader.h"
 #include "LineWriter.h"
 
+#include <algorithm>
 #include <cassert>
 
-RecordTable::RecordTable(int highestRecord, int highestField)
+RecordTable::RecordTable(int highestRecord, int highestField, std::size_t packedTextLimit)
     : m_highestRecord(highestRecord), m_highestField(highestField),
-      m_cells(static_cast<std::size_t>((highestRecord + 1) * (highestField + 1))) {}
+      m_packedTextLimit(std::min(packedTextLimit, maxPackedText)),
+      m_spans(static_cast<std::size_t>(highestRecord + 1) *
+              static_cast<std::size_t>(highestField + 1)) {}
 
 std::size_t RecordTable::indexOf(int record, int field) const {
     assert(record >= 0 && record <= m_highestRecord && field >= 0 && field <= m_highestField);
     return static_cast<std::size_t>(record * (m_highestField + 1) + field);
 }
 
-const std::string& RecordTable::cell(int record, int field) const {
-    return m_cells[indexOf(record, field)];
+std::string_view RecordTable::cell(int record, int field) const {
+    const std::size_t index = indexOf(record, field);
+    const Span span = m_spans[index];
+    if (span.length == apart)
+        return m_apart.at(index);
+    return std::string_view(m_text).substr(span.offset, span.length);
 }
 
-void RecordTable::setCell(int record, int field, std::string text) {
-    m_cells[indexOf(record, field)] = std::move(text);
+void RecordTable::setCell(int record, int field, std::string_view text) {
+    const std::size_t index = indexOf(record, field);
+    Span& span = m_spans[index];
+    if (span.length != apart && text.size() <= span.length) {
+        // The old text's bytes belong to this cell alone: the new one takes their place.
+        text.copy(m_text.data() + span.offset, text.size());
+        span.length = static_cast<std::uint32_t>(text.size());
+        return;
+    }
+    if (m_text.size() + text.size() <= m_packedTextLimit) {
+        m_apart.erase(index);
+        span = {static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(text.size())};
+        m_text.append(text);
+        return;
+    }
+    m_apart[index] = std::string(text);
+    span = {0, apart};
 }
 
 int RecordTable::loadRecords(LineReader& reader, int firstRecord, int lastRecord, int firstField,
@@ -27,10 +49,10 @@ int RecordTable::loadRecords(LineReader& reader, int firstRecord, int lastRecord
     int found = 0;
     for (int r = firstRecord; r <= lastRecord; ++r)
         for (int f = firstField; f <= lastField; ++f) {
-            std::string line = reader.readLine();
+            const std::string line = reader.readLine();
             if (!reader.error())
                 ++found;
-            setCell(r, f, std::move(line));
+            setCell(r, f, line);
         }
     return found;
 }
@@ -44,7 +66,7 @@ void RecordTable::saveRecords(LineWriter& writer, int firstRecord, int lastRecor
 
 void RecordTable::showRecord(int record, int firstField, TextBoxArray& boxes) const {
     for (int k = 0; k < boxes.count(); ++k)
-        boxes.setText(k, cell(record, firstField + k));
+        boxes.setText(k, std::string(cell(record, firstField + k)));
 }
 
 void RecordTable::storeRecord(int record, int firstField, const TextBoxArray& boxes) {

@@ -110,7 +110,7 @@ struct SaveFile::Platform {
     bool unchanged = false; // the new bytes are the old ones: nothing to replace
     bool writtenInPlace = false;
     std::string newBytes; // kept only when writing in place
-    QCryptographicHash newHash{QCryptographicHash::Sha256};
+    QCryptographicHash newHash{QCryptographicHash::Blake2b_256};
     std::int64_t newSize = 0;
     std::string oldBytes;
 };
@@ -252,7 +252,7 @@ FileStatus SaveFile::finish() {
     p.oldBytes = std::move(*old);
     p.unchanged =
         static_cast<std::int64_t>(p.oldBytes.size()) == p.newSize &&
-        QCryptographicHash::hash(p.oldBytes, QCryptographicHash::Sha256) == p.newHash.result();
+        QCryptographicHash::hash(p.oldBytes, QCryptographicHash::Blake2b_256) == p.newHash.result();
     if (p.unchanged)
         return std::nullopt;
     FileStatus notKept = Backups::ofThisRun().keep(p.gameFolder, m_fileName, p.oldBytes);

@@ -109,6 +109,33 @@ TEST(RecordTable, ShowAndStoreTouchOneRecordFromItsFirstField) {
     EXPECT_EQ(table.cell(2, 4), "r2f4");
 }
 
+// Cells share one text buffer: a shorter text takes the old one's place, a longer one goes
+// to the end, and past the buffer's limit a text is kept apart. Whatever the order of
+// edits, every cell reads back what was last set into it and nothing else changes.
+TEST(RecordTable, EveryCellKeepsItsLastTextThroughShorterLongerAndOversizedEdits) {
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{40}, RecordTable::maxPackedText}) {
+        SCOPED_TRACE(limit);
+        RecordTable table(3, 2, limit);
+        std::vector<std::string> expected(4 * 3);
+        const std::vector<std::string> texts = {
+            "Goblin", "",    "Bog Troll",          "7",   "Lord of the Deep",
+            "x",      "Orc", std::string(30, 'w'), "Ogre"};
+        unsigned step = 1;
+        for (int round = 0; round < 60; ++round) {
+            step = step * 1103515245u + 12345u;
+            const int record = static_cast<int>((step >> 8) % 4);
+            const int field = static_cast<int>((step >> 12) % 3);
+            const std::string& text = texts[(step >> 16) % texts.size()];
+            table.setCell(record, field, text);
+            expected[static_cast<std::size_t>(record * 3 + field)] = text;
+            for (int r = 0; r <= 3; ++r)
+                for (int f = 0; f <= 2; ++f)
+                    ASSERT_EQ(table.cell(r, f), expected[static_cast<std::size_t>(r * 3 + f)])
+                        << "cell " << r << "," << f << " after round " << round;
+        }
+    }
+}
+
 TEST(RecordCursor, StaysBetweenOneAndItsTop) {
     RecordCursor cursor(13);
     cursor.previous();
