@@ -108,11 +108,15 @@ double luminance(const QColor& colour) {
            0.0722 * channel(colour.blue());
 }
 
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a) + 0.05;
-    const double lb = luminance(b) + 0.05;
-    return la > lb ? la / lb : lb / la;
+} // namespace
+
+double contrastRatio(const QColor& first, const QColor& second) {
+    const double a = luminance(first) + 0.05;
+    const double b = luminance(second) + 0.05;
+    return a > b ? a / b : b / a;
 }
+
+namespace {
 
 // The light grey of a classic window, on which the windows' coloured captions were drawn.
 const QColor classicFace(240, 240, 240);
@@ -136,13 +140,14 @@ void setPair(QWidget* control, const QColor& text, const QColor& background) {
 
 void fixTextColour(QWidget* control, const QColor& text) {
     // A colour too light for the classic face (the armor note's bright green) reads on black.
-    setPair(control, text, contrast(text, classicFace) >= 3 ? classicFace : QColor(Qt::black));
+    setPair(control, text, contrastRatio(text, classicFace) >= 3 ? classicFace : QColor(Qt::black));
 }
 
 void fixBackground(QWidget* control, const QColor& background) {
     setPair(control,
-            contrast(background, Qt::black) >= contrast(background, Qt::white) ? QColor(Qt::black)
-                                                                               : QColor(Qt::white),
+            contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white)
+                ? QColor(Qt::black)
+                : QColor(Qt::white),
             background);
 }
 

@@ -19,6 +19,10 @@ void fitCaptions(QWidget* window);
 // The application's default font for every control: MS Sans Serif at 8 points.
 void useClassicLook();
 
+// The contrast ratio of two colours by their relative luminance, from 1 (the same) to 21
+// (black and white), as accessibility guidelines measure it.
+double contrastRatio(const QColor& first, const QColor& second);
+
 // A colour that a window fixes comes with its partner, so the text reads the same under any
 // desktop theme: a fixed text colour gets the background it reads on, and a fixed
 // background gets black text.

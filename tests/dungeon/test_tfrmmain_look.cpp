@@ -1,6 +1,7 @@
 // What the dungeon editor's window looks like with other fonts and under a dark desktop
 // theme: no caption cut, and every text in a fixed colour readable.
 #include "dungeon/TfrmMain.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -115,39 +116,6 @@ TEST(DungeonWindowCaptions, EveryCaptionFitsItsPlace) {
     EXPECT_EQ(measured, 7);
 }
 
-double channel(int value) {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double contrastRatio(QRgb a, QRgb b) {
-    const auto luminance = [](QRgb c) {
-        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) +
-               0.0722 * channel(qBlue(c)) + 0.05;
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return la > lb ? la / lb : lb / la;
-}
-
-// The contrast of the text in one area of a picture: its most common colour is the
-// background, the pixel farthest from it the text.
-double textContrast(const QImage& picture, const QRect& area) {
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[picture.pixel(x, y) | 0xff000000u];
-    QRgb background = 0;
-    int most = 0;
-    for (const auto& [colour, count] : counts)
-        if (count > most)
-            std::tie(background, most) = std::tie(colour, count);
-    double best = 1;
-    for (const auto& [colour, count] : counts)
-        best = std::max(best, contrastRatio(colour, background));
-    return best;
-}
-
 QPalette darkPalette() {
     QPalette palette(QColor(53, 53, 53));
     palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
@@ -196,7 +164,8 @@ TEST_P(DungeonWindowContrast, EveryTextInAFixedColourReads) {
             const QRect measured = control->objectName() == QLatin1String("SpinEdit1")
                                        ? area.adjusted(0, 0, -area.width() / 2, 0)
                                        : area;
-            EXPECT_GE(textContrast(picture, measured), 3.0) << control->objectName().toStdString();
+            EXPECT_GE(measureTextContrast(picture, measured).ratio, 3.0)
+                << control->objectName().toStdString();
         }
     }
     QApplication::setPalette(before);

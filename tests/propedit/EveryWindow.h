@@ -100,3 +100,16 @@ inline std::string everyWindowName(const testing::TestParamInfo<EveryWindowCase>
 inline void PrintTo(const EveryWindowCase& window, std::ostream* out) {
     *out << window.name;
 }
+
+// The case's window, opened on a folder of the files above and shown; its messages are
+// kept, not shown. Wait for it with QTest::qWaitForWindowExposed(shown.window.get()).
+struct ShownWindow {
+    explicit ShownWindow(const EveryWindowCase& c) {
+        layGameFiles(folder);
+        window = c.open(DataFolder(folder.path()));
+        window->show();
+    }
+    TempFolder folder;
+    MessageRecorder messages;
+    std::unique_ptr<QWidget> window;
+};

@@ -12,14 +12,11 @@ namespace {
 class ScreenReader : public testing::TestWithParam<EveryWindowCase> {};
 
 TEST_P(ScreenReader, EveryControlHasAName) {
-    TempFolder folder;
-    layGameFiles(folder);
-    MessageRecorder messages;
-    const std::unique_ptr<QWidget> window = GetParam().open(DataFolder(folder.path()));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const ShownWindow shown(GetParam());
+    QWidget* window = shown.window.get();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
-    const std::vector<AccessibleControl> controls = accessibleControls(window.get());
+    const std::vector<AccessibleControl> controls = accessibleControls(window);
     ASSERT_FALSE(controls.empty());
     for (const AccessibleControl& control : controls) {
         if (needsName(control)) {
@@ -70,15 +67,12 @@ const NamedControl namedControls[] = {
 class ScreenReaderNames : public testing::TestWithParam<EveryWindowCase> {};
 
 TEST_P(ScreenReaderNames, NamesSayWhatTheControlIs) {
-    TempFolder folder;
-    layGameFiles(folder);
-    MessageRecorder messages;
-    const std::unique_ptr<QWidget> window = GetParam().open(DataFolder(folder.path()));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const ShownWindow shown(GetParam());
+    QWidget* window = shown.window.get();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     std::map<QString, QString> heard;
-    for (const AccessibleControl& control : accessibleControls(window.get()))
+    for (const AccessibleControl& control : accessibleControls(window))
         heard[control.control] = control.name;
     // Arrows share their object names within each spin control, so they are looked up by it.
     for (QWidget* arrow : window->findChildren<QWidget*>()) {

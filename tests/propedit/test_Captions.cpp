@@ -25,14 +25,11 @@ TEST_P(CaptionsFit, NoCaptionIsCut) {
     const QString family = QFontInfo(QApplication::font()).family();
     RecordProperty("font", family.toStdString());
 
-    TempFolder folder;
-    layGameFiles(folder);
-    MessageRecorder messages;
-    const std::unique_ptr<QWidget> window = GetParam().open(DataFolder(folder.path()));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const ShownWindow shown(GetParam());
+    QWidget* window = shown.window.get();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
-    const std::vector<ClippedCaption> clipped = clippedCaptions(window.get());
+    const std::vector<ClippedCaption> clipped = clippedCaptions(window);
     EXPECT_TRUE(clipped.empty()) << "in " << family.toStdString() << ": "
                                  << testing::PrintToString(clipped);
 }

@@ -48,14 +48,11 @@ protected:
 };
 
 TEST_P(DarkTheme, TextInFixedColoursStaysReadable) {
-    TempFolder folder;
-    layGameFiles(folder);
-    MessageRecorder messages;
-    const std::unique_ptr<QWidget> window = GetParam().open(DataFolder(folder.path()));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const ShownWindow shown(GetParam());
+    QWidget* window = shown.window.get();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
-    for (const ControlContrast& control : fixedColourContrasts(window.get())) {
+    for (const ControlContrast& control : fixedColourContrasts(window)) {
         if (isDesigned(control.measured))
             continue;
         EXPECT_GE(control.measured.ratio, 3.0) << testing::PrintToString(control);

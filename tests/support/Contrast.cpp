@@ -38,16 +38,6 @@ QPalette darkPalette() {
 
 namespace {
 
-double channel(int value) {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& colour) {
-    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) +
-           0.0722 * channel(colour.blue());
-}
-
 // Whether the control's colours come from anywhere but the application's palette: its own
 // palette, or a parent's that it inherits.
 bool fixesColour(const QWidget* widget, const QWidget* window) {
@@ -71,12 +61,6 @@ bool showsText(const QWidget* widget) {
 }
 
 } // namespace
-
-double contrastRatio(const QColor& first, const QColor& second) {
-    const double a = luminance(first) + 0.05;
-    const double b = luminance(second) + 0.05;
-    return a > b ? a / b : b / a;
-}
 
 TextContrast measureTextContrast(const QImage& picture, const QRect& area) {
     const QRect inside = area.intersected(picture.rect());

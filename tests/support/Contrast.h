@@ -1,5 +1,7 @@
 #pragma once
 
+#include "propedit/Look.h" // contrastRatio
+
 #include <QColor>
 #include <QPalette>
 #include <QString>
@@ -12,10 +14,6 @@ class QWidget;
 
 // A dark desktop theme: light text on dark windows and boxes, as a sysop's dark theme sets.
 QPalette darkPalette();
-
-// The contrast ratio of two colours by their relative luminance, from 1 (the same) to 21
-// (black and white), as accessibility guidelines measure it.
-double contrastRatio(const QColor& first, const QColor& second);
 
 // How text stands out in one area of a picture: the area's most common colour is taken as
 // the background, and the pixel that differs most from it as the text.
