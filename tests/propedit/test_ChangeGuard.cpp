@@ -1,136 +1,58 @@
 #include "propedit/Messages.h"
-#include "propedit/TextBox.h"
-#include "propedit/frmArmor.h"
-#include "propedit/frmDefaults.h"
-#include "propedit/frmDrinks.h"
-#include "propedit/frmLevel.h"
-#include "propedit/frmMixedDrinks.h"
-#include "propedit/frmMonster.h"
-#include "propedit/frmWeapon.h"
-#include "store/DataFolder.h"
 #include "tests/support/QuestionAnswerer.h"
+#include "tests/support/SavingWindows.h"
 #include "tests/support/TempFolder.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <functional>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-std::string numbered(const std::string& stem, int count) {
-    std::string bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += stem + std::to_string(i) + "\r\n";
-    return bytes;
-}
-
-std::string numbers(int count, int value) {
-    std::string bytes;
-    for (int i = 0; i < count; ++i)
-        bytes += " " + std::to_string(value + i) + "\r\n";
-    return bytes;
-}
-
-template <typename W> std::unique_ptr<QWidget> loaded(const DataFolder& folder) {
-    auto window = std::make_unique<W>(folder);
-    window->formLoad();
-    return window;
-}
-
-// A window, its files, the one another program changes, the box typed into and the button
-// (or key) that saves.
+// A window that saves, and the one of its files that another program changes.
 struct GuardedWindow {
-    const char* name;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::function<std::unique_ptr<QWidget>(const DataFolder&)> make;
-    const char* changedFile;
-    const char* box;
-    const char* saveButton; // nullptr: Escape saves
-    bool hidesOnSave;
-    bool choosesFromList;
+    SavingWindow window;
+    std::string changedFile;
 };
 
-const std::vector<GuardedWindow>& guardedWindows() {
-    static const std::vector<GuardedWindow> windows = {
-        {"Armor",
-         {{"Armor.dat", numbered("armor ", 52)}},
-         loaded<frmArmor>,
-         "Armor.dat",
-         "txtArmor(1)",
-         "Command3",
-         true,
-         false},
-        {"Weapon",
-         {{"Weapon.dat", numbered("weapon ", 71 * 8)}},
-         loaded<frmWeapon>,
-         "Weapon.dat",
-         "txtWeapon(1)",
-         "Command3",
-         true,
-         false},
-        {"MonsterNames",
-         {{"Monster Names.dat", numbered("monster ", 3)},
-          {"New Monster.dat", numbered("field ", 12)}},
-         loaded<frmMonster>,
-         "Monster Names.dat",
-         "txtMonster(1)",
-         "Command1",
-         true,
-         true},
-        {"MonsterRecords",
-         {{"Monster Names.dat", numbered("monster ", 3)},
-          {"New Monster.dat", numbered("field ", 12)}},
-         loaded<frmMonster>,
-         "New Monster.dat",
-         "txtMonster(1)",
-         "Command1",
-         true,
-         true},
-        {"Level",
-         {{"Level.dat", numbered("level ", 20)}},
-         loaded<frmLevel>,
-         "Level.dat",
-         "txtLevel(0)",
-         "cmdOK",
-         true,
-         false},
-        {"DrinksByEscape",
-         {{"Drinks.dat", numbered("drink ", 16)}},
-         loaded<frmDrinks>,
-         "Drinks.dat",
-         "Text1(0)",
-         nullptr,
-         true,
-         false},
-        {"MixedDrinks",
-         {{"Drinks Value.dat", numbers(97 * 7, -300)}},
-         loaded<frmMixedDrinks>,
-         "Drinks Value.dat",
-         "txtMixed(0)",
-         "Command3",
-         false,
-         false},
-        {"Defaults",
-         {{"Defaults.dat", numbers(26, 10)}},
-         loaded<frmDefaults>,
-         "Defaults.dat",
-         "txtMinAge",
-         "cmdOk",
-         true,
-         false},
-    };
-    return windows;
+// The file's name without what is no letter or digit: "Monster Names.dat" -> "MonsterNames".
+std::string stemOf(const std::string& file) {
+    std::string stem;
+    for (char c : file.substr(0, file.rfind('.')))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            stem += c;
+    return stem;
+}
+
+// Each saving window with each of its files changed; the monster editor's two files are
+// asked about once, whichever changed. The drink editor also saves on Escape.
+std::vector<GuardedWindow> guardedWindows() {
+    std::vector<GuardedWindow> guarded;
+    for (const SavingWindow& window : savingWindows()) {
+        for (const auto& [file, bytes] : window.files) {
+            SavingWindow named = window;
+            if (window.files.size() > 1)
+                named.name = stemOf(file);
+            guarded.push_back({named, file});
+        }
+        if (window.name == "Drinks") {
+            SavingWindow byEscape = window;
+            byEscape.name = "DrinksByEscape";
+            byEscape.saveButton = nullptr;
+            guarded.push_back({byEscape, window.files.front().first});
+        }
+    }
+    return guarded;
 }
 
 enum class Answer { Unchanged, Cancel, Escape, CloseBox, Overwrite };
 
 struct GuardCase {
-    GuardedWindow window;
+    GuardedWindow guarded;
     Answer answer;
 };
 
@@ -160,7 +82,7 @@ std::vector<GuardCase> guardCases() {
 }
 
 void PrintTo(const GuardCase& c, std::ostream* out) {
-    *out << c.window.name << ", " << answerName(c.answer);
+    *out << c.guarded.window.name << ", " << answerName(c.answer);
 }
 
 class ChangeGuardTest : public testing::TestWithParam<GuardCase> {
@@ -176,30 +98,19 @@ protected:
 // the file; Cancel (also Escape and the close box, and the default) writes nothing and keeps
 // the window with its edits; Overwrite writes the window's values. Unchanged, nothing is asked.
 TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
-    const auto& [window, answer] = GetParam();
+    const auto& [guarded, answer] = GetParam();
+    const SavingWindow& window = guarded.window;
     TempFolder folder;
     for (const auto& [name, bytes] : window.files)
         folder.write(name, bytes);
-    std::unique_ptr<QWidget> form = window.make(DataFolder(folder.path()));
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    if (window.choosesFromList) {
-        auto* list = form->findChild<QAbstractItemView*>(QStringLiteral("List1"));
-        ASSERT_TRUE(list && list->model()->rowCount() > 0);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(0, 0)).center());
-    }
-    auto* box = form->findChild<TextBox*>(QLatin1String(window.box));
-    ASSERT_TRUE(box);
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_End);
-    QTest::keyClicks(box, QStringLiteral("7"));
+    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    ASSERT_TRUE(form);
+    TextBox* box = typedBox(form.get(), window);
     const std::string typed = box->bytes();
 
     const std::string gameBytes = "changed by the game\r\n";
     if (answer != Answer::Unchanged)
-        folder.write(window.changedFile, gameBytes);
+        folder.write(guarded.changedFile, gameBytes);
     std::map<std::string, std::optional<std::string>> before;
     for (const auto& [name, bytes] : window.files)
         before[name] = folder.read(name);
@@ -221,11 +132,7 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
             QTest::keyClick(question, Qt::Key_Return); // the default button
         }
     });
-    if (window.saveButton)
-        QTest::mouseClick(form->findChild<QPushButton*>(QLatin1String(window.saveButton)),
-                          Qt::LeftButton);
-    else
-        QTest::keyClick(box, Qt::Key_Escape);
+    pressSave(form.get(), window);
     const QStringList& questions = answering.texts;
 
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
@@ -233,7 +140,7 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
         EXPECT_TRUE(questions.isEmpty());
     } else {
         ASSERT_EQ(questions.size(), 1) << "the pair is asked about once";
-        EXPECT_TRUE(questions[0].contains(QLatin1String(window.changedFile)))
+        EXPECT_TRUE(questions[0].contains(QString::fromStdString(guarded.changedFile)))
             << questions[0].toStdString();
         EXPECT_TRUE(questions[0].contains(QStringLiteral("changed by another program")));
         EXPECT_EQ(defaultButton, QStringLiteral("Cancel"));
@@ -257,7 +164,7 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ChangeGuardTest, testing::ValuesIn(guardCases()),
                          [](const testing::TestParamInfo<GuardCase>& info) {
-                             return std::string(info.param.window.name) + "_" +
+                             return info.param.guarded.window.name + "_" +
                                     answerName(info.param.answer);
                          });
 
