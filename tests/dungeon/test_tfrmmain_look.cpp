@@ -1,6 +1,7 @@
 // What the dungeon editor's window looks like with other fonts and under a dark desktop
 // theme: no caption cut, and every text in a fixed colour readable.
 #include "dungeon/TfrmMain.h"
+#include "tests/support/CaptionFit.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/TempFolder.h"
 
@@ -75,20 +76,9 @@ QRect captionRoom(const QPushButton* button) {
     return room;
 }
 
-// The family a fontconfig file leaves alone (tests/dungeon/fonts-alone.conf.in), or nothing
-// when the run has the installed fonts.
-QString onlyFamily() {
-    QFile file(QString::fromLocal8Bit(qgetenv("FONTCONFIG_FILE")));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    const QRegularExpression accepted(QStringLiteral("<acceptfont>.*?<string>([^<]+)</string>"),
-                                      QRegularExpression::DotMatchesEverythingOption);
-    return accepted.match(QString::fromUtf8(file.readAll())).captured(1);
-}
-
 TEST(DungeonWindowCaptions, EveryCaptionFitsItsPlace) {
     LoadedWindow loaded;
-    const QString onlyFont = onlyFamily();
+    const QString onlyFont = onlyFontFamily();
     int measured = 0;
     for (const QLabel* label : loaded.window->findChildren<QLabel*>()) {
         SCOPED_TRACE(label->objectName().toStdString());

@@ -1,13 +1,14 @@
 // Every caption of every window against its place, in the fonts of this run. CTest runs this
-// program once with the fonts installed and once for each font alone (KELVARN_TEST_FONT
-// names it, and a fontconfig file hides every other font), so a font that is wider than the
-// windows were drawn for shows as a caption that does not fit.
+// program once with the fonts installed and once for each font alone (a fontconfig file
+// hides every other font), so a font that is wider than the windows were drawn for shows as
+// a caption that does not fit.
 #include "EveryWindow.h"
 #include "propedit/Look.h"
 #include "tests/support/CaptionFit.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <algorithm>
 
 namespace {
 
@@ -15,14 +16,17 @@ class CaptionsFit : public testing::TestWithParam<EveryWindowCase> {};
 
 TEST_P(CaptionsFit, NoCaptionIsCut) {
     useClassicLook();
-    const QString alone = qEnvironmentVariable("KELVARN_TEST_FONT");
+    const QString alone = onlyFontFamily();
+    const QString family = QFontInfo(QApplication::font()).family();
     if (!alone.isEmpty()) {
-        if (!QFontDatabase::families().contains(alone))
+        // Qt may add the foundry ("Nimbus Sans [urw]") and its generic names ("Serif").
+        const QStringList families = QFontDatabase::families();
+        if (!std::any_of(families.begin(), families.end(),
+                         [&alone](const QString& f) { return f.startsWith(alone); }))
             GTEST_SKIP() << alone.toStdString() << " is not installed";
         // Only then does this run say anything about that font.
-        ASSERT_EQ(QFontDatabase::families(), QStringList{alone});
+        ASSERT_TRUE(family.startsWith(alone)) << family.toStdString();
     }
-    const QString family = QFontInfo(QApplication::font()).family();
     RecordProperty("font", family.toStdString());
 
     const ShownWindow shown(GetParam());

@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -101,4 +103,13 @@ void PrintTo(const ClippedCaption& clipped, std::ostream* out) {
     *out << clipped.control.toStdString() << " \"" << clipped.text.toStdString() << "\" needs "
          << clipped.needed.width() << "x" << clipped.needed.height() << " pixels, has "
          << clipped.room.width() << "x" << clipped.room.height();
+}
+
+QString onlyFontFamily() {
+    QFile file(QString::fromLocal8Bit(qgetenv("FONTCONFIG_FILE")));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression accepted(QStringLiteral("<acceptfont>.*?<string>([^<]+)</string>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+    return accepted.match(QString::fromUtf8(file.readAll())).captured(1);
 }

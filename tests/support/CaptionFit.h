@@ -23,3 +23,8 @@ struct ClippedCaption {
 std::vector<ClippedCaption> clippedCaptions(const QWidget* window);
 
 void PrintTo(const ClippedCaption& clipped, std::ostream* out);
+
+// The one family this run's fonts are cut down to by a fontconfig file made from
+// tests/support/fonts-alone.conf.in (named by FONTCONFIG_FILE), or nothing when the run has
+// the installed fonts.
+QString onlyFontFamily();
