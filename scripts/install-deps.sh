@@ -11,8 +11,10 @@ packages=(
   xvfb xauth xdotool xclip openbox x11-utils x11-apps imagemagick
   time
   e2fsprogs  # chattr, for the test of saving over an immutable file
-  # The fonts the caption tests measure, each alone and together.
-  fonts-dejavu-core fonts-urw-base35
+  # The fonts the caption tests measure, each alone and together: the package's own font
+  # (Liberation Sans, metric-compatible with the fonts the windows were drawn for), Debian's
+  # default and the URW stand-in.
+  fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   # The package test: lintian as Debian checks packages, the AppStream and desktop entry
   # validators.
   lintian appstream desktop-file-utils
