@@ -29,8 +29,9 @@ void RecordTable::setCell(int record, int field, std::string_view text) {
     const std::size_t index = indexOf(record, field);
     Span& span = m_spans[index];
     if (span.length != apart && text.size() <= span.length) {
-        // The old text's bytes belong to this cell alone: the new one takes their place.
-        text.copy(m_text.data() + span.offset, text.size());
+        // The old text's bytes belong to this cell alone: the new one takes their place
+        // (moved, since it may be a part of them).
+        std::char_traits<char>::move(m_text.data() + span.offset, text.data(), text.size());
         span.length = static_cast<std::uint32_t>(text.size());
         return;
     }

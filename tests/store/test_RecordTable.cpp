@@ -111,7 +111,8 @@ TEST(RecordTable, ShowAndStoreTouchOneRecordFromItsFirstField) {
 
 // Cells share one text buffer: a shorter text takes the old one's place, a longer one goes
 // to the end, and past the buffer's limit a text is kept apart. Whatever the order of
-// edits, every cell reads back what was last set into it and nothing else changes.
+// edits, also of a cell's text (or a part of it) into a cell, every cell reads back what was last
+// set into it and nothing else changes.
 TEST(RecordTable, EveryCellKeepsItsLastTextThroughShorterLongerAndOversizedEdits) {
     for (const std::size_t limit : {std::size_t{0}, std::size_t{40}, RecordTable::maxPackedText}) {
         SCOPED_TRACE(limit);
@@ -125,8 +126,18 @@ TEST(RecordTable, EveryCellKeepsItsLastTextThroughShorterLongerAndOversizedEdits
             step = step * 1103515245u + 12345u;
             const int record = static_cast<int>((step >> 8) % 4);
             const int field = static_cast<int>((step >> 12) % 3);
-            const std::string& text = texts[(step >> 16) % texts.size()];
-            table.setCell(record, field, text);
+            std::string text = texts[(step >> 16) % texts.size()];
+            const std::string& own = expected[static_cast<std::size_t>(record * 3 + field)];
+            if (round % 5 == 4 && !own.empty()) { // the cell's own text less its first byte
+                text = own.substr(1);
+                table.setCell(record, field, table.cell(record, field).substr(1));
+            } else if (round % 3 == 2) { // another cell's text, as the table's own view
+                const int from = static_cast<int>((step >> 20) % 12);
+                text = expected[static_cast<std::size_t>(from)];
+                table.setCell(record, field, table.cell(from / 3, from % 3));
+            } else {
+                table.setCell(record, field, text);
+            }
             expected[static_cast<std::size_t>(record * 3 + field)] = text;
             for (int r = 0; r <= 3; ++r)
                 for (int f = 0; f <= 2; ++f)
