@@ -18,10 +18,14 @@ namespace {
 
 const QString lastFolderKey = QStringLiteral("LastFolder");
 
-StartFolder refuse(const QString& problem) {
+void tellOnStandardError(const QString& problem) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                  problem.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+StartFolder refuse(const QString& problem) {
+    tellOnStandardError(problem);
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(), problem);
     return {QString(), badStartStatus};
 }
@@ -93,40 +97,119 @@ StartFolder chooseFolder(QSettings& remembered) {
     return {check.folder, 0};
 }
 
-StartFolder findStartFolder(const ProgramStart& program, int argc, char* argv[]) {
-    QCommandLineParser parser;
+namespace {
+
+// What the command line asks for, decided without a display.
+struct StartPlan final {
+    enum Kind { Help, Version, Refuse, Ask, Use } kind;
+    QString problem{};
+    FolderCheck folder{};
+};
+
+void addStartOptions(QCommandLineParser& parser, const ProgramStart& program) {
     parser.setApplicationDescription(program.description);
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption chooseOption(
+    parser.addOption(QCommandLineOption(
         QStringLiteral("choose-folder"),
         QStringLiteral("Ask for the folder with the folder chooser, starting in the one "
-                       "chosen last time."));
-    parser.addOption(chooseOption);
+                       "chosen last time.")));
     parser.addPositionalArgument(program.folderSyntax, program.folderHelp,
                                  QStringLiteral("[%1]").arg(program.folderSyntax));
+}
 
+StartPlan planStart(QCommandLineParser& parser, const ProgramStart& program, int argc,
+                    char* argv[]) {
     if (!parser.parse(argumentTexts(argc, argv)))
-        return refuse(parser.errorText());
+        return {StartPlan::Refuse, parser.errorText()};
     if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
+        return {StartPlan::Help};
     if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+        return {StartPlan::Version};
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)
-        return refuse(QStringLiteral("only one folder can be given, not %1").arg(folders.size()));
-    if (parser.isSet(chooseOption)) {
+        return {StartPlan::Refuse,
+                QStringLiteral("only one folder can be given, not %1").arg(folders.size())};
+    if (parser.isSet(QStringLiteral("choose-folder"))) {
         if (!folders.isEmpty())
-            return refuse(
-                QStringLiteral("--choose-folder asks for the folder; do not name one too"));
-        return ask();
+            return {StartPlan::Refuse,
+                    QStringLiteral("--choose-folder asks for the folder; do not name one too")};
+        return {StartPlan::Ask};
     }
     if (!folders.isEmpty())
-        return use(checkFolder(argumentBytes(folders.first(), argc, argv)));
+        return {StartPlan::Use, {}, checkFolder(argumentBytes(folders.first(), argc, argv))};
     if (program.byDefault == DefaultFolder::CurrentFolder)
-        return use(currentFolder());
+        return {StartPlan::Use, {}, currentFolder()};
     const FolderCheck own = programFolder();
     if (own.usable() && isInstallFolder(own.folder))
+        return {StartPlan::Ask};
+    return {StartPlan::Use, {}, own};
+}
+
+// True when the toolkit may find a display: one is named in the environment, or the
+// platform is chosen (the offscreen one needs none).
+bool displayNamed(int argc, char* argv[]) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "-display") == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<int> answerBeforeDisplay(const ProgramStart& program, int argc, char* argv[]) {
+    // Qt Core alone reads the command line; the help text names the program from it.
+    int coreArgc = argc;
+    const QCoreApplication core(coreArgc, argv);
+    QCommandLineParser parser;
+    addStartOptions(parser, program);
+    const StartPlan plan = planStart(parser, program, argc, argv);
+    if (plan.kind == StartPlan::Help) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (plan.kind == StartPlan::Version) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    // With a display the toolkit takes its own options first and the message box shows
+    // what is wrong; without one, standard error is the only place to tell it.
+    if (displayNamed(argc, argv))
+        return std::nullopt;
+    QString problem;
+    if (plan.kind == StartPlan::Refuse)
+        problem = plan.problem;
+    else if (plan.kind == StartPlan::Ask)
+        problem = QStringLiteral("the folder chooser needs a display; name the game folder "
+                                 "on the command line");
+    else if (!plan.folder.usable())
+        problem = plan.folder.problem;
+    else
+        problem = QStringLiteral("no display to show the window on (DISPLAY is not set); "
+                                 "kelvarn-data works with the game's data from a shell");
+    tellOnStandardError(problem);
+    return badStartStatus;
+}
+
+StartFolder findStartFolder(const ProgramStart& program, int argc, char* argv[]) {
+    QCommandLineParser parser;
+    addStartOptions(parser, program);
+    const StartPlan plan = planStart(parser, program, argc, argv);
+    switch (plan.kind) {
+    case StartPlan::Help:
+        parser.showHelp(0);
+    case StartPlan::Version:
+        parser.showVersion();
+    case StartPlan::Refuse:
+        return refuse(plan.problem);
+    case StartPlan::Ask:
         return ask();
-    return use(own);
+    case StartPlan::Use:
+        break;
+    }
+    return use(plan.folder);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QSettings;
 
@@ -37,6 +38,12 @@ inline constexpr int badStartStatus = 2;
 // and then only the remembered choice.
 // The arguments are those the toolkit leaves after taking its own (-platform, ...).
 StartFolder findStartFolder(const ProgramStart& program, int argc, char* argv[]);
+
+// Answers before any application object, so without a display: --help and --version print
+// and give status 0; and when no display is named, a command line or folder that cannot be
+// used, or one that would need the folder chooser, is told on standard error and gives the
+// bad start status. Nothing when the program goes on to its window.
+std::optional<int> answerBeforeDisplay(const ProgramStart& program, int argc, char* argv[]);
 
 // Asks for the game folder with the desktop's folder chooser, starting in the folder chosen
 // last time, and remembers the new choice in `remembered`. Cancel gives no folder and

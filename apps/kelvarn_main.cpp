@@ -6,20 +6,24 @@
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    // No display name: Qt would append it to every window caption, and the captions are the
+    // Named before anything runs: the help, version and problems name the program. No
+    // display name: Qt would append it to every window caption, and the captions are the
     // game's own ("Kelvarn Editor"). Message boxes take the application name instead.
-    QApplication::setApplicationName(QStringLiteral("Kelvarn"));
-    QApplication::setApplicationVersion(QStringLiteral(KELVARN_VERSION));
+    QCoreApplication::setApplicationName(QStringLiteral("Kelvarn"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVARN_VERSION));
+    const ProgramStart program{
+        QStringLiteral("Switches the options of a Kelvarn game and edits its tables."),
+        QStringLiteral("GAME-FOLDER"),
+        QStringLiteral("The game's folder; without one, the folder of this program file."),
+        DefaultFolder::ProgramFolder};
+    if (const auto ended = answerBeforeDisplay(program, argc, argv))
+        return *ended;
+
+    QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("kelvarn"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/propedit/Kelvarn.xpm")));
 
-    const StartFolder start = findStartFolder(
-        {QStringLiteral("Switches the options of a Kelvarn game and edits its tables."),
-         QStringLiteral("GAME-FOLDER"),
-         QStringLiteral("The game's folder; without one, the folder of this program file."),
-         DefaultFolder::ProgramFolder},
-        argc, argv);
+    const StartFolder start = findStartFolder(program, argc, argv);
     if (!start.found())
         return start.exitStatus;
 
