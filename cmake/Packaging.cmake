@@ -3,19 +3,21 @@
 #   cmake --install build --prefix /usr/local    # programs, manual pages, menu entries, icons
 #   cd build && cpack -G DEB                     # kelvarn_<version>_<arch>.deb
 #
-# The programs install as kelvarn and kelvarn-dungeon-editor, names no other package takes;
-# the build keeps their own names. Started from the menu, each asks for the game's folder.
+# The programs install as kelvarn, kelvarn-dungeon-editor and kelvarn-data, names no other
+# package takes; the build keeps their own names. Started from the menu, each windowed one
+# asks for the game's folder.
 
 set(KELVARN_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
 install(PROGRAMS $<TARGET_FILE:Kelvarn> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME kelvarn)
 install(PROGRAMS $<TARGET_FILE:dungeon-editor> DESTINATION ${CMAKE_INSTALL_BINDIR}
   RENAME kelvarn-dungeon-editor)
+install(PROGRAMS $<TARGET_FILE:kelvarn-data> DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The compiler's notes (.comment) are of no use in an installed program; a stripped install
 # (cpack, cmake --install --strip) strips the programs as Debian's own packaging does.
 find_program(KELVARN_OBJCOPY NAMES objcopy)
 find_program(KELVARN_STRIP NAMES strip)
-foreach(program kelvarn kelvarn-dungeon-editor)
+foreach(program kelvarn kelvarn-dungeon-editor kelvarn-data)
   install(CODE "
     set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
     if(CMAKE_INSTALL_DO_STRIP)
@@ -28,7 +30,7 @@ foreach(program kelvarn kelvarn-dungeon-editor)
 endforeach()
 
 # Manual pages, compressed as Debian installs them.
-foreach(page kelvarn.1 kelvarn-dungeon-editor.1)
+foreach(page kelvarn.1 kelvarn-dungeon-editor.1 kelvarn-data.1)
   set(compressed ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page}.gz)
   add_custom_command(OUTPUT ${compressed}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packaging
@@ -45,6 +47,9 @@ add_custom_command(OUTPUT ${changelog}
 add_custom_target(package_docs ALL DEPENDS ${KELVARN_DOCS} ${changelog})
 install(FILES ${KELVARN_PACKAGING_DIR}/copyright ${changelog}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvarn)
+# Completion of kelvarn-data's commands and options, loaded by bash when first needed.
+install(FILES ${KELVARN_PACKAGING_DIR}/bash-completion/kelvarn-data
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${KELVARN_PACKAGING_DIR}/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kelvarn)
 
@@ -77,7 +82,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 The properties editor switches the game's options and edits its tables\n\
 (new player defaults, levels, drinks, mixed drinks, armor, weapons and\n\
 monsters) in the game's folder; the dungeon editor shows a dungeon file\n\
-as a coloured grid. Started from the menu, each asks for the game's folder.")
+as a coloured grid. Started from the menu, each asks for the game's folder.\n\
+kelvarn-data lists the backups of those files from a shell, with no display.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${KELVARN_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)

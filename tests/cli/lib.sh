@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the command-line tests, sourced by each tests/cli/test_*.sh. The programs run
 # as a sysop runs them over SSH: no display, no platform chosen for Qt, and the user's
 # folders in a scratch folder of the test's own.

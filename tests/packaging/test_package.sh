@@ -35,7 +35,7 @@ fi
 
 root=$e2e_tmp/root
 timeout 120 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
-programs=("$root/usr/bin/kelvarn" "$root/usr/bin/kelvarn-dungeon-editor")
+programs=("$root/usr/bin/kelvarn" "$root/usr/bin/kelvarn-dungeon-editor" "$root/usr/bin/kelvarn-data")
 for program in "${programs[@]}"; do
     [ -x "$program" ] || fail "$program is missing"
     dynamic=$(timeout 20 readelf -d "$program")
@@ -57,7 +57,8 @@ for size in 16 24 32 48 64 128 256; do
     done
 done
 for file in icons/hicolor/scalable/apps/kelvarn.svg icons/hicolor/scalable/apps/kelvarn-dungeon-editor.svg \
-    man/man1/kelvarn.1.gz man/man1/kelvarn-dungeon-editor.1.gz doc/kelvarn/copyright \
+    man/man1/kelvarn.1.gz man/man1/kelvarn-dungeon-editor.1.gz man/man1/kelvarn-data.1.gz \
+    bash-completion/completions/kelvarn-data doc/kelvarn/copyright \
     doc/kelvarn/changelog.Debian.gz; do
     [ -f "$root/usr/share/$file" ] || fail "/usr/share/$file is missing"
 done
@@ -71,6 +72,26 @@ timeout 60 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.
 grep -q '^Exec=kelvarn --choose-folder$' "$root/usr/share/applications/kelvarn.desktop" ||
     fail "the menu entry does not ask for the folder"
 note "desktop entries and metadata valid"
+
+# The unpacked kelvarn-data with no display: its manual page renders without a warning, its
+# completion file offers its commands, and it reads the demo folder.
+data=${programs[2]}
+if command -v man >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 timeout 60 man --warnings -l \
+        "$root/usr/share/man/man1/kelvarn-data.1.gz" 2>&1 >/dev/null) || fail "man cannot render kelvarn-data(1)"
+    [ -z "$warnings" ] || fail "kelvarn-data(1) renders with warnings: $warnings"
+fi
+offered=$(timeout 20 bash -c 'source "$1"; COMP_WORDS=(kelvarn-data h); COMP_CWORD=1
+    _init_completion() { cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]};
+        words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; }
+    _kelvarn_data; echo "${COMPREPLY[*]}"' _ "$root/usr/share/bash-completion/completions/kelvarn-data") ||
+    fail "the completion file does not load"
+[ "$offered" = history ] || fail "the completion offers '$offered' for 'h'"
+listed=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME="$e2e_tmp/state" timeout 20 \
+    "$data" --game "$KELVARN_SOURCE/scripts/demo-data" history --json) ||
+    fail "the unpacked kelvarn-data history failed"
+[ "$(tr -d ' \n' <<<"$listed")" = "[]" ] || fail "kelvarn-data history lists: $listed"
+note "kelvarn-data: manual page, completion and the program work unpacked"
 
 # Both unpacked programs on a demo game folder named on the command line, started from
 # another folder; nothing is written before the operator does something.

@@ -1,0 +1,15 @@
+#include "cli/DataProgram.h"
+
+#include <QByteArrayList>
+#include <QCoreApplication>
+
+int main(int argc, char* argv[]) {
+    // Qt Core alone: the program runs over SSH and from cron, where there is no display.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kelvarn-data"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVARN_VERSION));
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    return runDataProgram(arguments);
+}

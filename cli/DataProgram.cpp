@@ -1,0 +1,166 @@
+#include "DataProgram.h"
+
+#include "Commands.h"
+#include "Console.h"
+#include "store/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <span>
+
+namespace {
+
+// One command of the program: its name, what --help lists for it, and how it runs.
+struct Command final {
+    const char* name;
+    const char* summary;
+    int (*run)(const CommandCall& call);
+};
+
+// The commands in the order --help lists them.
+const Command commands[] = {
+    {"history", "lists the backups of the game folder, newest first", runHistory},
+};
+
+std::span<const Command> knownCommands() {
+    return commands;
+}
+
+const Command* commandNamed(const QString& name) {
+    for (const Command& command : knownCommands())
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
+QString commandList() {
+    QString list = QStringLiteral("\nCommands:\n");
+    for (const Command& command : knownCommands())
+        list += QStringLiteral("  %1  %2\n")
+                    .arg(QLatin1String(command.name), -10)
+                    .arg(QLatin1String(command.summary));
+    list += QStringLiteral("\n'%1 COMMAND --help' tells more of a command.\n"
+                           "Exit status: 0 done, 2 wrong use or a bad game folder, 3 a file "
+                           "could not be read or written.\n")
+                .arg(QCoreApplication::applicationName());
+    return list;
+}
+
+QString tryHelp() {
+    return QStringLiteral("Try '%1 --help'.").arg(QCoreApplication::applicationName());
+}
+
+// The bytes of the argument that decodes to the text: a folder is used by the name the
+// system gave, since not every name decodes to text and back unchanged.
+QByteArray bytesOf(const QString& text, const QByteArrayList& arguments) {
+    for (const QByteArray& argument : arguments)
+        if (QFile::decodeName(argument) == text)
+            return argument;
+    return QFile::encodeName(text);
+}
+
+} // namespace
+
+CommandCall::CommandCall(QString name, QStringList arguments, FolderCheck folder)
+    : m_name(std::move(name)), m_arguments(std::move(arguments)), m_folder(std::move(folder)) {}
+
+std::optional<int> CommandCall::parse(QCommandLineParser& parser, const QString& syntax,
+                                      const QString& description) const {
+    parser.setApplicationDescription(description);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Tells how to use this command."));
+    parser.addOption(help);
+    if (!parser.parse(m_arguments))
+        return wrongUse(parser.errorText());
+    if (parser.isSet(help)) {
+        // Qt's own help names the program alone; a command's usage line names the command.
+        QString text = parser.helpText();
+        const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
+        text.replace(0, firstLineEnd,
+                     QStringLiteral("Usage: %1 [--game FOLDER] %2 %3")
+                         .arg(QCoreApplication::applicationName(), m_name, syntax)
+                         .trimmed());
+        Console::out(text);
+        return Done;
+    }
+    return std::nullopt;
+}
+
+std::optional<DataFolder> CommandCall::gameFolder() const {
+    if (!m_folder.usable()) {
+        Console::problem(m_folder.problem);
+        return std::nullopt;
+    }
+    return DataFolder(m_folder.folder);
+}
+
+int CommandCall::wrongUse(const QString& problem) const {
+    Console::problem(m_name + QStringLiteral(": ") + problem);
+    Console::errLine(
+        QStringLiteral("Try '%1 %2 --help'.").arg(QCoreApplication::applicationName(), m_name));
+    return WrongUse;
+}
+
+int runDataProgram(const QByteArrayList& arguments) {
+    QStringList texts;
+    for (const QByteArray& argument : arguments)
+        texts << QFile::decodeName(argument);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Works with the data of a Kelvarn game from a shell, without a display."));
+    // Options after the command's name are the command's own.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Tells how to use the program."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Tells the program's version."));
+    const QCommandLineOption game(
+        {QStringLiteral("g"), QStringLiteral("game")},
+        QStringLiteral("The game's folder; without it $KELVARN_GAME, else the current folder."),
+        QStringLiteral("FOLDER"));
+    parser.addOptions({help, version, game});
+    parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("What to do (below)."),
+                                 QStringLiteral("COMMAND [ARGUMENTS]"));
+
+    if (!parser.parse(texts)) {
+        Console::problem(parser.errorText());
+        Console::errLine(tryHelp());
+        return WrongUse;
+    }
+    if (parser.isSet(help)) {
+        Console::out(parser.helpText() + commandList());
+        return Done;
+    }
+    if (parser.isSet(version)) {
+        Console::out(QCoreApplication::applicationName() + QLatin1Char(' ') +
+                     QCoreApplication::applicationVersion() + QLatin1Char('\n'));
+        return Done;
+    }
+    const QStringList rest = parser.positionalArguments();
+    if (rest.isEmpty()) {
+        Console::problem(QStringLiteral("no command was given"));
+        Console::errLine(tryHelp());
+        return WrongUse;
+    }
+    const Command* command = commandNamed(rest.first());
+    if (!command) {
+        Console::problem(QStringLiteral("'%1' is no command").arg(rest.first()));
+        Console::errLine(tryHelp());
+        return WrongUse;
+    }
+
+    FolderCheck folder;
+    if (parser.isSet(game))
+        folder = checkFolder(bytesOf(parser.value(game), arguments));
+    else if (const QByteArray fromEnvironment = qgetenv("KELVARN_GAME"); !fromEnvironment.isEmpty())
+        folder = checkFolder(fromEnvironment);
+    else
+        folder = currentFolder();
+
+    // The command's parser sees its name where a program's name would stand.
+    QStringList commandArguments = rest;
+    commandArguments.first() =
+        QCoreApplication::applicationName() + QLatin1Char(' ') + rest.first();
+    return command->run(CommandCall(rest.first(), commandArguments, folder));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/FolderPath.h"
+
+#include <QByteArrayList>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class DataFolder;
+
+// What a command is handed: its own arguments and the game folder the command line chose.
+class CommandCall final {
+public:
+    CommandCall(QString name, QStringList arguments, FolderCheck folder);
+
+    const QString& name() const { return m_name; }
+
+    // Parses the command's arguments with its options and their help. Nothing when the
+    // command goes on; otherwise the status to end with (--help printed, or wrong use told).
+    std::optional<int> parse(QCommandLineParser& parser, const QString& syntax,
+                             const QString& description) const;
+
+    // The game folder, or nothing after telling why it cannot be used (exit WrongUse). Asked
+    // only once the command's arguments are known good, so --help works anywhere.
+    std::optional<DataFolder> gameFolder() const;
+
+    // Tells a wrong use of the command on standard error; gives WrongUse.
+    int wrongUse(const QString& problem) const;
+
+private:
+    QString m_name;
+    QStringList m_arguments;
+    FolderCheck m_folder;
+};
+
+// Runs `kelvarn-data [--game FOLDER] COMMAND [ARGUMENTS]` and gives the exit status. The
+// arguments are the program's own as bytes (argument 0 is the program), since a folder's name
+// need not be UTF-8.
+int runDataProgram(const QByteArrayList& arguments);
