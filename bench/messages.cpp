@@ -32,8 +32,15 @@ double median(std::vector<double> values) {
 // A defaults file whose third line is the bad field.
 void writeDefaults(const QString& folder, const std::string& badField) {
     std::string bytes;
-    for (int line = 1; line <= 26; ++line)
-        bytes += (line == 3 ? badField : " " + std::to_string(line)) + "\r\n";
+    for (int line = 1; line <= 26; ++line) {
+        if (line == 3) {
+            bytes += badField;
+        } else {
+            bytes += ' ';
+            bytes += std::to_string(line);
+        }
+        bytes += "\r\n";
+    }
     QFile file(QDir(folder).filePath(QStringLiteral("Defaults.dat")));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=

@@ -43,6 +43,14 @@ CellKind itemKind(int number) {
     return CellKind::Item;
 }
 
+// "M84": built by appending, as GCC 12 warns wrongly (its bug 105329) about a short literal
+// put in front of a string.
+std::string caption(char letter, int number) {
+    std::string text(1, letter);
+    text += std::to_string(number);
+    return text;
+}
+
 } // namespace
 
 std::string dungeonName(std::int32_t number) {
@@ -87,11 +95,11 @@ DungeonCell decodeCellLine(std::string_view line, int cellNumber) {
     case CellKind::Empty:
         break;
     case CellKind::Monster:
-        cell.caption = "M" + std::to_string(cell.number);
+        cell.caption = caption('M', cell.number);
         cell.colour = CellColor::green;
         break;
     case CellKind::Item:
-        cell.caption = "I" + std::to_string(cell.number);
+        cell.caption = caption('I', cell.number);
         cell.colour = CellColor::blue;
         break;
     case CellKind::Exit:

@@ -69,7 +69,9 @@ Rounded roundedSize(double value) {
     const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
     const std::size_t e = scientific.find('e'); // "d.dddddddddddddde+XX"
     Rounded rounded;
-    rounded.digits = std::string(1, scientific[0]) + std::string(scientific.substr(2, e - 2));
+    // Appended rather than concatenated, which GCC 12 warns about wrongly (its bug 105329).
+    rounded.digits.assign(1, scientific[0]);
+    rounded.digits += scientific.substr(2, e - 2);
     const std::string_view power = scientific.substr(e + 1);
     std::from_chars(power.data() + (power[0] == '+' ? 1 : 0), power.data() + power.size(),
                     rounded.exponent);

@@ -24,14 +24,6 @@ private:
     QString m_previous;
 };
 
-// "L1" to "L<count>", each with CR LF.
-std::string numberedLines(int count, int first = 1) {
-    std::string bytes;
-    for (int k = first; k < first + count; ++k)
-        bytes += "L" + std::to_string(k) + "\r\n";
-    return bytes;
-}
-
 LineTable tableOf(std::vector<std::string> lines) {
     LineTable table;
     for (std::size_t k = 0; k < lines.size() && k < table.size(); ++k)
@@ -42,7 +34,7 @@ LineTable tableOf(std::vector<std::string> lines) {
 LineTable numberedTable(int count) {
     std::vector<std::string> lines;
     for (int k = 1; k <= count; ++k)
-        lines.push_back("L" + std::to_string(k));
+        lines.push_back(std::string(1, 'L').append(std::to_string(k)));
     return tableOf(lines);
 }
 
@@ -76,20 +68,20 @@ TEST_F(DungeonFolder, ReadsLineEndsAndTheEndMark) {
         LineTable lines;
         int linesFound;
     } cases[] = {
-        {"CR LF", numberedLines(100), numberedTable(100), 100},
+        {"CR LF", numberedLines("L", 100), numberedTable(100), 100},
         {"lone CR", "a\rb\r\nc\r", tableOf({"a", "b", "c"}), 3},
         {"LF inside a line", "a\nb\r\nc\n\r\n", tableOf({"a\nb", "c\n"}), 2},
         {"last line without line end", "a\r\nb", tableOf({"a", "b"}), 2},
-        {"150 lines", numberedLines(150), numberedTable(100), 100},
-        {"byte 26 after line 100", numberedLines(100) + "\x1a" + numberedLines(5, 101),
+        {"150 lines", numberedLines("L", 150), numberedTable(100), 100},
+        {"byte 26 after line 100", numberedLines("L", 100) + "\x1a" + numberedLines("L", 5, 101),
          numberedTable(100), 100},
         {"byte 26 inside line 3",
          "L1\r\nL2\r\nL\x1a"
          "3\r\n" +
-             numberedLines(97, 4),
+             numberedLines("L", 97, 4),
          tableOf({"L1", "L2", "L"}), 3},
-        {"byte 26 first", "\x1a" + numberedLines(100), LineTable{}, 0},
-        {"short file", numberedLines(7), numberedTable(7), 7},
+        {"byte 26 first", std::string("\x1a").append(numberedLines("L", 100)), LineTable{}, 0},
+        {"short file", numberedLines("L", 7), numberedTable(7), 7},
         {"empty file", "", LineTable{}, 0},
         {"empty lines", "\r\n\r\nabc\r\n", tableOf({"", "", "abc"}), 3},
         {"every byte but CR and 26", everyByte + "\r\n", tableOf({everyByte}), 1},
@@ -230,7 +222,7 @@ TEST_F(DungeonFolder, MissingFileSetsOnlyTheCaption) {
 // When the file is gone by the second reading, the cells show the new dungeon and the line
 // table stays as it was.
 TEST_F(DungeonFolder, SecondReadingFailureKeepsTheCells) {
-    folder.write("Dungeon_3.dat", numberedLines(100));
+    folder.write("Dungeon_3.dat", numberedLines("L", 100));
     RecordingView view;
     view.afterWidth = [&](int cell) {
         if (cell == 100)
@@ -249,9 +241,9 @@ TEST_F(DungeonFolder, ShortFileLoadsWhatItHasAndSaysHowShortItIs) {
     } cases[] = {
         {"empty", "", "Dungeon_3.dat has 0 lines; 100 were expected"},
         {"one line", "R..|x00A", "Dungeon_3.dat has 1 line; 100 were expected"},
-        {"99 lines", numberedLines(98) + "R..|x00A\r\n",
+        {"99 lines", numberedLines("L", 98) + "R..|x00A\r\n",
          "Dungeon_3.dat has 99 lines; 100 were expected"},
-        {"cut by byte 26", numberedLines(40) + "\x1a" + numberedLines(60),
+        {"cut by byte 26", numberedLines("L", 40) + "\x1a" + numberedLines("L", 60),
          "Dungeon_3.dat has 40 lines; 100 were expected"},
     };
     for (const auto& c : cases) {
@@ -267,7 +259,7 @@ TEST_F(DungeonFolder, ShortFileLoadsWhatItHasAndSaysHowShortItIs) {
     }
     // The monster of the 99th line shows; the 100th cell is empty.
     RecordingView view;
-    folder.write("Dungeon_3.dat", numberedLines(98) + "R..|x00A\r\n");
+    folder.write("Dungeon_3.dat", numberedLines("L", 98) + "R..|x00A\r\n");
     loadFailure(view);
     EXPECT_EQ(view.calls[1 + 4 * 98], "99 text M65");
     EXPECT_EQ((*view.lines)[98], "R..|x00A");

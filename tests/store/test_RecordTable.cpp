@@ -19,17 +19,10 @@ public:
     std::vector<std::string> texts;
 };
 
-std::string numberedLines(int count) {
-    std::string bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += "line " + std::to_string(i) + "\r\n";
-    return bytes;
-}
-
 TEST(RecordTable, LoadsRecordMajorAndSavesTheSameRangeOnly) {
     TempFolder folder;
     // 52 lines of armor, an empty line among them, and two lines more than the range.
-    std::string bytes = numberedLines(52) + "extra 1\r\nextra 2\r\n";
+    std::string bytes = numberedLines("line ", 52) + "extra 1\r\nextra 2\r\n";
     bytes.replace(bytes.find("line 7\r\n"), 8, "\r\n");
     folder.write("Armor.dat", bytes);
 
@@ -48,14 +41,14 @@ TEST(RecordTable, LoadsRecordMajorAndSavesTheSameRangeOnly) {
     ASSERT_FALSE(writer.open(folder.pathOf("Armor.dat")));
     table.saveRecords(writer, 1, 13, 1, 4);
     ASSERT_FALSE(writer.close());
-    std::string expected = numberedLines(52);
+    std::string expected = numberedLines("line ", 52);
     expected.replace(expected.find("line 7\r\n"), 8, "\r\n");
     EXPECT_EQ(folder.read("Armor.dat"), expected);
 }
 
 TEST(RecordTable, AShortFileFillsTheRestEmptyAndSaysHowManyLinesItHad) {
     TempFolder folder;
-    folder.write("Armor.dat", numberedLines(30));
+    folder.write("Armor.dat", numberedLines("line ", 30));
     RecordTable table(13, 4);
     table.setCell(13, 4, "stale");
     LineReader reader;
@@ -75,7 +68,7 @@ TEST(RecordFile, SaysWhatWentWrongAndKeepsWhatTheFileHad) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->text(), "Armor.dat: file not found");
 
-    folder.write("Armor.dat", numberedLines(30));
+    folder.write("Armor.dat", numberedLines("line ", 30));
     const FileStatus shortFile = loadRecordFile(table, folder.pathOf("Armor.dat"), armor);
     ASSERT_TRUE(shortFile);
     EXPECT_EQ(shortFile->text(),
@@ -87,7 +80,7 @@ TEST(RecordFile, SaysWhatWentWrongAndKeepsWhatTheFileHad) {
     std::string emptyRest;
     for (int i = 0; i < 22; ++i)
         emptyRest += "\r\n";
-    EXPECT_EQ(folder.read("Armor.dat"), numberedLines(30) + emptyRest);
+    EXPECT_EQ(folder.read("Armor.dat"), numberedLines("line ", 30) + emptyRest);
     EXPECT_FALSE(loadRecordFile(table, folder.pathOf("Armor.dat"), armor));
 }
 

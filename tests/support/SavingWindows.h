@@ -9,6 +9,7 @@
 #include "propedit/frmMonster.h"
 #include "propedit/frmWeapon.h"
 #include "store/DataFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,8 +24,8 @@
 #include <vector>
 
 // Every editor window that writes files, for tests that type into one and save it: the
-// files it writes with their bytes before the test, the box typed into and what is typed
-// at its end, and the button that saves.
+// files it writes with their bytes before the test (in the order it writes and replaces them), the
+// box typed into and what is typed at its end, and the button that saves.
 struct SavingWindow {
     std::string name;
     std::vector<std::pair<std::string, std::string>> files;
@@ -38,22 +39,6 @@ struct SavingWindow {
 
 inline void PrintTo(const SavingWindow& window, std::ostream* out) {
     *out << window.name;
-}
-
-// "<stem>1" CR LF "<stem>2" CR LF ... up to count.
-inline std::string numberedLines(const std::string& stem, int count) {
-    std::string bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += stem + std::to_string(i) + "\r\n";
-    return bytes;
-}
-
-// count numbers from value on, each as the game writes it: a blank, the digits, CR LF.
-inline std::string numberLines(int count, int value) {
-    std::string bytes;
-    for (int i = 0; i < count; ++i)
-        bytes += " " + std::to_string(value + i) + "\r\n";
-    return bytes;
 }
 
 template <typename W> std::unique_ptr<QWidget> loadedWindow(const DataFolder& folder) {
@@ -126,22 +111,21 @@ inline const std::vector<SavingWindow>& savingWindows() {
     return windows;
 }
 
-// Shows the window made on the folder, chooses its first entry where it has a list, and
-// types the case's text at the end of its box. Gives the window, or none (with the failure
-// recorded) when a step did not happen.
-inline std::unique_ptr<QWidget> showAndType(const SavingWindow& window, const DataFolder& folder) {
-    std::unique_ptr<QWidget> form = window.make(folder);
+// Shows the window (again), chooses its first entry where it has a list, and types the
+// case's text at the end of its box. False (with the failure recorded) when a step did not
+// happen.
+inline bool showAndTypeAgain(QWidget* form, const SavingWindow& window) {
     form->show();
-    QApplication::setActiveWindow(form.get());
-    if (!QTest::qWaitForWindowActive(form.get())) {
+    QApplication::setActiveWindow(form);
+    if (!QTest::qWaitForWindowActive(form)) {
         ADD_FAILURE() << window.name << " did not become active";
-        return nullptr;
+        return false;
     }
     if (window.choosesFromList) {
         auto* list = form->findChild<QAbstractItemView*>(QStringLiteral("List1"));
         if (!list || list->model()->rowCount() == 0) {
             ADD_FAILURE() << window.name << " has no entry to choose";
-            return nullptr;
+            return false;
         }
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(0, 0)).center());
@@ -150,11 +134,20 @@ inline std::unique_ptr<QWidget> showAndType(const SavingWindow& window, const Da
     if (!box ||
         (window.saveButton && !form->findChild<QPushButton*>(QLatin1String(window.saveButton)))) {
         ADD_FAILURE() << window.name << " lacks " << window.box << " or its save button";
-        return nullptr;
+        return false;
     }
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, QLatin1String(window.typed));
+    return true;
+}
+
+// Makes the window on the folder, shows it and types into it as above. Gives the window, or
+// none when a step did not happen.
+inline std::unique_ptr<QWidget> showAndType(const SavingWindow& window, const DataFolder& folder) {
+    std::unique_ptr<QWidget> form = window.make(folder);
+    if (!showAndTypeAgain(form.get(), window))
+        return nullptr;
     return form;
 }
 

@@ -43,9 +43,39 @@ std::string crlfLines(std::initializer_list<std::string> lines) {
     return crlfLines(std::vector<std::string>(lines));
 }
 
+// Lines are appended piece by piece: GCC 12 warns wrongly (its bug 105329) about a short
+// literal put in front of a string, as in " " + std::to_string(n), at -O3.
 std::string crlfLines(const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
     return bytes;
+}
+
+std::string numberedLines(std::string_view stem, int count, int first) {
+    std::string bytes;
+    for (int n = first; n < first + count; ++n) {
+        bytes += stem;
+        bytes += std::to_string(n);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::string numberLines(int count, int first) {
+    std::string bytes;
+    for (int n = first; n < first + count; ++n) {
+        bytes += ' ';
+        bytes += std::to_string(n);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::string gameNumber(int value) {
+    std::string text(value < 0 ? 0 : 1, ' ');
+    text += std::to_string(value);
+    return text;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A fresh folder for one test, removed afterwards, with helpers to lay and read files as
@@ -36,6 +37,13 @@ inline void PrintTo(const QStringList& list, std::ostream* out) {
     *out << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
 }
 
-// Lines joined with CR LF after each, as the game's files hold them.
+// The one place tests build the lines of a game file. Each line is ended by CR LF, as the
+// game's files hold them.
 std::string crlfLines(std::initializer_list<std::string> lines);
 std::string crlfLines(const std::vector<std::string>& lines);
+// "<stem>1", "<stem>2", ...: count lines numbered from `first` on.
+std::string numberedLines(std::string_view stem, int count, int first = 1);
+// count numbers from `first` on, one a line, each after a blank: " 10", " 11", ...
+std::string numberLines(int count, int first);
+// A whole number as the game writes it: a blank before one that is not negative.
+std::string gameNumber(int value);
