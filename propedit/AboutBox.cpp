@@ -1,5 +1,7 @@
 #include "AboutBox.h"
 
+#include "Messages.h"
+
 #include "store/Backups.h"
 #include "store/DataFolder.h"
 
@@ -22,5 +24,5 @@ void showAbout(QWidget* parent, const DataFolder& folder) {
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("AboutBox"));
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box.exec();
+    askOperator(box);
 }

@@ -1,5 +1,7 @@
 #include "ChangeGuard.h"
 
+#include "Messages.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,6 +50,6 @@ bool askOverwriteChanged(QWidget* parent, const QStringList& paths) {
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    box.exec();
+    askOperator(box);
     return box.clickedButton() == overwrite;
 }

@@ -3,6 +3,7 @@
 #include "store/CodePage.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QStringList>
@@ -12,10 +13,32 @@ MessageSink& sink() {
     static MessageSink theSink;
     return theSink;
 }
+
+QuestionSink& questionSink() {
+    static QuestionSink theSink;
+    return theSink;
+}
 } // namespace
 
 void setMessageSink(MessageSink newSink) {
     sink() = std::move(newSink);
+}
+
+void setQuestionSink(QuestionSink newSink) {
+    questionSink() = std::move(newSink);
+}
+
+int askOperator(QDialog& question) {
+    if (!questionSink())
+        return question.exec();
+    // Shown as exec() shows it, modal to the whole program, with no answer yet.
+    question.setAttribute(Qt::WA_ShowModal, true);
+    question.setResult(0);
+    question.show();
+    questionSink()(question);
+    if (question.isVisible())
+        question.reject();
+    return question.result();
 }
 
 void tellOperator(QWidget* parent, const QString& text) {

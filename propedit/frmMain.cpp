@@ -307,7 +307,7 @@ void frmMain::askMinimumAge() {
     // The age file holds the game's code page: a character it cannot hold is refused as typed.
     if (auto* field = prompt.findChild<QLineEdit*>())
         field->setValidator(new CodePageValidator(field));
-    const bool accepted = prompt.exec() == QDialog::Accepted;
+    const bool accepted = askOperator(prompt) == QDialog::Accepted;
     m_asking = false;
     // A release of that click that comes only now finds the box no longer pressed.
     m_clickOpenedPrompt = false;

@@ -9,6 +9,7 @@
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
+#include "tests/support/OperatorStandIn.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -260,14 +261,8 @@ const WindowCase windowCases[] = {
 };
 
 class HostileWindowLoad : public testing::TestWithParam<std::tuple<WindowCase, Hostile>>,
-                          private HangGuard {
-protected:
-    void SetUp() override {
-        setMessageSink([this](const QString& text) { messages << text; });
-    }
-    void TearDown() override { setMessageSink({}); }
-    QStringList messages;
-};
+                          private HangGuard,
+                          protected MessageRecorder {};
 
 TEST_P(HostileWindowLoad, OpensFastAndSaysWhatIsWrong) {
     const auto& [window, hostile] = GetParam();

@@ -1,6 +1,7 @@
 #include "Interpose.h"
 #include "propedit/Messages.h"
 #include "store/DataFolder.h"
+#include "tests/support/OperatorStandIn.h"
 #include "tests/support/SavingWindows.h"
 #include "tests/support/TempFolder.h"
 
@@ -44,16 +45,10 @@ std::vector<std::tuple<SavingWindow, Fault>> windowsAndFaults() {
     return cases;
 }
 
-class WindowSaveFaults : public testing::TestWithParam<std::tuple<SavingWindow, Fault>> {
+class WindowSaveFaults : public testing::TestWithParam<std::tuple<SavingWindow, Fault>>,
+                         protected MessageRecorder {
 protected:
-    void SetUp() override {
-        setMessageSink([this](const QString& text) { messages << text; });
-    }
-    void TearDown() override {
-        faults::disarm();
-        setMessageSink({});
-    }
-    QStringList messages;
+    void TearDown() override { faults::disarm(); }
 };
 
 // The save fails: every file it would have written keeps its bytes, nothing is left beside
@@ -84,10 +79,13 @@ TEST_P(WindowSaveFaults, FilesStayTheOperatorIsToldAndTheEditIsKept) {
         EXPECT_EQ(folder.read(name), bytes) << name;
     EXPECT_EQ(folder.entries(), before);
     ASSERT_EQ(messages.size(), 1);
-    bool named = false;
-    for (const auto& [name, bytes] : window.files)
-        named = named || messages[0].contains(QString::fromStdString(name));
-    EXPECT_TRUE(named) << messages[0].toStdString();
+    // The message names the file the fault struck: a window writes its files in the order of
+    // its table row and replaces them in that order (the monster names before their records),
+    // and the faulty writes all fall on the first file, which is written first.
+    const std::size_t struck = fault.call == Call::Rename ? std::size_t(fault.nth - 1) : 0;
+    const QString path = folder.pathOf(window.files[struck].first);
+    EXPECT_TRUE(messages[0].startsWith(path + QLatin1Char(':')))
+        << messages[0].toStdString() << " does not start with " << path.toStdString();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(box->bytes(), typed);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "propedit/Messages.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OperatorStandIn.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,19 +15,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <vector>
-
-// Records what the editors tell the operator instead of showing a modal box.
-class MessageRecorder final {
-public:
-    MessageRecorder() {
-        setMessageSink([this](const QString& text) { messages.push_back(text); });
-    }
-    ~MessageRecorder() { setMessageSink({}); }
-    MessageRecorder(const MessageRecorder&) = delete;
-    MessageRecorder& operator=(const MessageRecorder&) = delete;
-
-    std::vector<QString> messages;
-};
 
 // Makes the window the active one, so focus changes and access keys reach it.
 inline void activate(QWidget* window) {

@@ -1,5 +1,5 @@
 #include "propedit/Messages.h"
-#include "tests/support/QuestionAnswerer.h"
+#include "tests/support/OperatorStandIn.h"
 #include "tests/support/SavingWindows.h"
 #include "tests/support/TempFolder.h"
 
@@ -85,14 +85,7 @@ void PrintTo(const GuardCase& c, std::ostream* out) {
     *out << c.guarded.window.name << ", " << answerName(c.answer);
 }
 
-class ChangeGuardTest : public testing::TestWithParam<GuardCase> {
-protected:
-    void SetUp() override {
-        setMessageSink([this](const QString& text) { messages << text; });
-    }
-    void TearDown() override { setMessageSink({}); }
-    QStringList messages;
-};
+class ChangeGuardTest : public testing::TestWithParam<GuardCase>, protected MessageRecorder {};
 
 // The game changes a file while the window is open: OK asks before overwriting it, naming
 // the file; Cancel (also Escape and the close box, and the default) writes nothing and keeps
@@ -116,20 +109,22 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
         before[name] = folder.read(name);
 
     QString defaultButton;
-    QuestionAnswerer answering([&](QMessageBox* question) {
-        defaultButton = question->defaultButton() ? question->defaultButton()->text() : QString();
+    QuestionAnswerer answering([&](QDialog& question) {
+        auto* box = qobject_cast<QMessageBox*>(&question);
+        ASSERT_TRUE(box);
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         switch (answer) {
         case Answer::Escape:
-            QTest::keyClick(question, Qt::Key_Escape);
+            QTest::keyClick(box, Qt::Key_Escape);
             break;
         case Answer::CloseBox:
-            question->close();
+            box->close();
             break;
         case Answer::Overwrite:
             QuestionAnswerer::pressing(QStringLiteral("&Overwrite"))(question);
             break;
         default:
-            QTest::keyClick(question, Qt::Key_Return); // the default button
+            QTest::keyClick(box, Qt::Key_Return); // the default button
         }
     });
     pressSave(form.get(), window);
@@ -161,6 +156,40 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
             EXPECT_EQ(folder.read(name), before[name]) << name;
     }
 }
+
+class SecondSave : public testing::TestWithParam<SavingWindow>, protected MessageRecorder {};
+
+// The window's own save is no change by another program: typed, saved, shown again, typed
+// and saved again, the second save asks nothing and writes the new text.
+TEST_P(SecondSave, AfterTheWindowsOwnSaveNothingIsAsked) {
+    const SavingWindow& window = GetParam();
+    TempFolder folder;
+    for (const auto& [name, bytes] : window.files)
+        folder.write(name, bytes);
+    QuestionAnswerer answering(QuestionAnswerer::pressing(QStringLiteral("Cancel")));
+    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    ASSERT_TRUE(form);
+    pressSave(form.get(), window);
+    const std::optional<std::string> first = folder.read(window.files.back().first);
+
+    ASSERT_TRUE(showAndTypeAgain(form.get(), window));
+    std::string typed = typedBox(form.get(), window)->bytes();
+    pressSave(form.get(), window);
+
+    EXPECT_TRUE(answering.texts.isEmpty()) << answering.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(form->isVisible(), !window.hidesOnSave);
+    typed.erase(0, typed.find_first_not_of(' '));
+    const std::optional<std::string> second = folder.read(window.files.back().first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first) << "the second save wrote nothing";
+    EXPECT_NE(second->find(typed), std::string::npos) << typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SecondSave, testing::ValuesIn(savingWindows()),
+                         [](const testing::TestParamInfo<SavingWindow>& info) {
+                             return info.param.name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Windows, ChangeGuardTest, testing::ValuesIn(guardCases()),
                          [](const testing::TestParamInfo<GuardCase>& info) {

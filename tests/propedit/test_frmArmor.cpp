@@ -43,13 +43,8 @@ std::string joined(const std::vector<std::string>& lines, std::size_t count) {
     return bytes;
 }
 
-class ArmorEditorTest : public ::testing::Test {
+class ArmorEditorTest : public ::testing::Test, protected MessageRecorder {
 protected:
-    void SetUp() override {
-        setMessageSink([this](const QString& text) { messages << text; });
-    }
-    void TearDown() override { setMessageSink({}); }
-
     // Access keys reach only the active window.
     frmArmor* show() {
         window = slot.show();
@@ -87,7 +82,6 @@ protected:
     }
 
     TempFolder folder;
-    QStringList messages;
     WindowSlot<frmArmor> slot{DataFolder(folder.path())};
     frmArmor* window = nullptr;
 };

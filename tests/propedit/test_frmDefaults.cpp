@@ -231,7 +231,7 @@ TEST_F(DefaultsEditor, FieldsThatAreNoNumberLoadAsZeroAndAreNamedInOneMessage) {
     EXPECT_EQ(shown("txtMinHeight"), QStringLiteral(" 0"));
     EXPECT_EQ(shown("txtMaxCharm"), QStringLiteral(" 20"));
     EXPECT_EQ(shown("txtMaxHeight"), QStringLiteral(" 6.5"));
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     const QString& message = recorder.messages[0];
     EXPECT_TRUE(message.startsWith(folder.pathOf("Defaults.dat") + QStringLiteral(" line 3")))
         << message.toStdString();
@@ -250,7 +250,7 @@ TEST_F(DefaultsEditor, AHugeFieldIsQuotedShortInTheLoadMessage) {
     lines[10] = huge;
     folder.write("Defaults.dat", crlfLines(lines));
     open();
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     const QString& message = recorder.messages[0];
     EXPECT_LT(message.size(), 400) << message.toStdString();
     EXPECT_EQ(message.count(QStringLiteral("\"firstxxx")), 2) << message.toStdString();
@@ -329,7 +329,7 @@ TEST_P(DefaultsTooLargeHeights, OkWritesNothingAndNamesTheBox) {
         EXPECT_TRUE(recorder.messages.empty());
         typeInto(box("txtMinHeight"), text);
     } else {
-        ASSERT_EQ(recorder.messages.size(), 1u);
+        ASSERT_EQ(recorder.messages.size(), 1);
         EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("Defaults.dat line 11: ")) &&
                     recorder.messages[0].contains(quotedStart))
             << recorder.messages[0].toStdString();
@@ -340,7 +340,7 @@ TEST_P(DefaultsTooLargeHeights, OkWritesNothingAndNamesTheBox) {
     EXPECT_EQ(shown("txtMinHeight"), text);
 
     clickOk();
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String("txtMinHeight: ") + quotedStart))
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
@@ -381,7 +381,7 @@ TEST_F(DefaultsEditor, AMissingOrShortFileLoadsZerosAndSaysSoOnce) {
             here.write("Defaults.dat", *c.file);
         WindowSlot<frmDefaults> defaults{DataFolder(here.path())};
         frmDefaults* window = defaults.show();
-        ASSERT_EQ(messages.messages.size(), 1u);
+        ASSERT_EQ(messages.messages.size(), 1);
         EXPECT_TRUE(messages.messages[0].contains(QLatin1String(c.says)))
             << messages.messages[0].toStdString();
         const auto* minHealth = window->findChild<TextBox*>(QStringLiteral("txtMinHealth"));
@@ -416,7 +416,7 @@ TEST_F(DefaultsEditor, AFailedOkKeepsTheWindowTheEditsAndTheOldFile) {
         FileSizeLimit full(10);
         clickOk();
     }
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Defaults.dat")))
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
@@ -432,9 +432,9 @@ TEST_F(DefaultsEditor, AFailedOkKeepsTheWindowTheEditsAndTheOldFile) {
 TEST_F(DefaultsEditor, AFolderInTheFilesPlaceIsLeftAsItIs) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Defaults.dat")));
     frmDefaults* window = open();
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     clickOk();
-    ASSERT_EQ(recorder.messages.size(), 2u);
+    ASSERT_EQ(recorder.messages.size(), 2);
     EXPECT_TRUE(recorder.messages[1].startsWith(folder.pathOf("Defaults.dat")));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(QFileInfo(folder.pathOf("Defaults.dat")).isDir());

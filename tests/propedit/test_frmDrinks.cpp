@@ -21,7 +21,7 @@ std::vector<std::string> drinkLines() {
 std::string mixedDrinksFile() {
     std::string bytes;
     for (int line = 1; line <= 679; ++line)
-        bytes += " " + std::to_string(line % 5) + "\r\n";
+        bytes += crlfLines({gameNumber(line % 5)});
     return bytes;
 }
 
@@ -137,7 +137,7 @@ TEST_F(DrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
         FileSizeLimit full(20);
         QTest::keyClick(first, Qt::Key_Escape);
     }
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Drinks.dat")))
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
@@ -149,7 +149,7 @@ TEST_F(DrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
 
 TEST_F(DrinkEditor, AMissingFileLeavesEmptyBoxesAndSaysSoOnce) {
     open();
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(recorder.messages[0],
               folder.pathOf("Drinks.dat") + QStringLiteral(": file not found"));
     EXPECT_EQ(boxAt(true, 1)->text(), QString());

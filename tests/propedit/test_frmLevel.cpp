@@ -126,7 +126,7 @@ TEST_F(LevelEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) {
 TEST_F(LevelEditor, AMissingOrShortFileLeavesEmptyBoxesAndSaysSoOnce) {
     folder.write("Level.dat", "first\r\nsecond");
     open();
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Level.dat")));
     EXPECT_EQ(boxAt(4440, 10)->text(), QStringLiteral("first"));
     EXPECT_EQ(boxAt(1440, 1)->text(), QStringLiteral("second"));
@@ -137,7 +137,7 @@ TEST_F(LevelEditor, AMissingOrShortFileLeavesEmptyBoxesAndSaysSoOnce) {
     MessageRecorder messages;
     WindowSlot<frmLevel> missing{DataFolder(empty.path())};
     missing.show();
-    ASSERT_EQ(messages.messages.size(), 1u);
+    ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0], empty.pathOf("Level.dat") + QStringLiteral(": file not found"));
     EXPECT_TRUE(empty.entries().isEmpty());
 }
@@ -150,7 +150,7 @@ TEST_F(LevelEditor, AFailedOkKeepsTheWindowTheEditsAndTheOldFile) {
         FileSizeLimit full(20);
         clickOk();
     }
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Level.dat")))
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());

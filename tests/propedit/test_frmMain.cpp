@@ -7,7 +7,7 @@
 #include "propedit/frmMonster.h"
 #include "propedit/frmWeapon.h"
 #include "tests/support/FileSizeLimit.h"
-#include "tests/support/QuestionAnswerer.h"
+#include "tests/support/OperatorStandIn.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -45,14 +45,12 @@ QStringList rowsOf(const QListView* list) {
     return rows;
 }
 
-// Answers the age prompt whenever one is open: types the answer and presses Enter, or
+// Answers the age prompt whenever one is asked: types the answer and presses Enter, or
 // presses Escape when there is no answer. Records what the prompt showed.
 class PromptAnswerer final {
 public:
-    explicit PromptAnswerer(std::optional<QString> answer) : m_answer(std::move(answer)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerIfOpen(); });
-        m_timer.start(5);
-    }
+    explicit PromptAnswerer(std::optional<QString> answer)
+        : m_answer(std::move(answer)), m_answerer([this](QDialog& box) { respond(box); }) {}
 
     int prompts = 0;
     QString title;
@@ -60,11 +58,9 @@ public:
     QString offered;
 
 private:
-    void answerIfOpen() {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->property("answered").toBool())
-            return;
-        dialog->setProperty("answered", true);
+    void respond(QDialog& box) {
+        auto* dialog = qobject_cast<QInputDialog*>(&box);
+        ASSERT_TRUE(dialog) << "a question other than the age prompt";
         ++prompts;
         title = dialog->windowTitle();
         label = dialog->labelText();
@@ -85,7 +81,7 @@ private:
     }
 
     std::optional<QString> m_answer;
-    QTimer m_timer;
+    QuestionAnswerer m_answerer;
 };
 
 template <class W> W* shownWindow() {
@@ -103,16 +99,12 @@ template <class W> int loadedWindows() {
     return count;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected MessageRecorder {
 protected:
-    void SetUp() override {
-        setMessageSink([this](const QString& text) { messages << text; });
-    }
     void TearDown() override {
         window.reset();
         // Editor windows opened by a test are gone with the main window; let Qt finish.
         QApplication::processEvents();
-        setMessageSink({});
     }
 
     frmMain& open() {
@@ -158,7 +150,6 @@ protected:
     }
 
     TempFolder folder;
-    QStringList messages;
     std::unique_ptr<frmMain> window;
 };
 
@@ -697,14 +688,10 @@ TEST_F(MainWindowTest, MixedDrinksOutliveTheDrinkEditorsCloseBox) {
 // licence; it writes nothing.
 TEST_F(MainWindowTest, AboutNamesTheGameFolderAndItsBackupsAndWritesNothing) {
     open();
-    QString title;
-    QuestionAnswerer answerer([&title](QMessageBox* box) {
-        title = box->windowTitle();
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
+    QuestionAnswerer answerer([](QDialog& box) { QTest::keyClick(&box, Qt::Key_Escape); });
     QTest::mouseClick(child<QPushButton>("Command3"), Qt::LeftButton);
     ASSERT_EQ(answerer.texts.size(), 1);
-    EXPECT_EQ(title, QStringLiteral("About ") + QApplication::applicationName());
+    EXPECT_EQ(answerer.titles[0], QStringLiteral("About ") + QApplication::applicationName());
     const QStringList lines = answerer.texts[0].split(QLatin1Char('\n'));
     EXPECT_TRUE(lines[0].contains(QRegularExpression(QStringLiteral(" [0-9]+\\.[0-9]+\\.[0-9]+$"))))
         << lines[0].toStdString();

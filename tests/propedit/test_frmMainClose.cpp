@@ -2,6 +2,7 @@
 #include "propedit/TextBox.h"
 #include "propedit/frmArmor.h"
 #include "propedit/frmMain.h"
+#include "tests/support/OperatorStandIn.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -23,8 +24,8 @@ frmArmor* shownArmorEditor() {
 }
 
 TEST(MainWindowClose, CloseAndTheCloseBoxEndTheProgramWritingNothing) {
-    QStringList messages;
-    setMessageSink([&](const QString& text) { messages << text; });
+    MessageRecorder recorder;
+    const QStringList& messages = recorder.messages;
     for (const bool useCloseBox : {false, true}) {
         SCOPED_TRACE(useCloseBox ? "close box" : "&Close");
         TempFolder folder;
@@ -67,7 +68,6 @@ TEST(MainWindowClose, CloseAndTheCloseBoxEndTheProgramWritingNothing) {
         QApplication::processEvents();
     }
     EXPECT_TRUE(messages.isEmpty());
-    setMessageSink({});
 }
 
 } // namespace

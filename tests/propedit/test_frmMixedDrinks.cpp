@@ -23,7 +23,7 @@ std::vector<std::string> valueLines() {
         lines.push_back(record == 0 ? "header" : "price " + std::to_string(record * 5));
         for (int field = 1; field <= 6; ++field) {
             const int value = (record + field) % 7 - 3;
-            lines.push_back((value < 0 ? "" : " ") + std::to_string(value));
+            lines.push_back(gameNumber(value));
         }
     }
     const char* drinkTwo[] = {" 3", "-1", "0", "", "abc", " 0"};
@@ -204,7 +204,7 @@ TEST_F(MixedDrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
         FileSizeLimit full(100);
         click("Command3");
     }
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Drinks Value.dat")))
         << recorder.messages[0].toStdString();
     EXPECT_TRUE(window->isVisible());
@@ -223,7 +223,7 @@ TEST_F(MixedDrinkEditor, AShortFileLoadsWhatItHasAndSaysSoOnce) {
     lines.resize(7 * 2 + 3); // ends inside drink 2
     folder.write("Drinks Value.dat", crlfLines(lines));
     open();
-    ASSERT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Drinks Value.dat")));
     EXPECT_EQ(shown(), fieldsOf(1));
     click("Command1");

@@ -3,7 +3,7 @@
 #include "propedit/WindowSlot.h"
 #include "propedit/frmMonster.h"
 #include "tests/support/FileSizeLimit.h"
-#include "tests/support/QuestionAnswerer.h"
+#include "tests/support/OperatorStandIn.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -55,13 +55,8 @@ std::string groupsFile(const std::vector<Monster>& list, const char* firstLine =
     return bytes;
 }
 
-class MonsterEditorTest : public ::testing::Test {
+class MonsterEditorTest : public ::testing::Test, protected MessageRecorder {
 protected:
-    void SetUp() override {
-        setMessageSink([this](const QString& text) { messages << text; });
-    }
-    void TearDown() override { setMessageSink({}); }
-
     void lay(const std::vector<Monster>& list, const char* firstLine = "stale line") {
         folder.write("Monster Names.dat", namesFile(list));
         folder.write("New Monster.dat", groupsFile(list, firstLine));
@@ -105,7 +100,6 @@ protected:
     }
 
     TempFolder folder;
-    QStringList messages;
     WindowSlot<frmMonster> slot{DataFolder(folder.path())};
     frmMonster* window = nullptr;
 };
@@ -296,11 +290,10 @@ TEST_F(MonsterEditorTest, TheShortFileMessageCountsTheMissingFieldsOfTheFirstSho
         TempFolder caseFolder;
         caseFolder.write("Monster Names.dat", namesFile(c.list));
         caseFolder.write("New Monster.dat", c.groups);
-        QStringList told;
-        setMessageSink([&told](const QString& text) { told << text; });
+        messages.clear();
         WindowSlot<frmMonster> editor{DataFolder(caseFolder.path())};
         editor.show();
-        EXPECT_EQ(told, QStringList{caseFolder.path() + QLatin1Char('/') + c.says});
+        EXPECT_EQ(messages, QStringList{caseFolder.path() + QLatin1Char('/') + c.says});
     }
 }
 

@@ -47,13 +47,8 @@ QStringList record(const std::vector<std::string>& lines, int r) {
     return texts;
 }
 
-class WeaponEditorTest : public ::testing::Test {
+class WeaponEditorTest : public ::testing::Test, protected MessageRecorder {
 protected:
-    void SetUp() override {
-        setMessageSink([this](const QString& text) { messages << text; });
-    }
-    void TearDown() override { setMessageSink({}); }
-
     frmWeapon* show() {
         window = slot.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
@@ -75,7 +70,6 @@ protected:
     void pressAccessKey(Qt::Key key) const { ::pressAccessKey(QApplication::focusWidget(), key); }
 
     TempFolder folder;
-    QStringList messages;
     WindowSlot<frmWeapon> slot{DataFolder(folder.path())};
     frmWeapon* window = nullptr;
 };
