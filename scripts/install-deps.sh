@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool xclip openbox x11-utils x11-apps imagemagick
   time
   e2fsprogs  # chattr, for the test of saving over an immutable file
+  locales    # a German locale's definition, built by a test that puts the C library's decimal point at a comma
   # The fonts the caption tests measure, each alone and together: the package's own font
   # (Liberation Sans, metric-compatible with the fonts the windows were drawn for), Debian's
   # default and the URW stand-in.

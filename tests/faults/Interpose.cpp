@@ -1,9 +1,13 @@
+// The C library's open() is an inline wrapper when checked calls are on; the real function is
+// taken over here, so this file sees the plain declarations.
+#undef _FORTIFY_SOURCE
 #include "Interpose.h"
 
 #include <QFile>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -22,7 +26,7 @@ struct Countdown {
 };
 
 std::string watched;
-std::array<Countdown, 4> countdowns;
+std::array<Countdown, 5> countdowns;
 bool halfWrites = false;
 
 Countdown& countdownOf(faults::Call call) {
@@ -143,6 +147,82 @@ int rename(const char* from, const char* to) {
     if ((inWatched(from) || inWatched(to)) && shouldFail(faults::Call::Rename))
         return -1;
     return real(from, to);
+}
+
+// Openings that may write or create; the mode is passed on only where the call has one.
+static bool opensForWriting(int flags) {
+    return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
+}
+
+static mode_t modeOf(int flags, va_list args) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+}
+
+static int openWatched(const char* name, int folder, const char* path, int flags, mode_t mode) {
+    using Open = int (*)(const char*, int, ...);
+    using OpenAt = int (*)(int, const char*, int, ...);
+    if (path && opensForWriting(flags) && (folder == AT_FDCWD || path[0] == '/') &&
+        inWatched(path) && shouldFail(faults::Call::OpenForWriting))
+        return -1;
+    if (folder == -2)
+        return next<Open>(name)(path, flags, mode);
+    return next<OpenAt>(name)(folder, path, flags, mode);
+}
+
+static int makeTemporary(const char* name, char* pattern, int flags, bool withFlags) {
+    if (inWatched(pattern) && shouldFail(faults::Call::OpenForWriting))
+        return -1;
+    if (withFlags)
+        return next<int (*)(char*, int)>(name)(pattern, flags);
+    return next<int (*)(char*)>(name)(pattern);
+}
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWatched("open", -2, path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWatched("open64", -2, path, flags, mode);
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWatched("openat", folder, path, flags, mode);
+}
+
+int openat64(int folder, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWatched("openat64", folder, path, flags, mode);
+}
+
+int mkstemp(char* pattern) {
+    return makeTemporary("mkstemp", pattern, 0, false);
+}
+
+int mkstemp64(char* pattern) {
+    return makeTemporary("mkstemp64", pattern, 0, false);
+}
+
+int mkostemp(char* pattern, int flags) {
+    return makeTemporary("mkostemp", pattern, flags, true);
+}
+
+int mkostemp64(char* pattern, int flags) {
+    return makeTemporary("mkostemp64", pattern, flags, true);
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {

@@ -8,7 +8,9 @@
 // framework's and the toolkit's own file work goes through untouched.
 namespace faults {
 
-enum class Call { Write, Fdatasync, Rename, Linkat };
+// OpenForWriting counts every opening of a file for writing or the making of a new one
+// (open, openat, mkstemp and their 64-bit forms).
+enum class Call { Write, Fdatasync, Rename, Linkat, OpenForWriting };
 
 // Watches the folder and zeroes the counts; an empty path stops watching.
 void watch(const QString& folder);

@@ -81,6 +81,8 @@ protected:
 };
 
 const Fault singleFaults[] = {
+    // Refused as a file no one may write is refused, whoever runs the test.
+    {"OpeningForWriting", Call::OpenForWriting, 1, EACCES},
     {"FirstWrite", Call::Write, 1, ENOSPC},
     {"WriteInTheMiddle", Call::Write, 2, EIO},
     {"FlushToDisk", Call::Fdatasync, 1, EIO},

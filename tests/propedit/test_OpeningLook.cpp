@@ -76,6 +76,19 @@ INSTANTIATE_TEST_SUITE_P(StatusAndDefaults, StartOfText, testing::ValuesIn(start
                              return name;
                          });
 
+// While it lives, the text cursor does not blink; the flash time the program had comes back
+// however the test ends.
+class SteadyCursor final {
+public:
+    SteadyCursor() { QApplication::setCursorFlashTime(0); }
+    ~SteadyCursor() { QApplication::setCursorFlashTime(m_flashTime); }
+    SteadyCursor(const SteadyCursor&) = delete;
+    SteadyCursor& operator=(const SteadyCursor&) = delete;
+
+private:
+    const int m_flashTime = QApplication::cursorFlashTime();
+};
+
 // The focus mark is what tells the focused control from the same control without the focus.
 class FocusMark : public testing::TestWithParam<EveryWindowCase> {};
 
@@ -84,8 +97,7 @@ TEST_P(FocusMark, TheControlFocusedAtOpeningShowsIt) {
     layGameFiles(folder);
     MessageRecorder messages;
     // A box marks its focus with its cursor; it must not blink out while pictured.
-    const int flashTime = QApplication::cursorFlashTime();
-    QApplication::setCursorFlashTime(0);
+    const SteadyCursor steady;
     const std::unique_ptr<QWidget> window = GetParam().open(DataFolder(folder.path()));
     window->show();
     activate(window.get());
@@ -102,7 +114,6 @@ TEST_P(FocusMark, TheControlFocusedAtOpeningShowsIt) {
     const QImage without = focused->grab().toImage();
     EXPECT_NE(withFocus, without) << focused->objectName().toStdString()
                                   << " looks the same with and without the focus";
-    QApplication::setCursorFlashTime(flashTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, FocusMark, testing::ValuesIn(everyWindow()), everyWindowName);

@@ -264,6 +264,20 @@ TEST(FileFingerprint, EveryChangeShows) {
              ::utimensat(AT_FDCWD, path(f).constData(), times, 0);
          },
          true},
+        {"same bytes, time changed in its nanoseconds only",
+         [&](const TempFolder& f) {
+             struct stat old {};
+             ::stat(path(f).constData(), &old);
+             struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+             times[1].tv_nsec = old.st_mtim.tv_nsec == 1 ? 2 : 1;
+             ::utimensat(AT_FDCWD, path(f).constData(), times, 0);
+             struct stat now {};
+             ::stat(path(f).constData(), &now);
+             EXPECT_EQ(now.st_mtim.tv_sec, old.st_mtim.tv_sec);
+             EXPECT_EQ(now.st_mtim.tv_nsec, times[1].tv_nsec)
+                 << "the file system keeps no nanoseconds";
+         },
+         true},
         {"same bytes and time, another file renamed into place",
          [&](const TempFolder& f) {
              struct stat old {};

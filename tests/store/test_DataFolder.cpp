@@ -171,6 +171,18 @@ const CrowdCase crowdCases[] = {
      "maint.dat",
      1},
     {"AbsentNameIsTheNameAsGiven", {}, "NoBoink.dat", nullptr, 1},
+    {"EveryLetterFromAToZIgnoresItsCase",
+     {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ.DAT"}},
+     "abcdefghijklmnopqrstuvwxyz.dat",
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZ.DAT",
+     1},
+    {"EveryLetterFromZToAIgnoresItsCase",
+     {{"zyxwvutsrqponmlkjihgfedcba.dat"}},
+     "ZYXWVUTSRQPONMLKJIHGFEDCBA.DAT",
+     "zyxwvutsrqponmlkjihgfedcba.dat",
+     1},
+    // The signs beside the letters differ by the same bit as a letter's two cases.
+    {"SignsBesideTheLettersKeepTheirCase", {{"Gang[1]@^.dat"}}, "Gang{1}`~.dat", nullptr, 1},
 };
 
 void PrintTo(const CrowdCase& c, std::ostream* out) {

@@ -83,7 +83,8 @@ TEST(LineReader, OpenReportsMissingFileAndFolder) {
 TEST(LineReader, ValueInputRule) {
     TempFolder folder;
     folder.write("v.dat", std::string("  18 ,21 \r\n") + "\r\n" + "\"x, y\" junk,next\r\n" +
-                              "\tTab \r\n" + "007\r\n" + "last");
+                              "\"no closing quote, the line end closes it\r\n" + "\tTab \r\n" +
+                              "007\r\n" + "last");
     LineReader reader;
     ASSERT_FALSE(reader.open(folder.pathOf("v.dat")));
     EXPECT_EQ(reader.readValue(), "18");
@@ -91,7 +92,10 @@ TEST(LineReader, ValueInputRule) {
     EXPECT_EQ(reader.readValue(), "");
     EXPECT_EQ(reader.readValue(), "x, y");
     EXPECT_EQ(reader.readValue(), "next");
+    EXPECT_EQ(reader.readValue(), "no closing quote, the line end closes it");
+    EXPECT_EQ(reader.lineNumber(), 4);
     EXPECT_EQ(reader.readValue(), "\tTab");
+    EXPECT_EQ(reader.lineNumber(), 5);
     EXPECT_EQ(reader.readValue(), "007");
     EXPECT_EQ(reader.readValue(), "last");
     EXPECT_TRUE(reader.atEnd());

@@ -1,7 +1,10 @@
 #include "store/NumberText.h"
+#include "tests/support/TempFolder.h"
 
 #include <QLocale>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -101,10 +104,50 @@ TEST(NumberText, ReadsBackAsTheNumberItShows) {
     }
 }
 
+// The C library in a German locale, built for the test from the system's locale definitions
+// into a scratch folder: its decimal point is a comma, as printf and strtod then use it.
+class GermanCLocale final {
+public:
+    GermanCLocale() {
+        const std::string built = m_folder.path().toStdString() + "/de_DE.UTF-8";
+        const std::string command =
+            "timeout 60 localedef -i de_DE -f UTF-8 '" + built + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            ADD_FAILURE() << "localedef could not build de_DE.UTF-8 (Debian package locales)";
+            return;
+        }
+        ::setenv("LOCPATH", m_folder.path().toLocal8Bit().constData(), 1);
+        m_active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        EXPECT_TRUE(m_active) << "the C library did not take the built locale";
+    }
+    ~GermanCLocale() {
+        std::setlocale(LC_ALL, "C");
+        ::unsetenv("LOCPATH");
+    }
+    GermanCLocale(const GermanCLocale&) = delete;
+    GermanCLocale& operator=(const GermanCLocale&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    TempFolder m_folder;
+    bool m_active = false;
+};
+
+// Neither Qt's region nor the C library's puts a comma into the game's numbers.
 TEST(NumberText, PointIsAlwaysADotWhateverTheRegion) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(numberText(6.5), " 6.5");
+    {
+        GermanCLocale german;
+        ASSERT_TRUE(german.active());
+        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+        EXPECT_EQ(numberText(6.5), " 6.5");
+        EXPECT_EQ(numberText(-0.25), "-.25");
+        EXPECT_EQ(numberText(1.0 / 3), " .333333333333333");
+        EXPECT_EQ(leadingNumber(" 6.5"), 6.5);
+        EXPECT_EQ(pointNumber("-1.5"), -1.5);
+    }
     QLocale::setDefault(saved);
 }
 

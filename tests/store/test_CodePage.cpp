@@ -1,0 +1,98 @@
+#include "store/CodePage.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The character the C library's own Windows-1252 converter gives the byte, or nothing where
+// that converter finds the byte unassigned.
+std::optional<char32_t> referenceCharacter(unsigned char byte) {
+    const iconv_t converter = iconv_open("UTF-32LE", "CP1252");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "the C library has no Windows-1252 converter";
+        return std::nullopt;
+    }
+    char in[1] = {static_cast<char>(byte)};
+    unsigned char out[4] = {};
+    char* inAt = in;
+    char* outAt = reinterpret_cast<char*>(out);
+    std::size_t inLeft = sizeof in;
+    std::size_t outLeft = sizeof out;
+    const std::size_t done = iconv(converter, &inAt, &inLeft, &outAt, &outLeft);
+    const int error = errno;
+    iconv_close(converter);
+    if (done == static_cast<std::size_t>(-1)) {
+        EXPECT_EQ(error, EILSEQ) << "the converter failed for another reason";
+        return std::nullopt;
+    }
+    EXPECT_EQ(outLeft, 0u);
+    return char32_t(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+}
+
+// A byte of 0x80..0x9F, where Windows-1252 and Latin-1 differ.
+struct HighByte {
+    unsigned char byte;
+    bool unassigned; // one of the five bytes Windows-1252 leaves without a character
+};
+
+void PrintTo(const HighByte& c, std::ostream* out) {
+    char name[8];
+    std::snprintf(name, sizeof name, "0x%02X", c.byte);
+    *out << name;
+}
+
+std::vector<HighByte> highBytes() {
+    std::vector<HighByte> bytes;
+    for (int byte = 0x80; byte <= 0x9F; ++byte) {
+        const bool unassigned =
+            byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+        bytes.push_back({static_cast<unsigned char>(byte), unassigned});
+    }
+    return bytes;
+}
+
+class CodePageHighByte : public testing::TestWithParam<HighByte> {};
+
+// Each byte is shown as the C library's Windows-1252 converter reads it; the five bytes it
+// leaves unassigned show as the C1 control of their own value. Either way the character
+// goes back to the same byte.
+TEST_P(CodePageHighByte, ShowsAsWindows1252AndGoesBackToItsByte) {
+    const HighByte& c = GetParam();
+    const std::string byte(1, static_cast<char>(c.byte));
+    const QString shown = toDisplay(byte);
+    ASSERT_EQ(shown.size(), 1);
+
+    const std::optional<char32_t> reference = referenceCharacter(c.byte);
+    EXPECT_EQ(reference.has_value(), !c.unassigned) << "the converter disagrees about the byte";
+    const char32_t expected = reference.value_or(c.byte);
+    EXPECT_EQ(char32_t(shown[0].unicode()), expected)
+        << std::hex << "U+" << int(shown[0].unicode()) << " instead of U+" << int(expected);
+
+    EXPECT_EQ(fromDisplay(shown), byte);
+    EXPECT_TRUE(fitsCodePage(shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, CodePageHighByte, testing::ValuesIn(highBytes()),
+                         [](const testing::TestParamInfo<HighByte>& info) {
+                             char name[8];
+                             std::snprintf(name, sizeof name, "x%02X", info.param.byte);
+                             return std::string(name);
+                         });
+
+// The Latin-1 characters that share their byte with a character of 0x80..0x9F elsewhere
+// are not taken for it: U+0089 is not the byte 0x89, whose character is the per mille sign.
+TEST(CodePage, RefusesTheC1ControlsOfAssignedBytes) {
+    for (const HighByte& c : highBytes()) {
+        const QString control(QChar(char16_t(c.byte)));
+        EXPECT_EQ(fitsCodePage(control), c.unassigned) << std::hex << int(c.byte);
+    }
+}
+
+} // namespace
