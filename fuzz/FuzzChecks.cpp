@@ -585,14 +585,16 @@ std::string cellLine(std::string_view input) {
         int number = 0;
         for (int n = 1; n <= 256; ++n) {
             if (monster == n) {
-                caption = "M" + std::to_string(n);
+                caption = std::string(1, 'M').append(std::to_string(n));
                 colour = CellColor::green;
                 kind = CellKind::Monster;
                 number = n;
             }
             if (item == n) {
                 kind = n == 1 ? CellKind::Exit : n == 2 ? CellKind::Drop : CellKind::Item;
-                caption = n == 1 ? "Exit" : n == 2 ? "Drop" : "I" + std::to_string(n);
+                caption = n == 1   ? "Exit"
+                          : n == 2 ? "Drop"
+                                   : std::string(1, 'I').append(std::to_string(n));
                 colour = n == 1 ? CellColor::navy : n == 2 ? CellColor::purple : CellColor::blue;
                 number = n;
             }

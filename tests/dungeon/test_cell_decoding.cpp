@@ -162,11 +162,13 @@ TEST(DecodeCellLine, AgreesWithTheScanForEveryPairOfCodes) {
             ColorValue colour = CellColor::window;
             for (int n = 1; n <= 256; ++n) {
                 if (m != 'x' && numberOf(m) == n) {
-                    caption = "M" + std::to_string(n);
+                    caption = std::string(1, 'M').append(std::to_string(n));
                     colour = 0x008000;
                 }
                 if (i != 'x' && numberOf(i) == n) {
-                    caption = n == 1 ? "Exit" : n == 2 ? "Drop" : "I" + std::to_string(n);
+                    caption = n == 1   ? "Exit"
+                              : n == 2 ? "Drop"
+                                       : std::string(1, 'I').append(std::to_string(n));
                     colour = n == 1 ? 0x800000 : n == 2 ? 0x800080 : 0xFF0000;
                 }
             }

@@ -75,8 +75,11 @@ std::vector<Hostile> hostiles(std::size_t hugeLine = hundredMegabytes) {
          [](const TempFolder& f, const std::string& n) {
              std::string bytes;
              bytes.reserve(8'000'000);
-             for (int i = 0; i < 1'000'000; ++i)
-                 bytes += " " + std::to_string(i % 100) + "\r\n";
+             for (int i = 0; i < 1'000'000; ++i) {
+                 bytes += ' ';
+                 bytes += std::to_string(i % 100);
+                 bytes += "\r\n";
+             }
              f.write(n, bytes);
          },
          true, 1'000'000},
