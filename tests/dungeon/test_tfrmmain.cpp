@@ -80,9 +80,12 @@ QColor windowColour() {
     return QApplication::palette("QLineEdit").color(QPalette::Base);
 }
 
-// Where cell k stands in the grid before a load stretches it.
+// Where cell k stands in the grid before a load stretches it: cells 1 to 10 down the first
+// column, 11 to 20 down the second, and so on.
 QRect gridPlace(int k, int width = 56, int height = 21) {
-    return {1 + 64 * ((k - 1) / 10), 87 + 32 * ((k - 1) % 10), width, height};
+    static const int columnLeft[10] = {1, 65, 129, 193, 257, 321, 385, 449, 513, 577};
+    static const int rowTop[10] = {87, 119, 151, 183, 215, 247, 279, 311, 343, 375};
+    return {columnLeft[(k - 1) / 10], rowTop[(k - 1) % 10], width, height};
 }
 
 class DungeonWindow : public testing::Test {

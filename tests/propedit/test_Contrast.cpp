@@ -70,7 +70,10 @@ TEST(TextContrastMeasure, FindsTheTextAndItsBackground) {
     const TextContrast measured = measureTextContrast(picture, picture.rect());
     EXPECT_EQ(measured.background, QColor(53, 53, 53));
     EXPECT_EQ(measured.text, QColor(230, 230, 230));
-    EXPECT_NEAR(measured.ratio, contrastRatio(QColor(230, 230, 230), QColor(53, 53, 53)), 1e-9);
+    // The WCAG contrast of those two greys, worked out apart from the code from their luminances
+    // (0.79129 and 0.03560).
+    EXPECT_NEAR(measured.ratio, 9.8281, 1e-4);
+    EXPECT_NEAR(contrastRatio(QColor(230, 230, 230), QColor(53, 53, 53)), 9.8281, 1e-4);
 
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(contrastRatio(grey, grey), 1.0, 1e-9);

@@ -63,7 +63,9 @@ TEST_F(LevelEditor, LineOneStandsBesideAdditionalLevelsAndLineKPlusOneBesideLeve
         EXPECT_EQ(box->text(), QString::fromStdString(line)) << caption;
         EXPECT_EQ(labelBeside(box), QString::fromStdString(caption));
         // Level 1 is Label1(0); levels 2 to 19 count down from Label1(19).
-        const int labelIndex = k == 1 ? 0 : 21 - k;
+        static const int labelIndexOfLevel[20] = {-1, 0,  19, 18, 17, 16, 15, 14, 13, 12,
+                                                  11, 10, 9,  8,  7,  6,  5,  4,  3,  2};
+        const int labelIndex = labelIndexOfLevel[k];
         const auto* label =
             slot.window()->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(labelIndex));
         EXPECT_EQ(label->text(), QString::fromStdString(caption));
