@@ -9,7 +9,7 @@ namespace {
 // The operator sees "File not found." for a missing dungeon, as the editor always said;
 // any other failure names the file and the system's reason. Both carry the full path.
 [[noreturn]] void fail(const FileError& error, const QString& path) {
-    if (error.reason == "file not found")
+    if (error.kind == FileError::Kind::NotFound)
         throw DungeonError("File not found", path);
     throw DungeonError(error.text(), path);
 }

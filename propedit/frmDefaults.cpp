@@ -241,7 +241,7 @@ void frmDefaults::formLoad() {
                 this->*side->value = value.value_or(0);
                 box->setBytes(numberText(this->*side->value));
                 if (!value && !reader.error())
-                    problems.push_back({fileName,
+                    problems.push_back({FileError::Kind::BadValue, fileName,
                                         quotedForMessage(reader.lastField()) +
                                             " is no whole number from -32768 to 32767, read as 0",
                                         reader.lineNumber(), path.toStdString()});
@@ -252,7 +252,7 @@ void frmDefaults::formLoad() {
                     // Shown as the file has it: OK refuses it until the operator changes it,
                     // so the game's value is never replaced by another one unasked.
                     box->setBytes(field);
-                    problems.push_back({fileName,
+                    problems.push_back({FileError::Kind::BadValue, fileName,
                                         quotedForMessage(field) +
                                             " is too large a height to write back; OK "
                                             "saves nothing until it is changed",
@@ -261,7 +261,7 @@ void frmDefaults::formLoad() {
                 }
                 box->setBytes(numberText(height.value_or(0)));
                 if (!height && !reader.error())
-                    problems.push_back({fileName,
+                    problems.push_back({FileError::Kind::BadValue, fileName,
                                         quotedForMessage(field) + " is no number, read as 0",
                                         reader.lineNumber(), path.toStdString()});
             }
@@ -271,7 +271,8 @@ void frmDefaults::formLoad() {
     if (opened)
         problems.push_back(*opened);
     else if (reader.error())
-        problems.push_back({fileName, "holds fewer than 26 values; the missing ones are 0", 0,
+        problems.push_back({FileError::Kind::EndsEarly, fileName,
+                            "holds fewer than 26 values; the missing ones are 0", 0,
                             path.toStdString()});
     tellOperator(this, problems);
 }

@@ -137,7 +137,7 @@ void frmMonster::formLoad() {
         problems << describe(*names.error());
     if (groupsNotOpened)
         problems << describe(*groupsNotOpened);
-    else if (firstShort > 0 && groups.error()->reason.starts_with("the file ends")) {
+    else if (firstShort > 0 && groups.readPastEnd()) {
         // Monster k takes lines 4k-3 to 4k; the first of them repeats the name and is no field
         // of the record, so the missing ones are counted from the fourth line back.
         const int missing = std::min(fields - 1, firstShort * fields - groups.linesRead());

@@ -87,9 +87,10 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
     const QString runFolder = runFolderOf(gameFolder);
     const QString path = runFolder + QLatin1Char('/') + QString::fromStdString(fileName);
     const auto failed = [&](const QString& why) {
-        return FileError{fileName, "its backup cannot be written to " +
-                                       QFile::encodeName(path).toStdString() + " (" +
-                                       why.toStdString() + ")"};
+        return FileError{FileError::Kind::BackupFailed, fileName,
+                         "its backup cannot be written to " +
+                             QFile::encodeName(path).toStdString() + " (" + why.toStdString() +
+                             ")"};
     };
     const bool newRun = !QFileInfo(runFolder).isDir();
     if (!makeFolder(runFolder))

@@ -158,14 +158,15 @@ FileStatus DataFolder::remove(const std::string& name) const {
     const QString wanted = QString::fromStdString(name);
     const QStringList found = spellingsOf(m_folder, wanted);
     if (found.isEmpty())
-        return FileError{name, "cannot be deleted: file not found", 0, pathOf(name).toStdString()};
+        return FileError{FileError::Kind::NotFound, name, "cannot be deleted: file not found", 0,
+                         pathOf(name).toStdString()};
     for (const QString& file : found) {
         QFile entry(QDir(m_folder).filePath(file));
         // A deleted file can be put back from its backup like a replaced one.
         if (!entry.open(QIODevice::ReadOnly))
-            return FileError{file.toStdString(), "cannot be deleted: its bytes cannot be read "
-                                                 "for the backup (" +
-                                                     entry.errorString().toStdString() + ")"};
+            return FileError{FileError::Kind::BackupFailed, file.toStdString(),
+                             "cannot be deleted: its bytes cannot be read for the backup (" +
+                                 entry.errorString().toStdString() + ")"};
         const QByteArray bytes = entry.readAll();
         entry.close();
         if (FileStatus failed =
@@ -174,7 +175,7 @@ FileStatus DataFolder::remove(const std::string& name) const {
             return failed;
         }
         if (!entry.remove())
-            return FileError{file.toStdString(),
+            return FileError{FileError::Kind::WriteFailed, file.toStdString(),
                              "cannot be deleted (" + entry.errorString().toStdString() + ")", 0,
                              entry.fileName().toStdString()};
     }

@@ -1,5 +1,7 @@
 #include "FileError.h"
 
+#include <cerrno>
+
 std::string FileError::text() const {
     std::string where = fileName;
     if (line > 0)
@@ -16,4 +18,19 @@ std::string quotedForMessage(std::string_view text) {
     return '"' + std::string(text.substr(0, kept)) + ellipsis +
            std::string(text.substr(text.size() - kept)) + "\" (" + std::to_string(text.size()) +
            " characters)";
+}
+
+FileError::Kind fileErrorKindOf(int systemError, FileError::Kind otherwise) {
+    switch (systemError) {
+    case ENOENT:
+        return FileError::Kind::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return FileError::Kind::NoPermission;
+    case EISDIR:
+        return FileError::Kind::NotOrdinaryFile;
+    default:
+        return otherwise;
+    }
 }

@@ -4,9 +4,23 @@
 #include <string>
 #include <string_view>
 
-// Why a file operation failed: the file's name as the operator knows it, the line where it
-// matters (0 when it does not) and the system's reason in words.
+// Why a file operation failed: what kind of failure it was, the file's name as the operator
+// knows it, the line where it matters (0 when it does not) and the system's reason in words.
+// Code tells failures apart by their kind; the reason is only for the operator to read.
 struct FileError final {
+    enum class Kind {
+        NotFound,        // nothing has that name
+        NotOrdinaryFile, // a folder, FIFO, socket or device stands in the file's place
+        NoPermission,    // the system refuses (also a read-only file or file system)
+        EndsEarly,       // the file ends before all the lines that were asked for
+        BadValue,        // a value the game cannot take (no number, out of range)
+        ReadFailed,      // reading failed for another reason
+        WriteFailed,     // writing or replacing failed for another reason (a full disk, ...)
+        BackupFailed,    // the old bytes could not be kept as a backup, so nothing changed
+        NotPutBack,      // a failed save could not put the old file back in its place
+    };
+
+    Kind kind;
     std::string fileName;
     std::string reason;
     int line = 0;
@@ -16,6 +30,10 @@ struct FileError final {
     // "Armor.dat: file not found", "Defaults.dat line 4: not a whole number".
     std::string text() const;
 };
+
+// The kind of a failure the system gave as an errno value, where it has its own kind;
+// otherwise the kind of the step that failed.
+FileError::Kind fileErrorKindOf(int systemError, FileError::Kind otherwise);
 
 // Most file operations give nothing on success and an error on failure.
 using FileStatus = std::optional<FileError>;

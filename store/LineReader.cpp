@@ -22,9 +22,9 @@ FileStatus LineReader::open(const QString& path) {
     m_fileName = QFileInfo(path).fileName();
     m_path = path.toStdString();
     m_file = std::make_unique<QFile>(path);
-    if (std::optional<std::string> refusal = openOrdinaryFile(*m_file)) {
+    if (FileStatus refusal = openOrdinaryFile(*m_file)) {
         m_file.reset();
-        m_error = FileError{m_fileName.toStdString(), std::move(*refusal), 0, m_path};
+        m_error = std::move(refusal);
         return m_error;
     }
     return std::nullopt;
@@ -35,14 +35,13 @@ bool LineReader::isOpen() const {
 }
 
 void LineReader::failPastEnd() {
-    if (!m_error)
-        m_pastEnd = true;
-    fail("the file ends after " + std::to_string(m_linesRead) + " lines");
+    fail(FileError::Kind::EndsEarly,
+         "the file ends after " + std::to_string(m_linesRead) + " lines");
 }
 
-void LineReader::fail(const std::string& reason) {
+void LineReader::fail(FileError::Kind kind, const std::string& reason) {
     if (!m_error)
-        m_error = FileError{m_fileName.toStdString(), reason, m_lineNumber, m_path};
+        m_error = FileError{kind, m_fileName.toStdString(), reason, m_lineNumber, m_path};
 }
 
 // Reads the next chunk into the buffer once every byte of it was used; false at the end.
@@ -57,7 +56,8 @@ bool LineReader::fill() {
     if (got <= 0) {
         m_eof = true;
         if (got < 0)
-            fail("cannot be read (" + m_file->errorString().toStdString() + ")");
+            fail(FileError::Kind::ReadFailed,
+                 "cannot be read (" + m_file->errorString().toStdString() + ")");
         return false;
     }
     m_end = static_cast<std::size_t>(got);

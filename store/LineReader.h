@@ -57,12 +57,12 @@ public:
     int linesRead() const { return m_linesRead; }
     const FileStatus& error() const { return m_error; }
     // True when the failure was reading beyond the end of the file.
-    bool readPastEnd() const { return m_pastEnd; }
+    bool readPastEnd() const { return m_error && m_error->kind == FileError::Kind::EndsEarly; }
 
 private:
     bool fill();
     int peekByte();
-    void fail(const std::string& reason);
+    void fail(FileError::Kind kind, const std::string& reason);
     void failPastEnd();
 
     EndMark m_endMark;
@@ -77,5 +77,4 @@ private:
     int m_linesRead = 0;
     std::string m_lastField;
     FileStatus m_error;
-    bool m_pastEnd = false;
 };

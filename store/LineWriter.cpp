@@ -48,7 +48,8 @@ void LineWriter::flushPending() {
 
 FileStatus LineWriter::finish() {
     if (!m_file) // never opened, or closed already: there is nothing to put in place
-        return m_error ? m_error : FileError{{}, "is not open for writing"};
+        return m_error ? m_error
+                       : FileError{FileError::Kind::WriteFailed, {}, "is not open for writing"};
     flushPending();
     if (!m_error)
         m_error = where(m_file->finish());

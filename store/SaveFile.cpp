@@ -46,6 +46,12 @@ std::string reasonOf(const char* doing, int error) {
     return std::string(doing) + " (" + std::strerror(error) + ")";
 }
 
+// A step of writing that the system refused, of the kind its errno tells.
+FileError writeFailure(const std::string& fileName, const char* doing, int error) {
+    return FileError{fileErrorKindOf(error, FileError::Kind::WriteFailed), fileName,
+                     reasonOf(doing, error)};
+}
+
 // The whole file's bytes, or nothing when it cannot be read.
 std::optional<std::string> bytesOf(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -135,10 +141,12 @@ FileStatus SaveFile::open(const QString& path) {
     struct stat old {};
     p.existed = ::stat(p.target.constData(), &old) == 0;
     if (p.existed && S_ISDIR(old.st_mode))
-        return FileError{m_fileName, "cannot be written: a folder has that name"};
+        return FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
+                         "cannot be written: a folder has that name"};
     // A FIFO, socket or device in the file's place belongs to something else: left alone.
     if (p.existed && !S_ISREG(old.st_mode))
-        return FileError{m_fileName, "cannot be written: it is not an ordinary file"};
+        return FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
+                         "cannot be written: it is not an ordinary file"};
     p.ordinary = p.existed && S_ISREG(old.st_mode);
     const bool ordinary = p.ordinary;
 
@@ -149,10 +157,11 @@ FileStatus SaveFile::open(const QString& path) {
     if (ordinary) {
         own = ::open(p.target.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (own < 0)
-            return FileError{m_fileName, reasonOf("cannot be written", errno)};
+            return writeFailure(m_fileName, "cannot be written", errno);
         if (::geteuid() == 0 && (old.st_mode & 0222) == 0) {
             ::close(own);
-            return FileError{m_fileName, "cannot be written (the file is read-only)"};
+            return FileError{FileError::Kind::NoPermission, m_fileName,
+                             "cannot be written (the file is read-only)"};
         }
     }
 
@@ -171,7 +180,7 @@ FileStatus SaveFile::open(const QString& path) {
         }
         if (own >= 0)
             ::close(own);
-        return FileError{m_fileName, reasonOf("cannot be written", error)};
+        return writeFailure(m_fileName, "cannot be written", error);
     }
     p.temporary = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
 
@@ -216,7 +225,7 @@ FileStatus SaveFile::write(const char* data, std::size_t size) {
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return FileError{m_fileName, reasonOf("cannot be written", errno)};
+            return writeFailure(m_fileName, "cannot be written", errno);
         }
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -233,11 +242,11 @@ FileStatus SaveFile::finish() {
         const int synced = ::fdatasync(p.fd);
 #endif
         if (synced != 0)
-            return FileError{m_fileName, reasonOf("cannot be written", errno)};
+            return writeFailure(m_fileName, "cannot be written", errno);
         const int closed = ::close(p.fd);
         p.fd = -1;
         if (closed != 0)
-            return FileError{m_fileName, reasonOf("cannot be written", errno)};
+            return writeFailure(m_fileName, "cannot be written", errno);
     }
     if (!p.ordinary)
         return std::nullopt;
@@ -247,7 +256,7 @@ FileStatus SaveFile::finish() {
     std::optional<std::string> old = bytesOf(p.target);
     if (!old)
         return FileError{
-            m_fileName,
+            FileError::Kind::BackupFailed, m_fileName,
             reasonOf("cannot be saved: its old bytes cannot be read for the backup", errno)};
     p.oldBytes = std::move(*old);
     p.unchanged =
@@ -267,7 +276,7 @@ FileStatus SaveFile::keepOld() {
         return std::nullopt;
     std::string name = p.temporary.toStdString() + "-old";
     if (::linkat(AT_FDCWD, p.target.constData(), AT_FDCWD, name.c_str(), 0) != 0)
-        return FileError{m_fileName, reasonOf("cannot be replaced", errno)};
+        return writeFailure(m_fileName, "cannot be replaced", errno);
     p.kept = QByteArray::fromStdString(name);
     return std::nullopt;
 }
@@ -281,13 +290,13 @@ FileStatus SaveFile::replace() {
         const int error = writeOver(p.fd, p.newBytes);
         if (error == 0)
             return std::nullopt;
-        FileError failed{m_fileName, reasonOf("cannot be written", error)};
+        FileError failed = writeFailure(m_fileName, "cannot be written", error);
         if (FileStatus notBack = restore())
             failed.reason += "; " + notBack->reason;
         return failed;
     }
     if (::rename(p.temporary.constData(), p.target.constData()) != 0)
-        return FileError{m_fileName, reasonOf("cannot be replaced", errno)};
+        return writeFailure(m_fileName, "cannot be replaced", errno);
     p.temporary.clear();
     return std::nullopt;
 }
@@ -303,14 +312,15 @@ FileStatus SaveFile::restore() {
         if (error == 0)
             return std::nullopt;
         return FileError{
-            m_fileName,
+            FileError::Kind::NotPutBack, m_fileName,
             reasonOf("cannot be put back", error) + "; the old file is kept as " +
                 QFile::encodeName(Backups::ofThisRun().runFolderOf(p.gameFolder)).toStdString() +
                 "/" + m_fileName};
     }
     if (!p.existed) {
         if (::unlink(p.target.constData()) != 0 && errno != ENOENT)
-            return FileError{m_fileName, reasonOf("cannot be put back", errno)};
+            return FileError{FileError::Kind::NotPutBack, m_fileName,
+                             reasonOf("cannot be put back", errno)};
         return std::nullopt;
     }
     if (!p.kept.isEmpty() && ::rename(p.kept.constData(), p.target.constData()) == 0) {
@@ -321,8 +331,9 @@ FileStatus SaveFile::restore() {
     const int error = errno;
     const QString keptName = QFileInfo(QFile::decodeName(p.kept)).fileName();
     p.kept.clear();
-    return FileError{m_fileName, reasonOf("cannot be put back", error) +
-                                     "; the old file is kept as " + keptName.toStdString()};
+    return FileError{FileError::Kind::NotPutBack, m_fileName,
+                     reasonOf("cannot be put back", error) + "; the old file is kept as " +
+                         keptName.toStdString()};
 }
 
 void SaveFile::forget() {
@@ -354,12 +365,14 @@ FileStatus SaveFile::open(const QString& path) {
     QFileInfo info(p.target);
     p.existed = info.exists();
     if (info.isDir())
-        return FileError{m_fileName, "cannot be written: a folder has that name"};
+        return FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
+                         "cannot be written: a folder has that name"};
     if (p.existed && !info.isFile())
-        return FileError{m_fileName, "cannot be written: it is not an ordinary file"};
+        return FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
+                         "cannot be written: it is not an ordinary file"};
     p.file = std::make_unique<QSaveFile>(p.target);
     if (!p.file->open(QIODevice::WriteOnly))
-        return FileError{m_fileName,
+        return FileError{FileError::Kind::WriteFailed, m_fileName,
                          "cannot be written (" + p.file->errorString().toStdString() + ")"};
     return std::nullopt;
 }
@@ -367,8 +380,9 @@ FileStatus SaveFile::open(const QString& path) {
 FileStatus SaveFile::write(const char* data, std::size_t size) {
     if (m_platform->file->write(data, static_cast<qint64>(size)) != static_cast<qint64>(size) ||
         !m_platform->file->flush())
-        return FileError{m_fileName, "cannot be written (" +
-                                         m_platform->file->errorString().toStdString() + ")"};
+        return FileError{FileError::Kind::WriteFailed, m_fileName,
+                         "cannot be written (" + m_platform->file->errorString().toStdString() +
+                             ")"};
     return std::nullopt;
 }
 
@@ -383,14 +397,15 @@ FileStatus SaveFile::keepOld() {
     p.kept = p.target + QStringLiteral(".kelvarn-old");
     QFile::remove(p.kept);
     if (!QFile::copy(p.target, p.kept))
-        return FileError{m_fileName, "cannot be replaced"};
+        return FileError{FileError::Kind::WriteFailed, m_fileName, "cannot be replaced"};
     return std::nullopt;
 }
 
 FileStatus SaveFile::replace() {
     if (!m_platform->file->commit())
-        return FileError{m_fileName, "cannot be replaced (" +
-                                         m_platform->file->errorString().toStdString() + ")"};
+        return FileError{FileError::Kind::WriteFailed, m_fileName,
+                         "cannot be replaced (" + m_platform->file->errorString().toStdString() +
+                             ")"};
     m_platform->committed = true;
     return std::nullopt;
 }
@@ -399,7 +414,7 @@ FileStatus SaveFile::restore() {
     Platform& p = *m_platform;
     QFile::remove(p.target);
     if (p.existed && !QFile::rename(p.kept, p.target))
-        return FileError{m_fileName, "cannot be put back"};
+        return FileError{FileError::Kind::NotPutBack, m_fileName, "cannot be put back"};
     p.kept.clear();
     return std::nullopt;
 }

@@ -48,6 +48,7 @@ struct Hostile {
     bool isAFile;                  // a reader may open it
     std::size_t lines;             // how many lines it holds, when it is a file
     const char* refusal = nullptr; // why a reader refuses what is no file
+    FileError::Kind refusedAs = FileError::Kind::NotOrdinaryFile;
 };
 
 // A case prints as its name in the log.
@@ -98,7 +99,7 @@ std::vector<Hostile> hostiles(std::size_t hugeLine = hundredMegabytes) {
          [](const TempFolder& f, const std::string& n) {
              QFile::link(f.pathOf("gone.dat"), f.pathOf(n));
          },
-         false, 0, "file not found"},
+         false, 0, "file not found", FileError::Kind::NotFound},
         // An ordinary opening of a FIFO waits for a writer for ever; /dev/zero never ends.
         {"AFifo",
          [](const TempFolder& f, const std::string& n) {
@@ -141,6 +142,7 @@ TEST_P(HostileFile, TheReaderGivesItsLinesOrRefusesIt) {
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened->fileName, "Armor.dat");
         EXPECT_EQ(opened->reason, GetParam().refusal);
+        EXPECT_EQ(opened->kind, GetParam().refusedAs);
         EXPECT_TRUE(reader.atEnd());
         EXPECT_EQ(reader.readLine(), "");
         return;
@@ -162,6 +164,7 @@ TEST_P(HostileFile, TheReaderGivesItsLinesOrRefusesIt) {
     }
     reader.readLine();
     ASSERT_TRUE(reader.error());
+    EXPECT_EQ(reader.error()->kind, FileError::Kind::EndsEarly);
     const std::string where = lines == 0 ? "" : " line " + std::to_string(lines);
     EXPECT_EQ(reader.error()->text(),
               "Armor.dat" + where + ": the file ends after " + std::to_string(lines) + " lines");
@@ -197,6 +200,7 @@ TEST_P(HostileFile, TheDataFolderAndASaveTreatItSafely) {
     ASSERT_TRUE(opened);
     ASSERT_TRUE(closed);
     EXPECT_EQ(opened->fileName, "Level.dat");
+    EXPECT_EQ(opened->kind, FileError::Kind::NotOrdinaryFile);
     EXPECT_TRUE(opened->reason == "cannot be written: a folder has that name" ||
                 opened->reason == "cannot be written: it is not an ordinary file")
         << opened->reason;

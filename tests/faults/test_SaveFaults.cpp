@@ -105,6 +105,7 @@ TEST_P(SaveFaults, OneFileStaysAsItWas) {
 
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->fileName, "Armor.dat");
+    EXPECT_EQ(failed->kind, FileError::Kind::WriteFailed);
     EXPECT_NE(failed->reason.find(std::strerror(fault.error)), std::string::npos) << failed->reason;
     EXPECT_EQ(folder.read("Armor.dat"), oldArmor);
     EXPECT_EQ(folder.entries(), before);
@@ -240,11 +241,15 @@ TEST(SaveLimits, PlacesThatCannotTakeTheFileAreReported) {
         const char* path; // inside the folder
         const char* reported;
         const char* reasonPart;
+        FileError::Kind kind;
     };
     const Case cases[] = {
-        {"a folder that is a file", "notafolder/Age.dat", "Age.dat", "Not a directory"},
-        {"a name taken by a folder", "Level.dat", "Level.dat", "folder"},
-        {"a folder that is missing", "missing/Age.dat", "Age.dat", "No such file"},
+        {"a folder that is a file", "notafolder/Age.dat", "Age.dat", "Not a directory",
+         FileError::Kind::WriteFailed},
+        {"a name taken by a folder", "Level.dat", "Level.dat", "folder",
+         FileError::Kind::NotOrdinaryFile},
+        {"a folder that is missing", "missing/Age.dat", "Age.dat", "No such file",
+         FileError::Kind::NotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,6 +264,7 @@ TEST(SaveLimits, PlacesThatCannotTakeTheFileAreReported) {
         ASSERT_TRUE(opened);
         ASSERT_TRUE(closed);
         EXPECT_EQ(opened->fileName, c.reported);
+        EXPECT_EQ(opened->kind, c.kind);
         EXPECT_NE(opened->reason.find(c.reasonPart), std::string::npos) << opened->reason;
         EXPECT_EQ(folder.read("notafolder"), "x\r\n");
         EXPECT_EQ(folder.entries(), before);
@@ -316,6 +322,7 @@ TEST(SaveAsOtherUser, ChildSavesIntoAFolderItMayNotWrite) {
     ASSERT_TRUE(opened);
     ASSERT_TRUE(closed);
     EXPECT_EQ(opened->fileName, "Age.dat");
+    EXPECT_EQ(opened->kind, FileError::Kind::NoPermission);
     EXPECT_NE(opened->reason.find(std::strerror(EACCES)), std::string::npos) << opened->reason;
 }
 

@@ -204,9 +204,11 @@ TEST(SaveBackups, NoBackupNoSave) {
 
     ASSERT_TRUE(saveFailed);
     EXPECT_EQ(saveFailed->fileName, "Armor.dat");
+    EXPECT_EQ(saveFailed->kind, FileError::Kind::BackupFailed);
     EXPECT_EQ(saveFailed->reason.rfind("cannot be saved: its backup cannot be written", 0), 0u)
         << saveFailed->reason;
     ASSERT_TRUE(deleteFailed);
+    EXPECT_EQ(deleteFailed->kind, FileError::Kind::BackupFailed);
     EXPECT_EQ(deleteFailed->reason.rfind("cannot be deleted: its backup", 0), 0u)
         << deleteFailed->reason;
     EXPECT_EQ(game.read("Armor.dat"), "Leather\r\n");

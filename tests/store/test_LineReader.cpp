@@ -64,6 +64,8 @@ TEST(LineReader, ReadingPastTheEndIsAReportedFailure) {
     EXPECT_EQ(reader.readLine(), "");
     ASSERT_TRUE(reader.error());
     EXPECT_EQ(reader.error()->text(), "Armor.dat line 2: the file ends after 2 lines");
+    EXPECT_EQ(reader.error()->kind, FileError::Kind::EndsEarly);
+    EXPECT_TRUE(reader.readPastEnd());
     EXPECT_EQ(reader.linesRead(), 2);
 }
 
@@ -72,12 +74,15 @@ TEST(LineReader, OpenReportsMissingFileAndFolder) {
     LineReader missing;
     ASSERT_TRUE(missing.open(folder.pathOf("Weapon.dat")));
     EXPECT_EQ(missing.error()->text(), "Weapon.dat: file not found");
+    EXPECT_EQ(missing.error()->kind, FileError::Kind::NotFound);
+    EXPECT_FALSE(missing.readPastEnd());
     EXPECT_TRUE(missing.atEnd());
 
     QDir(folder.path()).mkdir(QStringLiteral("Level.dat"));
     LineReader dir;
     ASSERT_TRUE(dir.open(folder.pathOf("Level.dat")));
     EXPECT_EQ(dir.error()->fileName, "Level.dat");
+    EXPECT_EQ(dir.error()->kind, FileError::Kind::NotOrdinaryFile);
 }
 
 TEST(LineReader, ValueInputRule) {

@@ -67,12 +67,14 @@ TEST(RecordFile, SaysWhatWentWrongAndKeepsWhatTheFileHad) {
     const FileStatus missing = loadRecordFile(table, folder.pathOf("Armor.dat"), armor);
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->text(), "Armor.dat: file not found");
+    EXPECT_EQ(missing->kind, FileError::Kind::NotFound);
 
     folder.write("Armor.dat", numberedLines("line ", 30));
     const FileStatus shortFile = loadRecordFile(table, folder.pathOf("Armor.dat"), armor);
     ASSERT_TRUE(shortFile);
     EXPECT_EQ(shortFile->text(),
               "Armor.dat: the file ends after 30 of 52 lines; the rest is empty");
+    EXPECT_EQ(shortFile->kind, FileError::Kind::EndsEarly);
     EXPECT_EQ(table.cell(8, 2), "line 30");
 
     // Saving writes the whole range, the empty rest included.
