@@ -1,17 +1,10 @@
 #include "CellNotes.h"
 
 #include "store/CodePage.h"
-#include "store/DataFolder.h"
-#include "store/LineReader.h"
 
 #include <QStringList>
 
 namespace {
-
-const std::string namesFile = "Monster Names.dat";
-
-// The game keeps at most 256 monsters; a monster code cannot name more.
-constexpr int mostMonsters = 256;
 
 QString whatItShows(const DungeonCell& cell) {
     switch (cell.kind) {
@@ -42,27 +35,6 @@ QString stretch(const DungeonCell& cell) {
 }
 
 } // namespace
-
-MonsterNames MonsterNames::readFrom(const QString& folder) {
-    MonsterNames names;
-    // The same line reading as the dungeon files: CR LF, lone CR, and the byte 26 as the end.
-    LineReader reader(LineReader::EndMark::Byte26);
-    if (reader.open(DataFolder(folder).pathOf(namesFile)))
-        return names;
-    while (static_cast<int>(names.m_names.size()) < mostMonsters && !reader.atEnd()) {
-        std::string name = reader.readLine();
-        if (reader.error())
-            return MonsterNames();
-        names.m_names.push_back(std::move(name));
-    }
-    return names;
-}
-
-const std::string* MonsterNames::nameOf(int monster) const {
-    if (monster < 1 || monster > static_cast<int>(m_names.size()))
-        return nullptr;
-    return &m_names[static_cast<std::size_t>(monster - 1)];
-}
 
 QString cellName(int cellNumber, const DungeonCell& cell) {
     return QStringLiteral("Cell %1: %2").arg(cellNumber).arg(whatItShows(cell));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "DungeonCell.h"
+#include "game/DungeonCell.h"
+#include "game/MonsterFiles.h"
 
 #include <QString>
 #include <string>
@@ -9,22 +10,6 @@
 
 // What a cell holds, told in words for the operator who hovers over it and for a screen
 // reader: the kind and number, the monster's name, the stretch and the line as stored.
-
-// The game's monster names, line n naming monster n, from "Monster Names.dat" beside a
-// dungeon file. A folder without that file, or one whose file cannot be read, has no names;
-// the names only explain the grid, so they never stop a load.
-class MonsterNames final {
-public:
-    MonsterNames() = default;
-    // Reads the names file of the folder, found whatever the case of its letters.
-    static MonsterNames readFrom(const QString& folder);
-
-    // Monster n's name; nullptr when the file has no line n.
-    const std::string* nameOf(int monster) const;
-
-private:
-    std::vector<std::string> m_names;
-};
 
 // "Cell 37: monster 84", "Cell 5: exit", "Cell 100: empty".
 QString cellName(int cellNumber, const DungeonCell& cell);

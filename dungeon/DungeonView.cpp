@@ -33,6 +33,6 @@ void loadDungeon(DungeonView& view, const QString& folder) {
         throw DungeonError(file.fileName() + " has " + std::to_string(found) +
                                (found == 1 ? " line" : " lines") + "; " +
                                std::to_string(cellCount) + " were expected",
-                           file.path());
+                           file.path(), FileError::Kind::EndsEarly);
     }
 }

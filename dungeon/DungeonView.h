@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DungeonCell.h"
-#include "DungeonFile.h"
+#include "game/DungeonCell.h"
+#include "game/DungeonFile.h"
 
 #include <QString>
 #include <cstdint>

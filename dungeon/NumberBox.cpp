@@ -1,6 +1,6 @@
 #include "NumberBox.h"
 
-#include "DungeonCell.h"
+#include "game/DungeonCell.h"
 
 #include <QLineEdit>
 #include <algorithm>

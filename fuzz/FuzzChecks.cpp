@@ -1,6 +1,6 @@
 #include "FuzzChecks.h"
 
-#include "dungeon/DungeonCell.h"
+#include "game/DungeonCell.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
 #include "store/NumberText.h"

@@ -1,5 +1,5 @@
-#include "dungeon/DungeonFile.h"
 #include "dungeon/DungeonView.h"
+#include "game/DungeonFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +118,7 @@ TEST_F(DungeonFolder, OpeningFailures) {
         FAIL() << "a missing file opened";
     } catch (const DungeonError& error) {
         EXPECT_STREQ(error.what(), "File not found");
+        EXPECT_EQ(error.kind(), FileError::Kind::NotFound);
     }
 
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Dungeon_5.dat")));
@@ -126,6 +127,7 @@ TEST_F(DungeonFolder, OpeningFailures) {
         FAIL() << "a folder opened as a dungeon file";
     } catch (const DungeonError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("Dungeon_5.dat", 0), 0u) << error.what();
+        EXPECT_EQ(error.kind(), FileError::Kind::NotOrdinaryFile);
     }
     EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Dungeon_5.dat")});
 }

@@ -1,4 +1,5 @@
 #include "Interpose.h"
+#include "game/MonsterFiles.h"
 #include "store/Backups.h"
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
@@ -45,22 +46,41 @@ FileStatus saveOne(const TempFolder& folder, const std::string& name,
     return writer.close();
 }
 
-// The monster editor's pair: the names and their records, replaced as one.
+// Monsters as the monster editor saves them: monster k is names[k - 1], and its four lines
+// of records are records[4k - 4] (the name again) to records[4k - 1].
 FileStatus savePair(const TempFolder& folder, const std::vector<std::string>& names,
                     const std::vector<std::string>& records) {
-    const DataFolder data(folder.path());
-    LineWriter nameWriter;
-    LineWriter recordWriter;
-    if (FileStatus failed = nameWriter.open(data.pathOf("Monster Names.dat")))
-        return failed;
-    if (FileStatus failed = recordWriter.open(data.pathOf("New Monster.dat")))
-        return failed;
-    for (const std::string& line : names)
-        nameWriter.writeLine(line);
-    for (const std::string& line : records)
-        recordWriter.writeLine(line);
-    LineWriter* both[] = {&nameWriter, &recordWriter};
-    return LineWriter::closeTogether(both);
+    MonsterPair pair{DataFolder(folder.path())};
+    const int count = static_cast<int>(names.size());
+    EXPECT_EQ(records.size(), names.size() * MonsterPair::fields);
+    pair.reset(count);
+    for (int r = 1; r <= count; ++r) {
+        const auto first = static_cast<std::size_t>(r - 1) * MonsterPair::fields;
+        EXPECT_EQ(records[first], names[static_cast<std::size_t>(r - 1)]);
+        for (int f = 1; f <= MonsterPair::fields; ++f)
+            pair.table().setCell(r, f, records[first + static_cast<std::size_t>(f - 1)]);
+    }
+    return pair.write();
+}
+
+struct Monsters {
+    std::vector<std::string> names;
+    std::vector<std::string> records;
+};
+
+// Monsters enough for several writes of the records: 2000 of them make names of less than
+// 64 KiB, written in one piece when the pair is closed, and records of 230 KiB, three pieces
+// of which go out while they are written.
+Monsters manyMonsters(int count = 2000) {
+    Monsters monsters;
+    for (int k = 1; k <= count; ++k) {
+        monsters.names.push_back("monster " + std::to_string(k) + " of the new file");
+        monsters.records.push_back(monsters.names.back());
+        for (int f = 2; f <= MonsterPair::fields; ++f)
+            monsters.records.push_back("field " + std::to_string(f) + " of monster " +
+                                       std::to_string(k) + ", new");
+    }
+    return monsters;
 }
 
 struct Fault {
@@ -172,7 +192,8 @@ TEST_P(PairFaults, BothFilesStayAsTheyWere) {
 
     faults::watch(folder.path());
     faults::failNth(fault.call, fault.nth, EIO);
-    const FileStatus failed = savePair(folder, {"Dragon"}, manyLines("record"));
+    const Monsters monsters = manyMonsters();
+    const FileStatus failed = savePair(folder, monsters.names, monsters.records);
     EXPECT_GE(faults::callsOf(fault.call), fault.nth) << "the save never reached the fault";
     faults::disarm();
 
@@ -220,7 +241,8 @@ TEST(SaveLimits, AFileSizeLimitFailsTheSaveAndKeepsBothFiles) {
     {
         FileSizeLimit limit(100 * 1024);
         single = saveOne(folder, "Armor.dat", manyLines("armor"));
-        pair = savePair(folder, {"Dragon"}, manyLines("record"));
+        const Monsters monsters = manyMonsters();
+        pair = savePair(folder, monsters.names, monsters.records);
     }
     ASSERT_TRUE(single);
     EXPECT_EQ(single->fileName, "Armor.dat");
@@ -396,8 +418,9 @@ TEST_P(CrashMatrix, EveryFileIsWhollyOldOrWhollyNew) {
     TempFolder folder;
     folder.write("Monster Names.dat", oldNames);
     folder.write("New Monster.dat", oldRecords);
-    const std::vector<std::string> newNames = {"Dragon", "Wyrm"};
-    const std::vector<std::string> newRecords = manyLines("record", 4000);
+    const Monsters monsters = manyMonsters(1000);
+    const std::vector<std::string>& newNames = monsters.names;
+    const std::vector<std::string>& newRecords = monsters.records;
 
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);

@@ -14,16 +14,19 @@
 using LineTable = std::array<std::string, cellCount>;
 
 // A dungeon file that could not be read. what() is the description the operator sees,
-// without the closing full stop: "File not found"; path() is the file's full path.
+// without the closing full stop: "File not found"; path() is the file's full path; kind()
+// tells the failures apart.
 class DungeonError final : public std::runtime_error {
 public:
-    DungeonError(const std::string& description, QString path)
-        : std::runtime_error(description), m_path(std::move(path)) {}
+    DungeonError(const std::string& description, QString path, FileError::Kind kind)
+        : std::runtime_error(description), m_path(std::move(path)), m_kind(kind) {}
 
     const QString& path() const { return m_path; }
+    FileError::Kind kind() const { return m_kind; }
 
 private:
     QString m_path;
+    FileError::Kind m_kind;
 };
 
 // One load's access to a dungeon file in a folder: a first reading line by line,

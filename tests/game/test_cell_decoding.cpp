@@ -1,4 +1,4 @@
-#include "dungeon/DungeonCell.h"
+#include "game/DungeonCell.h"
 
 #include <gtest/gtest.h>
 

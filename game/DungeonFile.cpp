@@ -10,8 +10,8 @@ namespace {
 // any other failure names the file and the system's reason. Both carry the full path.
 [[noreturn]] void fail(const FileError& error, const QString& path) {
     if (error.kind == FileError::Kind::NotFound)
-        throw DungeonError("File not found", path);
-    throw DungeonError(error.text(), path);
+        throw DungeonError("File not found", path, error.kind);
+    throw DungeonError(error.text(), path, error.kind);
 }
 
 void openReader(LineReader& reader, const QString& path) {

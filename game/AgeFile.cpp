@@ -1,0 +1,43 @@
+#include "AgeFile.h"
+
+#include "GameFiles.h"
+
+#include "store/LineReader.h"
+#include "store/LineWriter.h"
+
+bool AgeFile::isPresent() const {
+    return m_folder.isPresent(GameFiles::age);
+}
+
+AgeFile::Read AgeFile::read() const {
+    Read read;
+    if (!isPresent())
+        return read;
+    read.present = true;
+    LineReader reader;
+    std::string field;
+    if (!reader.open(m_folder.pathOf(GameFiles::age)) && !reader.atEnd())
+        field = reader.readValue();
+    reader.close();
+    // The game may apply an age this user cannot read: the age stays empty then, so that
+    // nothing that shows it overwrites the file unasked.
+    if (reader.error())
+        read.problem = reader.error();
+    else
+        read.age = std::move(field);
+    return read;
+}
+
+FileStatus AgeFile::write(std::string_view age, const char* newName) const {
+    LineWriter writer;
+    if (FileStatus failed = writer.open(m_folder.pathOf(newName)))
+        return failed;
+    writer.writeLine(age);
+    return writer.close();
+}
+
+FileStatus AgeFile::remove() const {
+    if (!isPresent())
+        return std::nullopt;
+    return m_folder.remove(GameFiles::age);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "store/DataFolder.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The new player defaults, "Defaults.dat": the minimum and maximum of 13 attributes a new
+// player starts with, 26 values one a line, each minimum before its maximum. The heights
+// (values 11 and 12) are numbers with fractions; every other value is a whole number from
+// -32768 to 32767. Values are kept as number text, as the file and the window show them.
+class NewPlayerDefaults final {
+public:
+    static constexpr int valueCount = 26;
+    using Values = std::array<std::string, valueCount>;
+
+    explicit NewPlayerDefaults(DataFolder folder) : m_folder(std::move(folder)) {}
+
+    // "Age", "Charm", ... in the file's order; value k (from 0) is the minimum of attribute
+    // k / 2 when k is even, its maximum when odd.
+    static const std::array<const char*, valueCount / 2>& attributes();
+    // "Min Age", "Max Age", ...: value k's name as the window's boxes are named.
+    static std::string valueName(int index);
+    static bool isHeight(int index);
+
+    struct Read final {
+        Values values;                   // a missing or unreadable value reads as " 0"
+        std::vector<FileError> problems; // values that are no number, a missing or short file
+    };
+    Read read() const;
+
+    // The text the file gets for what was typed: the number the text begins with, a whole
+    // value rounded half to even and held to -32768..32767.
+    static std::string valueToWrite(int index, std::string_view typed);
+    // The first height that is too large to write without changing it, if any.
+    static std::optional<int> unwritableHeight(const Values& typed);
+
+    // Writes the values (as valueToWrite makes them) as the whole file. A height that is too
+    // large is refused before anything is written.
+    FileStatus write(const Values& typed) const;
+
+    QString path() const;
+
+private:
+    DataFolder m_folder;
+};

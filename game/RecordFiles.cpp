@@ -1,0 +1,54 @@
+#include "RecordFiles.h"
+
+#include "GameFiles.h"
+
+const RecordShape& armorShape() {
+    static const RecordShape shape{
+        GameFiles::armor, {1, 13, 1, 4}, 13, 1, 13, {"Armor Name", "Cost", "Weight", "Class"}};
+    return shape;
+}
+
+const RecordShape& weaponShape() {
+    static const RecordShape shape{
+        GameFiles::weapons,
+        {1, 71, 1, 8},
+        76,
+        1,
+        71,
+        {"Name", "Cost", "Weight", "Type", "Use", "Short", "Medium", "Long"}};
+    return shape;
+}
+
+const RecordShape& mixedDrinksShape() {
+    static const RecordShape shape{
+        GameFiles::mixedDrinks,
+        {0, 96, 0, 6},
+        96,
+        1,
+        96,
+        {"Charm", "Constitution", "Dexterity", "Intelligence", "Strength", "Wisdom"}};
+    return shape;
+}
+
+GameRecords::GameRecords(const RecordShape& shape)
+    : m_shape(&shape), m_table(shape.tableRecords, shape.range.lastField) {}
+
+FileStatus GameRecords::read(const DataFolder& folder) {
+    return loadRecordFile(m_table, path(folder), m_shape->range);
+}
+
+FileStatus GameRecords::write(const DataFolder& folder) const {
+    return saveRecordFile(m_table, path(folder), m_shape->range);
+}
+
+TableRows GameRecords::rows() const {
+    TableRows rows;
+    rows.fieldNames.assign(m_shape->fieldNames.begin(), m_shape->fieldNames.end());
+    for (int record = m_shape->firstShown; record <= m_shape->lastShown; ++record) {
+        TableRow row{record, {}};
+        for (int field = 1; field <= static_cast<int>(m_shape->fieldNames.size()); ++field)
+            row.fields.emplace_back(m_table.cell(record, field));
+        rows.rows.push_back(std::move(row));
+    }
+    return rows;
+}
