@@ -3,15 +3,8 @@
 #include "Messages.h"
 #include "TextBox.h"
 
-RecordEditor::RecordEditor(QWidget* window, const DataFolder& folder, std::string fileName,
-                           RecordTable table, const RecordRange& range)
-    : m_window(window), m_folder(folder), m_fileName(std::move(fileName)),
-      m_table(std::move(table)), m_range(range), m_cursor(range.lastRecord) {}
-
-RecordEditor::RecordEditor(QWidget* window, const DataFolder& folder, std::string fileName,
-                           const RecordRange& range)
-    : RecordEditor(window, folder, std::move(fileName),
-                   RecordTable(range.lastRecord, range.lastField), range) {}
+RecordEditor::RecordEditor(QWidget* window, const DataFolder& folder, const RecordShape& shape)
+    : m_window(window), m_folder(folder), m_records(shape), m_cursor(shape.lastShown) {}
 
 // The boxes outlive the table while the window is torn down; a focus change then must not
 // store into it.
@@ -25,8 +18,8 @@ void RecordEditor::setBoxes(QList<TextBox*> boxes) {
 }
 
 void RecordEditor::load() {
-    m_guard.remember({m_folder.pathOf(m_fileName)});
-    const FileStatus failed = loadRecordFile(m_table, m_folder.pathOf(m_fileName), m_range);
+    m_guard.remember({m_records.path(m_folder)});
+    const FileStatus failed = m_records.read(m_folder);
     m_cursor.reset();
     show();
     if (failed)
@@ -35,11 +28,11 @@ void RecordEditor::load() {
 
 void RecordEditor::show() {
     TextBoxList boxes(m_boxes);
-    m_table.showRecord(m_cursor.current(), 1, boxes);
+    showRecord(m_records.table(), m_cursor.current(), 1, boxes);
 }
 
 void RecordEditor::store() {
-    m_table.storeRecord(m_cursor.current(), 1, TextBoxList(m_boxes));
+    storeRecord(m_records.table(), m_cursor.current(), 1, TextBoxList(m_boxes));
 }
 
 void RecordEditor::next() {
@@ -64,7 +57,7 @@ bool RecordEditor::save() {
     store();
     if (!m_guard.mayOverwrite(m_window))
         return false;
-    const FileStatus failed = saveRecordFile(m_table, m_folder.pathOf(m_fileName), m_range);
+    const FileStatus failed = m_records.write(m_folder);
     if (failed)
         tellSaveFailed(m_window, *failed);
     else

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "ChangeGuard.h"
+#include "RecordCursor.h"
 
+#include "game/RecordFiles.h"
 #include "store/DataFolder.h"
-#include "store/RecordCursor.h"
-#include "store/RecordFile.h"
-#include "store/RecordTable.h"
 
 #include <QList>
-#include <string>
 
 class QWidget;
 class TextBox;
@@ -19,11 +17,8 @@ class TextBox;
 // without taking the focus from the box that was typed into.
 class RecordEditor final {
 public:
-    // The cursor runs from 1 to the range's last record; the table may be larger.
-    RecordEditor(QWidget* window, const DataFolder& folder, std::string fileName, RecordTable table,
-                 const RecordRange& range);
-    RecordEditor(QWidget* window, const DataFolder& folder, std::string fileName,
-                 const RecordRange& range);
+    // The cursor runs over the records the shape shows.
+    RecordEditor(QWidget* window, const DataFolder& folder, const RecordShape& shape);
     ~RecordEditor();
     RecordEditor(const RecordEditor&) = delete;
     RecordEditor& operator=(const RecordEditor&) = delete;
@@ -45,14 +40,12 @@ public:
     bool save();
 
     int current() const { return m_cursor.current(); }
-    const RecordTable& table() const { return m_table; }
+    const RecordTable& table() const { return m_records.table(); }
 
 private:
     QWidget* m_window;
     DataFolder m_folder;
-    std::string m_fileName;
-    RecordTable m_table;
-    RecordRange m_range;
+    GameRecords m_records;
     RecordCursor m_cursor;
     QList<TextBox*> m_boxes;
     ChangeGuard m_guard;

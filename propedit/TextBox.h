@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/RecordTable.h"
+#include "TextBoxArray.h"
 
 #include <QLineEdit>
 #include <QList>

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 frmArmor::frmArmor(const DataFolder& folder, QWidget* parent)
-    : QWidget(parent), m_records(this, folder, "Armor.dat", {1, 13, 1, 4}) {
+    : QWidget(parent), m_records(this, folder, armorShape()) {
     setWindowTitle(QStringLiteral("Armor Editor"));
     placeWindowTwips(this, 2115, 1755, 6690, 3360);
     setFixedSize(size());
@@ -17,10 +17,11 @@ frmArmor::frmArmor(const DataFolder& folder, QWidget* parent)
     Command2 = makeButton(this, "Command2", "&Previous", 1920, 240, EnterKey::Clicks);
     Command3 = makeButton(this, "Command3", "&OK", 5160, 240, EnterKey::Clicks);
 
-    Label1 = makeLabel(this, "Label1", "Armor Name", 480, 960, 1215, 255);
-    Label2 = makeLabel(this, "Label2", "Cost", 480, 1440, 1215, 255);
-    Label3 = makeLabel(this, "Label3", "Weight", 480, 1920, 1215, 255);
-    Label4 = makeLabel(this, "Label4", "Class", 480, 2520, 1215, 255);
+    const std::vector<const char*>& captions = armorShape().fieldNames;
+    Label1 = makeLabel(this, "Label1", captions[0], 480, 960, 1215, 255);
+    Label2 = makeLabel(this, "Label2", captions[1], 480, 1440, 1215, 255);
+    Label3 = makeLabel(this, "Label3", captions[2], 480, 1920, 1215, 255);
+    Label4 = makeLabel(this, "Label4", captions[3], 480, 2520, 1215, 255);
     Label5 = makeLabel(this, "Label5", "The lower number the better for class of armor. ", 3360,
                        960, 2535, 2175);
     const auto look = [](QLabel* label, const QColor& colour, double points) {

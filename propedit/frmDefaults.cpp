@@ -7,8 +7,6 @@
 #include "TextBox.h"
 
 #include "store/CodePage.h"
-#include "store/LineReader.h"
-#include "store/LineWriter.h"
 #include "store/NumberText.h"
 
 #include <QLabel>
@@ -17,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-const std::string fileName = "Defaults.dat";
-constexpr int lineCount = 26;
 
 void setBoxLook(TextBox* box) {
     box->setFrame(false);
@@ -53,8 +48,8 @@ struct frmDefaults::Side {
     int spinLeft;
 };
 
+// A row's caption is its attribute's name, in the order of the file's lines.
 struct frmDefaults::Row {
-    const char* caption;
     const char* labelName;
     int labelLeft;
     int labelTop;
@@ -67,22 +62,19 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
     // Row r stands at y = 600 (r - 1); its label 120 lower, except "Wisdom".
     using F = frmDefaults;
     static const Row table[] = {
-        {"Age",
-         "Label1",
+        {"Label1",
          120,
          120,
          615,
          {&F::txtMinAge, &F::MinAge, "txtMinAge", "spinMinAge", 1, 1080, 615, 555, 1800},
          {&F::txtMaxAge, &F::MaxAge, "txtMaxAge", "spinMaxAge", 2, 4560, 615, 555, 3240}},
-        {"Charm",
-         "Label2",
+        {"Label2",
          120,
          720,
          735,
          {&F::txtMinCharm, &F::MinCharm, "txtMinCharm", "SpinButton1", 3, 1080, 615, 555, 1800},
          {&F::txtMaxCharm, &F::MaxCharm, "txtMaxCharm", "SpinButton2", 4, 4560, 735, 495, 3240}},
-        {"Constitution",
-         "Label3",
+        {"Label3",
          120,
          1320,
          855,
@@ -90,8 +82,7 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
           615, 495, 1800},
          {&F::txtMaxConstitution, &F::MaxConstitution, "txtMaxConstitution", "SpinButton4", 6, 4560,
           735, 495, 3240}},
-        {"Dexterity",
-         "Label4",
+        {"Label4",
          120,
          1920,
          735,
@@ -99,23 +90,20 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
           495, 1800},
          {&F::txtMaxDexterity, &F::MaxDexterity, "txtMaxDexterity", "SpinButton6", 8, 4560, 735,
           495, 3240}},
-        {"Health",
-         "Label5",
+        {"Label5",
          120,
          2520,
          735,
          {&F::txtMinHealth, &F::MinHealth, "txtMinHealth", "SpinButton8", 9, 1080, 615, 495, 1800},
          {&F::txtMaxHealth, &F::MaxHealth, "txtMaxHealth", "SpinButton7", 10, 4560, 735, 495,
           3240}},
-        {"Height",
-         "Label13",
+        {"Label13",
          120,
          3120,
          735,
          {&F::txtMinHeight, nullptr, "txtMinHeight", "SpinButton23", 11, 1080, 615, 495, 1800},
          {&F::txtMaxHeight, nullptr, "txtMaxHeight", "SpinButton24", 12, 4560, 735, 495, 3240}},
-        {"Intelligence",
-         "Label7",
+        {"Label7",
          120,
          3720,
          855,
@@ -123,8 +111,7 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
           1080, 615, 495, 1800},
          {&F::txtMaxIntelligence, &F::MaxIntelligence, "txtMaxIntelligence", "SpinButton9", 14,
           4560, 735, 495, 3240}},
-        {"MAXHealth",
-         "Label8",
+        {"Label8",
          120,
          4320,
          855,
@@ -132,8 +119,7 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
           495, 1800},
          {&F::txtMaxMaxHealth, &F::MaxMaxHealth, "txtMaxMaxHealth", "SpinButton11", 16, 4560, 735,
           495, 3240}},
-        {"MAXHitpoints",
-         "Label9",
+        {"Label9",
          120,
          4920,
          975,
@@ -141,8 +127,7 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
           1080, 615, 495, 1800},
          {&F::txtMaxMAXHitpoints, &F::MaxMAXHitpoints, "txtMaxMAXHitpoints", "SpinButton13", 18,
           4560, 735, 495, 3240}},
-        {"Money",
-         "Label10",
+        {"Label10",
          120,
          5520,
          855,
@@ -150,8 +135,7 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
           975, 495, 1800},
          {&F::txtMaxPocketMoney, &F::MaxPocketMoney, "txtMaxPocketMoney", "SpinButton15", 20, 4560,
           975, 495, 3240}},
-        {"Strength",
-         "Label11",
+        {"Label11",
          120,
          6120,
          735,
@@ -159,8 +143,7 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
           1800},
          {&F::txtMaxStrength, &F::MaxStrength, "txtMaxStrength", "SpinButton17", 22, 4560, 735, 495,
           3240}},
-        {"Weight",
-         "Label12",
+        {"Label12",
          120,
          6720,
          735,
@@ -168,8 +151,7 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
           1800},
          {&F::txtMaxWeight, &F::MaxWeight, "txtMaxWeight", "SpinButton19", 24, 4560, 735, 495,
           3240}},
-        {"Wisdom",
-         "Label6",
+        {"Label6",
          240,
          7440,
          735,
@@ -182,13 +164,15 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
 }
 
 frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
-    : QWidget(parent), m_folder(folder) {
+    : QWidget(parent), m_defaults(folder) {
     setWindowTitle(QStringLiteral("New Player Defaults"));
     placeWindowTwips(this, 1425, 405, 7350, 7920);
 
     int y = 0;
     for (const Row& row : rows()) {
-        QLabel* label = makeLabel(this, row.labelName, row.caption, row.labelLeft, row.labelTop,
+        const char* caption =
+            NewPlayerDefaults::attributes()[static_cast<std::size_t>((row.min.line - 1) / 2)];
+        QLabel* label = makeLabel(this, row.labelName, caption, row.labelLeft, row.labelTop,
                                   row.labelWidth, 255);
         fitCaption(label);
         for (const Side* side : {&row.min, &row.max}) {
@@ -198,7 +182,7 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
             this->*side->box = box;
             // Two boxes share the row's label, so a screen reader says which side each is.
             const QString name =
-                QLatin1String(side == &row.min ? "Min " : "Max ") + QLatin1String(row.caption);
+                QString::fromStdString(NewPlayerDefaults::valueName(side->line - 1));
             box->setAccessibleName(name);
             if (side == &row.min)
                 label->setBuddy(box);
@@ -218,63 +202,20 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
     finishLook(this);
 }
 
-// Reads the 26 fields in file order. A field that is no number loads as 0 and is named in
-// the one message shown after the load, as is a missing or short file; nothing is written
-// until OK.
+// Shows the 26 values of the file. A value that is no number shows as 0 and is named in the
+// one message shown after the load, as is a missing or short file; nothing is written until
+// OK.
 void frmDefaults::formLoad() {
-    std::vector<FileError> problems;
-    m_guard.remember({m_folder.pathOf(fileName)});
-    LineReader reader;
-    const QString path = m_folder.pathOf(fileName);
-    const FileStatus opened = reader.open(path);
-    for (const Row& row : rows()) {
+    m_guard.remember({m_defaults.path()});
+    const NewPlayerDefaults::Read read = m_defaults.read();
+    for (const Row& row : rows())
         for (const Side* side : {&row.min, &row.max}) {
             TextBox* box = this->*side->box;
-            if (opened || reader.error()) {
-                if (side->value)
-                    this->*side->value = 0;
-                box->setBytes(numberText(0));
-                continue;
-            }
-            if (side->value) {
-                const std::optional<std::int16_t> value = reader.readInteger();
-                this->*side->value = value.value_or(0);
-                box->setBytes(numberText(this->*side->value));
-                if (!value && !reader.error())
-                    problems.push_back({FileError::Kind::BadValue, fileName,
-                                        quotedForMessage(reader.lastField()) +
-                                            " is no whole number from -32768 to 32767, read as 0",
-                                        reader.lineNumber(), path.toStdString()});
-            } else {
-                const std::string field = reader.readValue();
-                const std::optional<double> height = pointNumber(field);
-                if (height && !fitsNumberText(*height)) {
-                    // Shown as the file has it: OK refuses it until the operator changes it,
-                    // so the game's value is never replaced by another one unasked.
-                    box->setBytes(field);
-                    problems.push_back({FileError::Kind::BadValue, fileName,
-                                        quotedForMessage(field) +
-                                            " is too large a height to write back; OK "
-                                            "saves nothing until it is changed",
-                                        reader.lineNumber()});
-                    continue;
-                }
-                box->setBytes(numberText(height.value_or(0)));
-                if (!height && !reader.error())
-                    problems.push_back({FileError::Kind::BadValue, fileName,
-                                        quotedForMessage(field) + " is no number, read as 0",
-                                        reader.lineNumber(), path.toStdString()});
-            }
+            box->setBytes(read.values[static_cast<std::size_t>(side->line - 1)]);
+            if (side->value)
+                this->*side->value = integerOf(box);
         }
-    }
-    reader.close();
-    if (opened)
-        problems.push_back(*opened);
-    else if (reader.error())
-        problems.push_back({FileError::Kind::EndsEarly, fileName,
-                            "holds fewer than 26 values; the missing ones are 0", 0,
-                            path.toStdString()});
-    tellOperator(this, problems);
+    tellOperator(this, read.problems);
 }
 
 void frmDefaults::spin_clicked(const Side& side, int step) {
@@ -296,10 +237,17 @@ void frmDefaults::spin_clicked(const Side& side, int step) {
 // What the boxes show is what OK writes: each integer box's text is taken into its stored
 // value by the reading an arrow uses, so a number typed without an arrow is not lost.
 void frmDefaults::cmdOk_clicked() {
+    NewPlayerDefaults::Values typed;
     for (const Row& row : rows())
-        for (const Side* side : {&row.min, &row.max}) {
-            TextBox* box = this->*side->box;
-            if (!side->value && !fitsNumberText(leadingNumber(box->bytes()))) {
+        for (const Side* side : {&row.min, &row.max})
+            typed[static_cast<std::size_t>(side->line - 1)] = (this->*side->box)->bytes();
+
+    if (const std::optional<int> height = NewPlayerDefaults::unwritableHeight(typed)) {
+        for (const Row& row : rows())
+            for (const Side* side : {&row.min, &row.max}) {
+                if (side->line != *height + 1)
+                    continue;
+                TextBox* box = this->*side->box;
                 tellOperator(this, toDisplay(box->objectName().toStdString() + ": " +
                                              quotedForMessage(box->bytes()) +
                                              " is too large a height to write; heights stay "
@@ -307,38 +255,29 @@ void frmDefaults::cmdOk_clicked() {
                                        QStringLiteral("\nNothing was saved; the window keeps "
                                                       "your changes."));
                 box->setFocus();
-                return;
             }
-        }
+        return;
+    }
 
-    std::vector<std::string> lines;
     for (const Row& row : rows())
-        for (const Side* side : {&row.min, &row.max}) {
-            const TextBox* box = this->*side->box;
-            if (side->value) {
-                this->*side->value = integerOf(box);
-                lines.push_back(numberText(this->*side->value));
-            } else {
-                lines.push_back(numberText(leadingNumber(box->bytes())));
-            }
-        }
+        for (const Side* side : {&row.min, &row.max})
+            if (side->value)
+                this->*side->value = integerOf(this->*side->box);
 
     if (!m_guard.mayOverwrite(this))
         return;
-    LineWriter writer;
-    writer.open(m_folder.pathOf(fileName));
-    for (int line = 1; line < lineCount; ++line)
-        writer.writeLine(lines[static_cast<std::size_t>(line - 1)]);
-    // The game writes its last default as a print item, with a blank after the digits.
-    writer.writeNumber(MaxWisdom);
-    if (const FileStatus failed = writer.close()) {
+    if (const FileStatus failed = m_defaults.write(typed)) {
         tellSaveFailed(this, *failed);
         return;
     }
     m_guard.saved();
 
     for (const Row& row : rows())
-        for (const Side* side : {&row.min, &row.max})
-            (this->*side->box)->setBytes(lines[static_cast<std::size_t>(side->line - 1)]);
+        for (const Side* side : {&row.min, &row.max}) {
+            const int index = side->line - 1;
+            (this->*side->box)
+                ->setBytes(
+                    NewPlayerDefaults::valueToWrite(index, typed[static_cast<std::size_t>(index)]));
+        }
     hide();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChangeGuard.h"
-#include "store/DataFolder.h"
+#include "game/NewPlayerDefaults.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -28,7 +28,7 @@ private:
     void spin_clicked(const Side& side, int step);
     void cmdOk_clicked();
 
-    DataFolder m_folder;
+    NewPlayerDefaults m_defaults;
     ChangeGuard m_guard;
     QPushButton* cmdOk = nullptr;
 

@@ -5,12 +5,13 @@
 #include "Look.h"
 #include "TextBox.h"
 
+#include "game/LineList.h"
+
 #include <QPushButton>
 #include <QShortcut>
 
 namespace {
 
-const std::string fileName = "Drinks.dat";
 constexpr int lineCount = 16;
 
 struct Place {
@@ -38,7 +39,8 @@ frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
         Text1[place.box] = makeTextBox(this, arrayName("Text1", place.box), place.left ? 120 : 2040,
                                        360 + 480 * (place.row - 1), 1575, 375);
         // The boxes have no labels: a screen reader names each by its line of the file.
-        Text1[place.box]->setAccessibleName(QStringLiteral("Drink %1").arg(place.box + 1));
+        Text1[place.box]->setAccessibleName(QString::fromStdString(
+            LineList::drinks().lineNames()[static_cast<std::size_t>(place.box)]));
     }
 
     cmdOK = makeButton(this, "cmdOK", "&OK", 3960, 480);
@@ -54,11 +56,11 @@ frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
 }
 
 void frmDrinks::formLoad() {
-    loadLineBoxes(this, m_folder.pathOf(fileName), Text1, m_guard);
+    loadLineBoxes(this, m_folder, LineList::drinks(), Text1, m_guard);
 }
 
 void frmDrinks::cmdOK_clicked() {
-    if (saveLineBoxes(this, m_folder.pathOf(fileName), Text1, m_guard))
+    if (saveLineBoxes(this, m_folder, LineList::drinks(), Text1, m_guard))
         hide();
 }
 

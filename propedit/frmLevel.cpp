@@ -5,12 +5,13 @@
 #include "Look.h"
 #include "TextBox.h"
 
+#include "game/LineList.h"
+
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 
-const std::string fileName = "Level.dat";
 constexpr int lineCount = 20;
 
 enum class Column { Left, Right };
@@ -20,22 +21,19 @@ struct Place {
     int label; // index in Label1
     Column column;
     int row;
-    const char* caption;
 };
 
 // The game keeps "Additional Levels" on line 1, so its box stands last, below level 19.
 // Listed from top to bottom, the left column first, which is also the order of Tab.
+// Each box's caption is its line's name: "Level 1" to "Level 19", "Additional Levels".
 constexpr Place places[lineCount] = {
-    {1, 0, Column::Left, 1, "Level 1"},     {2, 19, Column::Left, 2, "Level 2"},
-    {3, 18, Column::Left, 3, "Level 3"},    {4, 17, Column::Left, 4, "Level 4"},
-    {5, 16, Column::Left, 5, "Level 5"},    {6, 15, Column::Left, 6, "Level 6"},
-    {7, 14, Column::Left, 7, "Level 7"},    {8, 13, Column::Left, 8, "Level 8"},
-    {9, 12, Column::Left, 9, "Level 9"},    {10, 11, Column::Left, 10, "Level 10"},
-    {11, 10, Column::Right, 1, "Level 11"}, {12, 9, Column::Right, 2, "Level 12"},
-    {13, 8, Column::Right, 3, "Level 13"},  {14, 7, Column::Right, 4, "Level 14"},
-    {15, 6, Column::Right, 5, "Level 15"},  {16, 5, Column::Right, 6, "Level 16"},
-    {17, 4, Column::Right, 7, "Level 17"},  {18, 3, Column::Right, 8, "Level 18"},
-    {19, 2, Column::Right, 9, "Level 19"},  {0, 1, Column::Right, 10, "Additional Levels"},
+    {1, 0, Column::Left, 1},    {2, 19, Column::Left, 2},   {3, 18, Column::Left, 3},
+    {4, 17, Column::Left, 4},   {5, 16, Column::Left, 5},   {6, 15, Column::Left, 6},
+    {7, 14, Column::Left, 7},   {8, 13, Column::Left, 8},   {9, 12, Column::Left, 9},
+    {10, 11, Column::Left, 10}, {11, 10, Column::Right, 1}, {12, 9, Column::Right, 2},
+    {13, 8, Column::Right, 3},  {14, 7, Column::Right, 4},  {15, 6, Column::Right, 5},
+    {16, 5, Column::Right, 6},  {17, 4, Column::Right, 7},  {18, 3, Column::Right, 8},
+    {19, 2, Column::Right, 9},  {0, 1, Column::Right, 10},
 };
 
 } // namespace
@@ -45,13 +43,15 @@ frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
     setWindowTitle(QStringLiteral("Level Editor"));
     placeWindowTwips(this, 1890, 660, 7125, 5940);
 
+    const LineList levels = LineList::levels();
     for (const Place& place : places) {
         const bool left = place.column == Column::Left;
         const int y = 240 + 480 * (place.row - 1);
 
         const bool lowered = left && place.row <= 3;
         QLabel* label =
-            makeLabel(this, arrayName("Label1", place.label), place.caption, left ? 120 : 3000,
+            makeLabel(this, arrayName("Label1", place.label),
+                      levels.lineNames()[static_cast<std::size_t>(place.box)], left ? 120 : 3000,
                       lowered ? y + 120 : y, 1215, place.box == 0 ? 375 : 255);
         label->setFont(classicFont(8.25, true));
         fixTextColour(label, QColor(0, 0, 255));
@@ -71,10 +71,10 @@ frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
 }
 
 void frmLevel::formLoad() {
-    loadLineBoxes(this, m_folder.pathOf(fileName), txtLevel, m_guard);
+    loadLineBoxes(this, m_folder, LineList::levels(), txtLevel, m_guard);
 }
 
 void frmLevel::cmdOK_clicked() {
-    if (saveLineBoxes(this, m_folder.pathOf(fileName), txtLevel, m_guard))
+    if (saveLineBoxes(this, m_folder, LineList::levels(), txtLevel, m_guard))
         hide();
 }

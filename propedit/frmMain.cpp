@@ -12,14 +12,13 @@
 #include "frmLevel.h"
 #include "frmMonster.h"
 #include "frmWeapon.h"
+#include "game/GameFiles.h"
+#include "game/GameStatus.h"
 #include "store/CodePage.h"
-#include "store/LineReader.h"
-#include "store/LineWriter.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QIcon>
@@ -32,9 +31,6 @@
 #include <vector>
 
 namespace {
-
-const std::string autoOnFile = "Auto.On";
-const std::string noBoinkFile = "NoBoink.dat";
 
 // A status box: the game's state shown on the window's grey, without a border, in black
 // whatever the desktop's text colour.
@@ -55,7 +51,8 @@ void fitWholeRows(QListView* list, LineListModel* model) {
 } // namespace
 
 frmMain::frmMain(const DataFolder& folder, QWidget* parent)
-    : QWidget(parent), m_folder(folder), m_defaults(folder), m_mixedDrinks(folder),
+    : QWidget(parent), m_folder(folder), m_options(folder), m_age(folder), m_defaults(folder),
+      m_mixedDrinks(folder),
       m_drinks(folder, [this](frmDrinks& drinks) { drinks.shareMixedDrinks(m_mixedDrinks); }),
       m_levels(folder), m_armor(folder), m_weapon(folder), m_monster(folder) {
     setWindowTitle(QStringLiteral("Kelvarn Editor"));
@@ -154,96 +151,44 @@ frmMain::~frmMain() = default;
 void frmMain::formLoad() {
     const DataFolder::Step step(m_folder);
     std::vector<FileError> unreadable;
-    if (m_folder.isPresent(autoOnFile))
+    if (m_options.isOn(OptionFlag::AutoHighScore))
         Check1->setChecked(true);
-    if (m_folder.isPresent(noBoinkFile))
+    if (m_options.isOn(OptionFlag::NoBoink))
         Check2->setChecked(true);
 
-    if (m_folder.isPresent("AGE.dat")) {
-        LineReader reader;
-        std::string field;
-        if (!reader.open(m_folder.pathOf("Age.dat")) && !reader.atEnd())
-            field = reader.readValue();
-        // Closed before the box is set, since the box's change writes the same file anew.
-        reader.close();
+    if (const AgeFile::Read age = m_age.read(); age.present) {
         // The game may apply an age this user cannot read: the option shows as on, and the
         // box stays empty so that nothing overwrites the file unasked.
-        if (reader.error())
-            unreadable.push_back(*reader.error());
+        if (age.problem)
+            unreadable.push_back(*age.problem);
         else
-            txtAge->setBytes(field);
+            txtAge->setBytes(age.age);
         Check3->setChecked(true);
     }
 
     // A status file that is present but cannot be read leaves its control empty: the texts
     // for an absent file would tell the operator something the game does not see.
-    if (const auto maintenance = readStatusFile("Maint.dat", "Maint.dat", 1, unreadable))
-        txtMaintenance->setBytes(maintenance->empty() ? std::string() : maintenance->front());
-    else
-        txtMaintenance->setBytes("Never");
-
-    if (const auto lottery = readStatusFile("Winning.Lotto", "Winning.Lotto", 5, unreadable)) {
+    GameStatus status = GameStatus::read(m_folder);
+    txtMaintenance->setBytes(status.maintenance.value_or("Never"));
+    if (status.lottery) {
         // A file of fewer than five numbers shows the numbers it has.
         std::string numbers;
-        for (const std::string& number : *lottery)
+        for (const std::string& number : *status.lottery)
             numbers += ' ' + number;
         txtLottery->setBytes(numbers);
     } else {
         txtLottery->setBytes("NONE");
     }
-
-    if (const auto version = readStatusFile("Version.dat", "Version.dat", 1, unreadable))
-        txtVersion->setBytes(version->empty() ? std::string() : version->front());
-    else
-        txtVersion->setBytes("?????");
-
+    txtVersion->setBytes(status.version.value_or("?????"));
     // No gang file shows "No Gangs"; a present one that cannot be read shows an empty list.
-    std::optional<PackedLines> gangs;
-    if (m_folder.isPresent("gangs.dat")) {
-        LineReader reader;
-        const QString path = m_folder.pathOf("Gangs.dat");
-        gangs.emplace();
-        if (!reader.open(path)) {
-            // Room for the whole file at once, within reason: a file of rubbish the size of
-            // the disk grows its list as it is read.
-            constexpr qint64 mostReserved = 64 << 20;
-            gangs->reserve(static_cast<std::size_t>(
-                std::clamp<qint64>(QFileInfo(path).size(), 0, mostReserved)));
-            while (!reader.atEnd())
-                gangs->append(reader.readLine());
-        }
-        reader.close();
-        if (reader.error()) {
-            unreadable.push_back(*reader.error());
-            gangs.emplace();
-        }
-    } else {
-        gangs.emplace();
-        gangs->append("No Gangs");
+    if (!status.gangs) {
+        status.gangs.emplace();
+        status.gangs->append("No Gangs");
     }
-    m_gangs->setLines(std::move(*gangs));
+    m_gangs->setLines(std::move(*status.gangs));
 
+    unreadable.insert(unreadable.end(), status.problems.begin(), status.problems.end());
     tellOperator(this, unreadable);
-}
-
-// The first lines of a status file (all of them for a count below 0), or nothing when it is
-// absent. A present file that cannot be read gives no lines and joins the unreadable ones.
-std::optional<std::vector<std::string>>
-frmMain::readStatusFile(const std::string& presenceName, const std::string& name, int count,
-                        std::vector<FileError>& unreadable) const {
-    if (!m_folder.isPresent(presenceName))
-        return std::nullopt;
-    std::vector<std::string> lines;
-    LineReader reader;
-    if (!reader.open(m_folder.pathOf(name)))
-        while ((count < 0 || static_cast<int>(lines.size()) < count) && !reader.atEnd())
-            lines.push_back(reader.readLine());
-    reader.close();
-    if (reader.error()) {
-        unreadable.push_back(*reader.error());
-        lines.clear();
-    }
-    return lines;
 }
 
 void frmMain::Command3_click() {
@@ -251,20 +196,16 @@ void frmMain::Command3_click() {
 }
 
 void frmMain::Check1_click() {
-    switchFlag(Check1, autoOnFile);
+    switchFlag(Check1, OptionFlag::AutoHighScore);
 }
 
 void frmMain::Check2_click() {
-    switchFlag(Check2, noBoinkFile);
+    switchFlag(Check2, OptionFlag::NoBoink);
 }
 
-void frmMain::switchFlag(QCheckBox* box, const std::string& name) {
+void frmMain::switchFlag(QCheckBox* box, OptionFlag flag) {
     const DataFolder::Step step(m_folder);
-    FileStatus failed;
-    if (box->isChecked())
-        failed = m_folder.createFlag(name);
-    else if (m_folder.isPresent(name)) // already gone is what unchecking asks for
-        failed = m_folder.remove(name);
+    const FileStatus failed = m_options.set(flag, box->isChecked());
     if (!failed)
         return;
     tellOperator(this, QStringList{describe(*failed),
@@ -272,7 +213,7 @@ void frmMain::switchFlag(QCheckBox* box, const std::string& name) {
                            .join(QLatin1Char('\n')));
     // The box shows what the game will see; setting it back is no new choice to write.
     const QSignalBlocker quiet(box);
-    box->setChecked(m_folder.isPresent(name));
+    box->setChecked(m_options.isOn(flag));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -320,14 +261,11 @@ void frmMain::askMinimumAge() {
         accepted ? fromDisplay(prompt.textValue()).value_or(std::string()) : std::string();
 
     m_ageFailureTold = false;
-    writeAgeFile("Age.dat", bytes);
+    writeAgeFile(GameFiles::age, bytes);
     txtAge->setBytes(bytes);
     txtAge->show();
     if (bytes.empty() || bytes == "0") {
-        FileStatus failed;
-        if (m_folder.isPresent("Age.dat"))
-            failed = m_folder.remove("Age.dat");
-        if (failed) {
+        if (const FileStatus failed = m_age.remove()) {
             tellOperator(this, describe(*failed));
             syncCheck3();
             return;
@@ -338,16 +276,11 @@ void frmMain::askMinimumAge() {
 }
 
 void frmMain::txtAge_changed() {
-    writeAgeFile("Age.Dat", txtAge->bytes());
+    writeAgeFile(GameFiles::ageFromTheBox, txtAge->bytes());
 }
 
-void frmMain::writeAgeFile(const std::string& name, const std::string& text) {
-    LineWriter writer;
-    FileStatus failed = writer.open(m_folder.pathOf(name));
-    if (!failed) {
-        writer.writeLine(text);
-        failed = writer.close();
-    }
+void frmMain::writeAgeFile(const char* newName, const std::string& text) {
+    const FileStatus failed = m_age.write(text, newName);
     if (!failed) {
         m_ageFailureTold = false;
         return;
@@ -364,7 +297,7 @@ void frmMain::writeAgeFile(const std::string& name, const std::string& text) {
 }
 
 void frmMain::syncCheck3() {
-    Check3->setChecked(m_folder.isPresent("Age.dat"));
+    Check3->setChecked(m_age.isPresent());
 }
 
 void frmMain::cmdClose_click() {

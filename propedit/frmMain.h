@@ -2,12 +2,12 @@
 
 #include "WindowSlot.h"
 #include "frmMixedDrinks.h"
+#include "game/AgeFile.h"
+#include "game/OptionFlags.h"
 #include "store/DataFolder.h"
 
 #include <QWidget>
-#include <optional>
 #include <string>
-#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -48,15 +48,14 @@ private:
     void txtAge_changed();
     void cmdClose_click();
 
-    void switchFlag(QCheckBox* box, const std::string& name);
+    void switchFlag(QCheckBox* box, OptionFlag flag);
     // Writes the age file as one line; a failure is told once for a run of failing writes.
-    void writeAgeFile(const std::string& name, const std::string& text);
+    void writeAgeFile(const char* newName, const std::string& text);
     void syncCheck3();
-    std::optional<std::vector<std::string>>
-    readStatusFile(const std::string& presenceName, const std::string& name, int count,
-                   std::vector<FileError>& unreadable) const;
 
     DataFolder m_folder;
+    OptionFlags m_options;
+    AgeFile m_age;
     bool m_ageFailureTold = false;
     bool m_asking = false;
     bool m_clickOpenedPrompt = false; // its release must not toggle Check3

@@ -13,14 +13,11 @@
 
 namespace {
 
-constexpr int lastRecord = 96;
-constexpr int lastField = 6;
-// Record 0 and field 0 of every record are never shown, but they are the game's and go back
-// to the file unchanged.
-constexpr RecordRange wholeFile{0, lastRecord, 0, lastField};
-
-const char* const captions[] = {"Charm",        "Constitution", "Dexterity",
-                                "Intelligence", "Strength",     "Wisdom"};
+// Drinks 1 to 96 of fields 1 to 6; record 0 and field 0 of every record are never shown, but
+// the file keeps them.
+const RecordShape& shape = mixedDrinksShape();
+const int lastRecord = shape.lastShown;
+const int lastField = static_cast<int>(shape.fieldNames.size());
 
 const QColor lightGrey(192, 192, 192);
 const QColor below(255, 0, 0);
@@ -30,7 +27,7 @@ const QColor zero(0, 0, 255);
 } // namespace
 
 frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
-    : QWidget(parent), m_records(this, folder, "Drinks Value.dat", wholeFile) {
+    : QWidget(parent), m_records(this, folder, shape) {
     setWindowTitle(QStringLiteral("Mixed Drinks"));
     placeWindowTwips(this, 2040, 675, 6690, 5940);
     // The grey comes with black text, which a label of a value that is no number shows.
@@ -61,7 +58,8 @@ frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
 
     for (int k = 0; k < lastField; ++k) {
         QLabel* label =
-            makeLabel(this, arrayName("Label1", k), captions[k], 960, 1800 + 480 * k, 1215, 255);
+            makeLabel(this, arrayName("Label1", k), shape.fieldNames[static_cast<std::size_t>(k)],
+                      960, 1800 + 480 * k, 1215, 255);
         label->setFont(classicFont(8.25, true));
         Label1.append(label);
 

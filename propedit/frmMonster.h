@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChangeGuard.h"
+#include "game/MonsterFiles.h"
 #include "store/DataFolder.h"
-#include "store/RecordTable.h"
 
 #include <QList>
 #include <QWidget>
@@ -31,10 +31,10 @@ private:
     void showBoxesEditable();
 
     DataFolder m_folder;
+    // Record k of its table is monster k, fields 1 to 4.
+    MonsterPair m_pair;
     // The names and their records are one save: a change to either is asked about once.
     ChangeGuard m_guard;
-    // Record k is monster k, fields 1 to 4; the table grows for a list of more than 256.
-    RecordTable m_table{256, 4};
     // The record the boxes show, that of the selected entry; 0 while none is selected.
     int m_shownRecord = 0;
 

@@ -7,16 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-constexpr int lastField = 8;
-
-} // namespace
-
 frmWeapon::frmWeapon(const DataFolder& folder, QWidget* parent)
     // Room for 76 weapons; the game's file holds 71, and only those are shown and saved.
-    : QWidget(parent),
-      m_records(this, folder, "Weapon.dat", RecordTable(76, lastField), {1, 71, 1, lastField}) {
+    : QWidget(parent), m_records(this, folder, weaponShape()) {
     setWindowTitle(QStringLiteral("Weapon Editor"));
     placeWindowTwips(this, 2700, 1590, 5505, 4875);
     setFixedSize(size());
@@ -25,11 +18,11 @@ frmWeapon::frmWeapon(const DataFolder& folder, QWidget* parent)
     Command2 = makeButton(this, "Command2", "&Previous", 1800, 120, EnterKey::Clicks);
     Command3 = makeButton(this, "Command3", "&OK", 3960, 120, EnterKey::Clicks);
 
-    const char* const captions[] = {"Name", "Cost",  "Weight", "Type",
-                                    "Use",  "Short", "Medium", "Long"};
-    for (int k = 0; k < lastField; ++k) {
+    const std::vector<const char*>& captions = weaponShape().fieldNames;
+    for (int k = 0; k < static_cast<int>(captions.size()); ++k) {
         const int top = 840 + 480 * k;
-        QLabel* label = makeLabel(this, arrayName("Label1", k), captions[k], 480, top, 1215, 375);
+        QLabel* label = makeLabel(this, arrayName("Label1", k),
+                                  captions[static_cast<std::size_t>(k)], 480, top, 1215, 375);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Label1 << label;
 

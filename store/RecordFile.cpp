@@ -29,19 +29,3 @@ FileStatus saveRecordFile(const RecordTable& table, const QString& path, const R
                       range.lastField);
     return writer.close();
 }
-
-// A list of lines is a table of one record, field k in box k.
-FileStatus loadLines(const QString& path, TextBoxArray& boxes) {
-    const int lastField = boxes.count() - 1;
-    RecordTable table(0, lastField);
-    const FileStatus failed = loadRecordFile(table, path, {0, 0, 0, lastField});
-    table.showRecord(0, 0, boxes);
-    return failed;
-}
-
-FileStatus saveLines(const QString& path, const TextBoxArray& boxes) {
-    const int lastField = boxes.count() - 1;
-    RecordTable table(0, lastField);
-    table.storeRecord(0, 0, boxes);
-    return saveRecordFile(table, path, {0, 0, 0, lastField});
-}

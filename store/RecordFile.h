@@ -24,8 +24,3 @@ FileStatus loadRecordFile(RecordTable& table, const QString& path, const RecordR
 
 // Writes the range as the whole file; the old file is replaced only when all of it was written.
 FileStatus saveRecordFile(const RecordTable& table, const QString& path, const RecordRange& range);
-
-// A list of lines shown one a box, as the level and drink editors keep them: the file's first
-// lines into the boxes in order, and the boxes back as the whole file.
-FileStatus loadLines(const QString& path, TextBoxArray& boxes);
-FileStatus saveLines(const QString& path, const TextBoxArray& boxes);

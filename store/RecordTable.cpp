@@ -64,13 +64,3 @@ void RecordTable::saveRecords(LineWriter& writer, int firstRecord, int lastRecor
         for (int f = firstField; f <= lastField; ++f)
             writer.writeLine(cell(r, f));
 }
-
-void RecordTable::showRecord(int record, int firstField, TextBoxArray& boxes) const {
-    for (int k = 0; k < boxes.count(); ++k)
-        boxes.setText(k, std::string(cell(record, firstField + k)));
-}
-
-void RecordTable::storeRecord(int record, int firstField, const TextBoxArray& boxes) {
-    for (int k = 0; k < boxes.count(); ++k)
-        setCell(record, firstField + k, boxes.text(k));
-}

@@ -1,6 +1,5 @@
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
-#include "store/RecordCursor.h"
 #include "store/RecordFile.h"
 #include "store/RecordTable.h"
 #include "tests/support/TempFolder.h"
@@ -9,15 +8,6 @@
 #include <vector>
 
 namespace {
-
-class Boxes final : public TextBoxArray {
-public:
-    explicit Boxes(int n) : texts(static_cast<std::size_t>(n)) {}
-    int count() const override { return static_cast<int>(texts.size()); }
-    std::string text(int i) const override { return texts[static_cast<std::size_t>(i)]; }
-    void setText(int i, const std::string& t) override { texts[static_cast<std::size_t>(i)] = t; }
-    std::vector<std::string> texts;
-};
 
 TEST(RecordTable, LoadsRecordMajorAndSavesTheSameRangeOnly) {
     TempFolder folder;
@@ -86,24 +76,6 @@ TEST(RecordFile, SaysWhatWentWrongAndKeepsWhatTheFileHad) {
     EXPECT_FALSE(loadRecordFile(table, folder.pathOf("Armor.dat"), armor));
 }
 
-TEST(RecordTable, ShowAndStoreTouchOneRecordFromItsFirstField) {
-    RecordTable table(3, 4);
-    for (int f = 0; f <= 4; ++f)
-        table.setCell(2, f, "r2f" + std::to_string(f));
-    Boxes boxes(4);
-    table.showRecord(2, 1, boxes);
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"r2f1", "r2f2", "r2f3", "r2f4"}));
-
-    table.storeRecord(2, 1, boxes);
-    EXPECT_EQ(table.cell(2, 1), "r2f1");
-    boxes.texts[3] = "typed";
-    table.storeRecord(3, 1, boxes);
-    EXPECT_EQ(table.cell(3, 1), "r2f1");
-    EXPECT_EQ(table.cell(3, 4), "typed");
-    EXPECT_EQ(table.cell(3, 0), "");
-    EXPECT_EQ(table.cell(2, 4), "r2f4");
-}
-
 // Cells share one text buffer: a shorter text takes the old one's place, a longer one goes
 // to the end, and past the buffer's limit a text is kept apart. Whatever the order of
 // edits, also of a cell's text (or a part of it) into a cell, every cell reads back what was last
@@ -140,26 +112,6 @@ TEST(RecordTable, EveryCellKeepsItsLastTextThroughShorterLongerAndOversizedEdits
                         << "cell " << r << "," << f << " after round " << round;
         }
     }
-}
-
-TEST(RecordCursor, StaysBetweenOneAndItsTop) {
-    RecordCursor cursor(13);
-    cursor.previous();
-    EXPECT_EQ(cursor.current(), 1);
-    for (int i = 0; i < 20; ++i)
-        cursor.next();
-    EXPECT_EQ(cursor.current(), 13);
-    const struct {
-        long long to;
-        int current;
-    } moves[] = {{0, 1}, {-5, 1}, {7, 7}, {14, 13}, {1LL << 40, 13}, {-(1LL << 40), 1}};
-    for (const auto& m : moves) {
-        cursor.moveTo(m.to);
-        EXPECT_EQ(cursor.current(), m.current) << m.to;
-    }
-    cursor.moveTo(9);
-    cursor.reset();
-    EXPECT_EQ(cursor.current(), 1);
 }
 
 } // namespace
