@@ -88,6 +88,7 @@ struct Fault {
     Call call;
     int nth;
     int error;
+    FileError::Kind kind = FileError::Kind::WriteFailed;
 };
 
 // A case prints as its name in the log.
@@ -102,7 +103,7 @@ protected:
 
 const Fault singleFaults[] = {
     // Refused as a file no one may write is refused, whoever runs the test.
-    {"OpeningForWriting", Call::OpenForWriting, 1, EACCES},
+    {"OpeningForWriting", Call::OpenForWriting, 1, EACCES, FileError::Kind::NoPermission},
     {"FirstWrite", Call::Write, 1, ENOSPC},
     {"WriteInTheMiddle", Call::Write, 2, EIO},
     {"FlushToDisk", Call::Fdatasync, 1, EIO},
@@ -125,7 +126,7 @@ TEST_P(SaveFaults, OneFileStaysAsItWas) {
 
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->fileName, "Armor.dat");
-    EXPECT_EQ(failed->kind, FileError::Kind::WriteFailed);
+    EXPECT_EQ(failed->kind, fault.kind);
     EXPECT_NE(failed->reason.find(std::strerror(fault.error)), std::string::npos) << failed->reason;
     EXPECT_EQ(folder.read("Armor.dat"), oldArmor);
     EXPECT_EQ(folder.entries(), before);
