@@ -20,6 +20,7 @@ void errLine(const QString& text);
 // The exit statuses every command keeps; the manual page lists them.
 enum ExitStatus : int {
     Done = 0,      // done; nothing found
+    Found = 1,     // problems or differences found, or an import refused
     WrongUse = 2,  // a wrong command line or a game folder that cannot be used
     FileFault = 3, // a file could not be read or written
 };

@@ -19,7 +19,14 @@ struct Command final {
 
 // The commands in the order --help lists them.
 const Command commands[] = {
+    {"status", "shows the options and the status of the game", runStatus},
+    {"set", "switches an option: auto-high-score, no-boink, minimum-age", runSet},
+    {"export", "writes a table as CSV or JSON", runExport},
+    {"import", "writes a table from CSV or JSON, after checking all of it", runImport},
+    {"check", "tells every problem of the game's files, for cron", runCheck},
     {"history", "lists the backups of the game folder, newest first", runHistory},
+    {"diff", "tells how a file differs from its backup", runDiff},
+    {"restore", "puts a backup back, keeping the current file as a backup", runRestore},
 };
 
 std::span<const Command> knownCommands() {
@@ -40,8 +47,8 @@ QString commandList() {
                     .arg(QLatin1String(command.name), -10)
                     .arg(QLatin1String(command.summary));
     list += QStringLiteral("\n'%1 COMMAND --help' tells more of a command.\n"
-                           "Exit status: 0 done, 2 wrong use or a bad game folder, 3 a file "
-                           "could not be read or written.\n")
+                           "Exit status: 0 done, 1 problems or differences found, 2 wrong "
+                           "use or a bad game folder,\n3 a file could not be read or written.\n")
                 .arg(QCoreApplication::applicationName());
     return list;
 }

@@ -83,7 +83,7 @@ The properties editor switches the game's options and edits its tables\n\
 (new player defaults, levels, drinks, mixed drinks, armor, weapons and\n\
 monsters) in the game's folder; the dungeon editor shows a dungeon file\n\
 as a coloured grid. Started from the menu, each asks for the game's folder.\n\
-kelvarn-data lists the backups of those files from a shell, with no display.")
+kelvarn-data reads, checks and changes them from a shell, with no display.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${KELVARN_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # kelvarn-data as a sysop uses it over SSH: no display, no Qt Gui linked, its exit statuses,
-# the game folder it works in, and the backups it lists.
+# the game folder it works in, the backups it lists, and the status and option commands
+# judged by the bytes of the files.
 source "$(dirname "$0")/lib.sh"
 data=${KELVARN_DATA:?KELVARN_DATA names the built kelvarn-data}
 
@@ -11,11 +12,10 @@ grep -E '^libQt6(Gui|Widgets|DBus|XcbQpa)|^libX|^libxcb|^libwayland|^libGL' <<<"
     fail "kelvarn-data links a window-system library"
 
 # The backups a save keeps: <state>/kelvarn/backups/<game folder as one name>/<run>/<file>.
+backups_of() { echo "$XDG_STATE_HOME/kelvarn/backups/$(realpath "$1" | sed 's|^/||; s|%|%25|g; s|-|%2D|g; s|/|-|g')"; }
 backup() { # game folder, run, file, bytes
-    local name
-    name=$(realpath "$1" | sed 's|^/||; s|%|%25|g; s|-|%2D|g; s|/|-|g')
-    mkdir -p "$XDG_STATE_HOME/kelvarn/backups/$name/$2"
-    printf '%s' "$4" >"$XDG_STATE_HOME/kelvarn/backups/$name/$2/$3"
+    mkdir -p "$(backups_of "$1")/$2"
+    printf '%s' "$4" >"$(backups_of "$1")/$2/$3"
 }
 
 game=$scratch/game
@@ -40,6 +40,11 @@ cases=(
     "too many arguments|2|err:history: names one file at most|history a b"
     "missing folder|2|err:$scratch/none: no such folder|--game $scratch/none history"
     "folder that is a file|2|err:$scratch/plain/file: is not a folder|-g $scratch/plain/file history"
+    "status with an argument|2|err:status: takes no arguments|status now"
+    "set without a value|2|err:needs an option and its value|set no-boink"
+    "set a flag to neither on nor off|2|err:no-boink is on or off, not 'yes'|set no-boink yes"
+    "set an unknown option|2|err:'colour' is no option|set colour on"
+    "an age outside the code page|2|err:the age holds a character the game's code page has not|set minimum-age 18Ω"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r name wanted expected arguments <<<"$case"
@@ -92,4 +97,91 @@ expect_status "history without backups" 0
 [ "$out" = "[
 ]" ] || fail "history without backups gives $out"
 note "history"
+
+# status shows what the main window shows, absent files with the window's texts.
+status_game=$scratch/status
+mkdir -p "$status_game"
+: >"$status_game/AUTO.ON"
+crlf '"21, or so"' >"$status_game/age.DAT"
+printf 'v1.2\x80\r\nnot read\r\n' >"$status_game/Version.dat"
+crlf 3 17 22 5 40 99 >"$status_game/Winning.Lotto"
+crlf "Red Hand" "" "Caf"$'\xe9' >"$status_game/GANGS.dat"
+run "$data" -g "$status_game" status
+expect_status "status" 0
+wanted='Auto High Score: on
+No Boink Option: off
+Age Minimum: 21, or so
+Maintenance: Never
+Version: v1.2€
+Lottery Numbers: 3 17 22 5 40
+Gangs:
+  Red Hand
+  
+  Café'
+[ "$out" = "$wanted" ] || fail "status shows:
+$out"
+run "$data" -g "$status_game" status --json
+expect_status "status --json" 0
+json=$(python3 -c 'import json,sys; print(json.dumps(json.load(sys.stdin), sort_keys=True, ensure_ascii=False))' <<<"$out")
+[ "$json" = '{"autoHighScore": true, "gangs": ["Red Hand", "", "Café"], "lottery": ["3", "17", "22", "5", "40"], "maintenance": null, "minimumAge": "21, or so", "noBoink": false, "version": "v1.2€"}' ] ||
+    fail "status --json gives $json"
+run "$data" -g "$scratch/home" status --json
+json=$(python3 -c 'import json,sys; print(json.dumps(json.load(sys.stdin), sort_keys=True))' <<<"$out")
+[ "$json" = '{"autoHighScore": false, "gangs": null, "lottery": null, "maintenance": null, "minimumAge": null, "noBoink": false, "version": null}' ] ||
+    fail "status --json of an empty folder gives $json"
+note "status"
+
+# set writes what the main window writes, under the name the folder already uses, and keeps
+# a backup of what it replaces or deletes.
+set_game=$scratch/set
+mkdir -p "$set_game"
+printf 'stale' >"$set_game/noboink.DAT"
+crlf 16 >"$set_game/AGE.dat"
+# name | arguments | file | its bytes afterwards as printf writes them, or "absent"
+steps=(
+    "flag on creates it empty|set auto-high-score on|Auto.On|"
+    "flag on again leaves it|set auto-high-score on|Auto.On|"
+    "flag on empties another spelling|set no-boink on|noboink.DAT|"
+    "flag off deletes it|set no-boink off|noboink.DAT|absent"
+    "flag off when absent|set no-boink off|noboink.DAT|absent"
+    "age under its spelling|set minimum-age 21|AGE.dat|21\r\n"
+    "age of code page text|set minimum-age Zwölf|AGE.dat|Zw\xf6lf\r\n"
+    "age 0 is kept as a text|set minimum-age 0|AGE.dat|0\r\n"
+    "age off deletes it|set minimum-age off|AGE.dat|absent"
+    "age when absent|set minimum-age 18|Age.dat|18\r\n"
+)
+for step in "${steps[@]}"; do
+    IFS='|' read -r name arguments file bytes <<<"$step"
+    # shellcheck disable=SC2086 # the arguments are words
+    run "$data" --game "$set_game" $arguments
+    expect_status "$name" 0
+    [ -z "$out$err" ] || fail "$name: printed $out$err"
+    if [ "$bytes" = absent ]; then
+        [ ! -e "$set_game/$file" ] || fail "$name: $file is still there"
+    elif ! cmp -s "$set_game/$file" <(printf "$bytes"); then
+        fail "$name: $file holds $(od -c "$set_game/$file" | head -3)"
+    fi
+    others=$(ls -A "$set_game" | grep -vxE 'Auto.On|noboink.DAT|AGE.dat|Age.dat' || true)
+    [ -z "$others" ] || fail "$name: left $others"
+done
+# Every run that changed or deleted a file kept it first; the runs that changed nothing and
+# the files that were new kept nothing.
+backups=$(find "$(backups_of "$set_game")" -type f -printf '%f\n' | sort | tr '\n' ' ')
+[ "$backups" = "AGE.dat AGE.dat AGE.dat AGE.dat noboink.DAT noboink.DAT " ] ||
+    fail "the backups kept are: $backups"
+first_backup() { find "$(backups_of "$set_game")" -name "$1" | sort | head -1; }
+[ "$(cat "$(first_backup noboink.DAT)")" = stale ] || fail "the backup of noboink.DAT is not the old file"
+cmp -s "$(first_backup AGE.dat)" <(crlf 16) || fail "the backup of AGE.dat is not the old file"
+note "set"
+
+# A file that cannot be written: nothing is left half-written, the path is named, status 3.
+blocked=$scratch/blocked
+mkdir -p "$blocked/NoBoink.dat"
+run "$data" --game "$blocked" set no-boink on
+expect_status "set into a folder in the way" 3
+grep -qF "$blocked/NoBoink.dat" <<<"$err" || fail "the write failure does not name the file: $err"
+[ "$(find "$blocked" | sort | tr '\n' ' ')" = "$blocked $blocked/NoBoink.dat " ] ||
+    fail "a failed write left $(find "$blocked")"
+note "a failed write"
+
 finish

@@ -1,0 +1,104 @@
+#include "Commands.h"
+#include "Console.h"
+#include "DataProgram.h"
+#include "game/AgeFile.h"
+#include "game/GameFiles.h"
+#include "game/OptionFlags.h"
+#include "store/CodePage.h"
+#include "store/DataFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString on = QStringLiteral("on");
+const QString off = QStringLiteral("off");
+
+// The bytes of a file, or nothing when it cannot be read.
+std::optional<QByteArray> bytesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// A flag file created empty, or deleted; one already as asked is not touched, so a run
+// that changes nothing keeps no backup.
+FileStatus setFlag(const DataFolder& folder, OptionFlag flag, bool wanted) {
+    const DataFolder::Step step(folder);
+    const OptionFlags flags(folder);
+    const QString path = folder.pathOf(OptionFlags::fileOf(flag));
+    if (flags.isOn(flag) == wanted && (!wanted || QFileInfo(path).size() == 0))
+        return {};
+    return flags.set(flag, wanted);
+}
+
+// The age file holds the text and CR LF, under the name the folder already spells it with,
+// or is deleted. A file that already holds exactly that is not touched.
+FileStatus setAge(const DataFolder& folder, const std::optional<std::string>& age) {
+    const DataFolder::Step step(folder);
+    const AgeFile file(folder);
+    if (!age)
+        return file.remove();
+    if (file.isPresent() &&
+        bytesOf(folder.pathOf(GameFiles::age)) == QByteArray::fromStdString(*age + "\r\n"))
+        return {};
+    return file.write(*age, GameFiles::age);
+}
+
+} // namespace
+
+int runSet(const CommandCall& call) {
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("OPTION"),
+                                 QStringLiteral("auto-high-score, no-boink or minimum-age."));
+    parser.addPositionalArgument(QStringLiteral("VALUE"),
+                                 QStringLiteral("on or off; for minimum-age the age as the game "
+                                                "reads it, or off."));
+    if (const auto ended = call.parse(
+            parser, QStringLiteral("OPTION VALUE"),
+            QStringLiteral("Switches an option of the game as the main window's controls do:\n"
+                           "a flag file created empty or deleted, the age file written or "
+                           "deleted.")))
+        return *ended;
+    const QStringList words = parser.positionalArguments();
+    if (words.size() != 2)
+        return call.wrongUse(QStringLiteral("needs an option and its value"));
+    const QString& option = words[0];
+    const QString& value = words[1];
+
+    FileStatus failed;
+    if (option == QLatin1String("auto-high-score") || option == QLatin1String("no-boink")) {
+        if (value != on && value != off)
+            return call.wrongUse(QStringLiteral("%1 is on or off, not '%2'").arg(option, value));
+        const auto folder = call.gameFolder();
+        if (!folder)
+            return WrongUse;
+        failed = setFlag(*folder,
+                         option == QLatin1String("no-boink") ? OptionFlag::NoBoink
+                                                             : OptionFlag::AutoHighScore,
+                         value == on);
+    } else if (option == QLatin1String("minimum-age")) {
+        std::optional<std::string> age;
+        if (value != off) {
+            age = fromDisplay(value);
+            if (!age)
+                return call.wrongUse(
+                    QStringLiteral("the age holds a character the game's code page has not"));
+            if (age->find_first_of("\r\n") != std::string::npos)
+                return call.wrongUse(QStringLiteral("the age is one line"));
+        }
+        const auto folder = call.gameFolder();
+        if (!folder)
+            return WrongUse;
+        failed = setAge(*folder, age);
+    } else {
+        return call.wrongUse(QStringLiteral("'%1' is no option").arg(option));
+    }
+    if (failed) {
+        Console::problem(Console::describe(*failed));
+        return FileFault;
+    }
+    return Done;
+}

@@ -1,0 +1,186 @@
+#include "ChangeText.h"
+#include "Commands.h"
+#include "Console.h"
+#include "DataProgram.h"
+#include "TableFormats.h"
+#include "game/GameTable.h"
+#include "game/TableDifferences.h"
+#include "store/CodePage.h"
+#include "store/DataFolder.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+QString tableNames() {
+    QStringList names;
+    for (const std::string& name : GameTable::names())
+        names << QString::fromStdString(name);
+    return names.join(QStringLiteral(", "));
+}
+
+QCommandLineOption formatOption() {
+    return {QStringLiteral("format"), QStringLiteral("csv (RFC 4180, UTF-8) or json."),
+            QStringLiteral("FORMAT")};
+}
+
+enum class Format { Csv, Json };
+
+std::optional<Format> formatNamed(const QString& name) {
+    if (name == QLatin1String("csv"))
+        return Format::Csv;
+    if (name == QLatin1String("json"))
+        return Format::Json;
+    return std::nullopt;
+}
+
+// The table a command names, or nothing after telling the wrong use.
+std::optional<GameTable> tableOf(const CommandCall& call, const QString& name, int& status) {
+    if (auto table = GameTable::named(name.toStdString()))
+        return table;
+    status = call.wrongUse(
+        QStringLiteral("'%1' is no table; the tables are %2").arg(name, tableNames()));
+    return std::nullopt;
+}
+
+} // namespace
+
+int runExport(const CommandCall& call) {
+    QCommandLineParser parser;
+    const QCommandLineOption format = formatOption();
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write to FILE instead of standard output."),
+                                    QStringLiteral("FILE"));
+    parser.addOptions({format, output});
+    parser.addPositionalArgument(QStringLiteral("TABLE"), tableNames());
+    if (const auto ended =
+            call.parse(parser, QStringLiteral("TABLE [--format csv|json] [--output FILE]"),
+                       QStringLiteral("Writes a table of the game as CSV or JSON: one row a "
+                                      "record, its number first,\nthen its fields in file "
+                                      "order; for the defaults one row an attribute.")))
+        return *ended;
+    if (parser.positionalArguments().size() != 1)
+        return call.wrongUse(QStringLiteral("names one table: %1").arg(tableNames()));
+    const auto kind =
+        formatNamed(parser.isSet(format) ? parser.value(format) : QStringLiteral("csv"));
+    if (!kind)
+        return call.wrongUse(QStringLiteral("the format is csv or json"));
+    int status = Done;
+    const auto table = tableOf(call, parser.positionalArguments().first(), status);
+    if (!table)
+        return status;
+    const auto folder = call.gameFolder();
+    if (!folder)
+        return WrongUse;
+
+    const GameTable::Loaded loaded = table->load(*folder);
+    if (loaded.failed) {
+        Console::problem(Console::describe(*loaded.failed));
+        return FileFault;
+    }
+    if (loaded.shortFile)
+        Console::problem(Console::describe(*loaded.shortFile) +
+                         QStringLiteral("; the missing fields are exported empty"));
+    const QByteArray bytes = *kind == Format::Csv ? toCsv(loaded.table) : toJson(loaded.table);
+    if (!parser.isSet(output)) {
+        Console::outBytes(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return Done;
+    }
+    // The whole export or nothing: the file takes its place only once all of it is written.
+    QSaveFile file(parser.value(output));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Console::problem(QStringLiteral("%1: %2").arg(parser.value(output), file.errorString()));
+        return FileFault;
+    }
+    return Done;
+}
+
+int runImport(const CommandCall& call) {
+    QCommandLineParser parser;
+    const QCommandLineOption format = formatOption();
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("Print the changes field by field and write "
+                                                   "nothing."));
+    parser.addOptions({format, dryRun});
+    parser.addPositionalArgument(QStringLiteral("TABLE"), tableNames());
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("What export wrote; without --format, JSON when "
+                                                "its name ends in .json, else CSV."));
+    if (const auto ended = call.parse(
+            parser, QStringLiteral("TABLE FILE [--format csv|json] [--dry-run]"),
+            QStringLiteral("Writes a table of the game from what export wrote, as the window's "
+                           "OK writes it.\nThe table keeps its shape: the same records and "
+                           "columns. Every problem is told as\nFILE:LINE:COLUMN: message, and "
+                           "then nothing is written.")))
+        return *ended;
+    const QStringList words = parser.positionalArguments();
+    if (words.size() != 2)
+        return call.wrongUse(QStringLiteral("needs a table and a file"));
+    const QString& path = words[1];
+    const auto kind = formatNamed(parser.isSet(format)
+                                      ? parser.value(format)
+                                      : (path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
+                                             ? QStringLiteral("json")
+                                             : QStringLiteral("csv")));
+    if (!kind)
+        return call.wrongUse(QStringLiteral("the format is csv or json"));
+    int status = Done;
+    const auto table = tableOf(call, words[0], status);
+    if (!table)
+        return status;
+    const auto folder = call.gameFolder();
+    if (!folder)
+        return WrongUse;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Console::problem(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return FileFault;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Console::problem(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return FileFault;
+    }
+    const GameTable::Loaded current = table->load(*folder);
+    if (current.failed) {
+        Console::problem(Console::describe(*current.failed));
+        return FileFault;
+    }
+
+    const ImportedTable imported =
+        *kind == Format::Csv ? fromCsv(bytes) : fromJson(bytes, table->header());
+    std::vector<FormatProblem> problems = imported.problems;
+    if (imported.complete)
+        for (const TableProblem& problem : table->check(current.table, imported.table))
+            problems.push_back(
+                {imported.placeOf(problem), QString::fromStdString(problem.message)});
+    if (!problems.empty()) {
+        std::stable_sort(problems.begin(), problems.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.at.line, a.at.column) < std::pair(b.at.line, b.at.column);
+        });
+        for (const FormatProblem& problem : problems)
+            Console::errLine(QStringLiteral("%1:%2:%3: %4")
+                                 .arg(path)
+                                 .arg(problem.at.line)
+                                 .arg(problem.at.column)
+                                 .arg(problem.message));
+        return Found;
+    }
+
+    if (parser.isSet(dryRun)) {
+        QString changes;
+        for (const FieldChange& change : fieldChanges(current.table, imported.table))
+            changes += describeChange(table->name(), change) + QLatin1Char('\n');
+        Console::out(changes);
+        return Done;
+    }
+    if (FileStatus failed = table->save(*folder, current.table, imported.table)) {
+        Console::problem(Console::describe(*failed));
+        return FileFault;
+    }
+    return Done;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class DataFolder;
+
+// One thing in a game folder that the game or the windows would read otherwise than meant.
+struct DataProblem final {
+    enum class Kind {
+        Unreadable,     // a file that is missing or cannot be read
+        LineCount,      // a table file with fewer or more lines than its records need
+        NotANumber,     // a defaults line that is no 16-bit whole number, a height no number
+        MonsterPair,    // "New Monster.dat" does not hold four lines for each name
+        DungeonShort,   // a dungeon file of fewer than 100 lines
+        CellShort,      // a dungeon cell line shorter than the game reads
+        MonsterMissing, // a dungeon cell names a monster beyond the names
+    };
+    Kind kind;
+    std::string file;
+    int line = 0; // from 1; 0 when the problem is the whole file
+    std::string message;
+};
+
+// Reads the whole game folder and tells every problem, files in a fixed order and each
+// file's problems by line. Writes nothing.
+std::vector<DataProblem> checkGameFolder(const DataFolder& folder);
