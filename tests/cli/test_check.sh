@@ -25,7 +25,9 @@ write("Level.dat", lines("Level.dat") + [b"extra", b"more"])
 defaults = lines("Defaults.dat")
 defaults[3], defaults[10], defaults[25] = b"x", b"tall", b" 40000 "
 write("Defaults.dat", defaults)
-write("New Monster.dat", lines("New Monster.dat")[:-2])
+# A game of 38 monsters whose records lack the last two lines.
+write("Monster Names.dat", lines("Monster Names.dat")[:38])
+write("New Monster.dat", lines("New Monster.dat")[:38 * 4 - 2])
 write("Dungeon_2.dat", lines("Dungeon_2.dat")[:97])
 dungeon = lines("Dungeon_1.dat")
 dungeon[16] = b"C..|"                # cell 17: column 2, row 7
