@@ -2,6 +2,7 @@
 
 #include "store/FileFingerprint.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -28,9 +29,15 @@ public:
     void saved();
 
 private:
+    // The file a remembered name finds now: a file absent when the window read it may have
+    // been made since under another spelling of its name.
+    static QString spellingOf(const QString& path);
+
     std::vector<std::pair<QString, FileFingerprint>> m_files;
 };
 
-// Asks whether to overwrite files (named by their full paths) that another program changed;
-// Cancel is the default and what Escape and the close box give. True for Overwrite.
-bool askOverwriteChanged(QWidget* parent, const QStringList& paths);
+// Asks whether to overwrite files (named by their full paths) that another program changed,
+// telling which of them a symbolic link replaced (the link's text in links, by path); Cancel
+// is the default and what Escape and the close box give. True for Overwrite.
+bool askOverwriteChanged(QWidget* parent, const QStringList& paths,
+                         const QHash<QString, QString>& links = {});

@@ -20,6 +20,10 @@ cmake --build "$build" --target fuzz_targets
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kelvarn-fuzz-corpus.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+# The targets save files, which keeps backups under the state folder: the run keeps a home
+# and base folders of its own, never touching the operator's.
+export HOME="$scratch/home" XDG_STATE_HOME="$scratch/home/state" XDG_CONFIG_HOME="$scratch/home/config"
+mkdir -p "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 

@@ -12,6 +12,7 @@ packages=(
   time
   e2fsprogs  # chattr, for the test of saving over an immutable file
   locales    # a German locale's definition, built by a test that puts the C library's decimal point at a comma
+  acl attr   # setfacl and setfattr, for the tests that a save keeps access lists and attributes
   # The fonts the caption tests measure, each alone and together: the package's own font
   # (Liberation Sans, metric-compatible with the fonts the windows were drawn for), Debian's
   # default and the URW stand-in.

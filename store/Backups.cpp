@@ -1,10 +1,20 @@
 #include "Backups.h"
 
+#include "CheckedIo.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -15,6 +25,9 @@ const QDateTime programStart = QDateTime::currentDateTimeUtc();
 const QString runNameFormat = QStringLiteral("yyyy-MM-dd'T'HH-mm-ss.zzz'Z'");
 const QRegularExpression
     runName(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d\\.\\d{3}Z$"));
+
+constexpr qsizetype longestName = 255;
+constexpr qsizetype keptTail = 200;
 
 // The folders the state folder rules ask for: missing ones are made readable by the user only.
 bool makeFolder(const QString& path) {
@@ -30,6 +43,49 @@ bool makeFolder(const QString& path) {
 QString canonicalFolder(const QString& folder) {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return canonical.isEmpty() ? QFileInfo(folder).absoluteFilePath() : canonical;
+}
+
+QByteArray hashOf(const std::string& bytes) {
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
+                                    QCryptographicHash::Blake2b_256);
+}
+
+QByteArray asciiUpper(const std::string& name) {
+    QByteArray key = QByteArray::fromStdString(name);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+// Removes a folder and everything in it, each entry opened relative to its folder and never
+// through a link: a link inside is removed as a link, and what it points to stays.
+bool removeTreeAt(int parent, const char* name) {
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName != "." && entryName != "..")
+            names.push_back(entryName);
+    }
+    for (const std::string& entry : names) {
+        struct stat status {};
+        if (::fstatat(::dirfd(dir), entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode))
+            removeTreeAt(::dirfd(dir), entry.c_str());
+        else
+            ::unlinkat(::dirfd(dir), entry.c_str(), 0);
+    }
+    ::closedir(dir);
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 } // namespace
@@ -66,7 +122,16 @@ QString Backups::nameOf(const QString& gameFolder) {
         else
             name += c;
     }
-    return name.isEmpty() ? QStringLiteral("-") : name;
+    if (name.isEmpty())
+        return QStringLiteral("-");
+    if (QFile::encodeName(name).size() <= longestName)
+        return name;
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(name), QCryptographicHash::Sha256).toHex();
+    QString tail = name;
+    while (QFile::encodeName(tail).size() > keptTail)
+        tail.remove(0, tail.at(0).isHighSurrogate() ? 2 : 1);
+    return QString::fromLatin1(hash.left(16)) + QStringLiteral("-...") + tail;
 }
 
 QString Backups::folderOf(const QString& gameFolder) const {
@@ -78,42 +143,95 @@ QString Backups::runFolderOf(const QString& gameFolder) const {
     return folderOf(gameFolder) + QLatin1Char('/') + m_runStart.toUTC().toString(runNameFormat);
 }
 
+Backups::Key Backups::keyOf(const QString& gameFolder, const std::string& fileName) const {
+    return {canonicalFolder(gameFolder), fileName};
+}
+
+QString Backups::newestOf(const QString& gameFolder, const std::string& fileName) const {
+    const auto found = m_newest.find(keyOf(gameFolder, fileName));
+    return found == m_newest.end() ? QString() : found->second;
+}
+
+void Backups::wrote(const QString& gameFolder, const std::string& fileName,
+                    const std::string& bytes) {
+    m_onDisk[keyOf(gameFolder, fileName)] = hashOf(bytes);
+}
+
+void Backups::remember(const QString& gameFolder, const std::string& fileName, Kind kind) {
+    m_kinds[{canonicalFolder(gameFolder), asciiUpper(fileName)}] = kind;
+}
+
+std::optional<Backups::Kind> Backups::kindOf(const QString& gameFolder,
+                                             const std::string& fileName) const {
+    const auto found = m_kinds.find({canonicalFolder(gameFolder), asciiUpper(fileName)});
+    if (found == m_kinds.end())
+        return std::nullopt;
+    return found->second;
+}
+
 FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
-                         const std::string& bytes) {
-    const auto key = std::make_pair(canonicalFolder(gameFolder), fileName);
-    if (m_kept.count(key) != 0)
+                         const std::string& bytes, mode_t mode) {
+    const Key key = keyOf(gameFolder, fileName);
+    const QByteArray hash = hashOf(bytes);
+    if (const auto onDisk = m_onDisk.find(key); onDisk != m_onDisk.end() && onDisk->second == hash)
         return std::nullopt;
 
     const QString runFolder = runFolderOf(gameFolder);
-    const QString path = runFolder + QLatin1Char('/') + QString::fromStdString(fileName);
-    const auto failed = [&](const QString& why) {
+    QString path = runFolder + QLatin1Char('/') + QString::fromStdString(fileName);
+    const auto failed = [&](const std::string& why) {
         return FileError{FileError::Kind::BackupFailed, fileName,
                          "its backup cannot be written to " +
-                             QFile::encodeName(path).toStdString() + " (" + why.toStdString() +
-                             ")"};
+                             QFile::encodeName(path).toStdString() + " (" + why + ")"};
     };
     const bool newRun = !QFileInfo(runFolder).isDir();
     if (!makeFolder(runFolder))
-        return failed(QStringLiteral("the folder cannot be made"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        return failed(file.errorString());
-    m_kept.insert(key);
+        return failed("the folder cannot be made");
+    // Never more open than the original; the folder keeps everyone else out anyway.
+    const mode_t backupMode = mode & 0777;
+    int error = EEXIST;
+    for (int number = 2; error == EEXIST && number < 100000; ++number) {
+        error = checkedio::writeNewFile(QFile::encodeName(path).toStdString(), bytes, backupMode);
+        if (error == EEXIST)
+            path = runFolder + QLatin1Char('/') + QString::fromStdString(fileName) +
+                   QLatin1Char('.') + QString::number(number);
+    }
+    if (error == 0)
+        error = checkedio::syncFolder(QFile::encodeName(runFolder).toStdString());
+    if (error == 0 && newRun)
+        error = checkedio::syncFolder(QFile::encodeName(folderOf(gameFolder)).toStdString());
+    if (error != 0)
+        return failed(std::strerror(error));
+    m_onDisk[key] = hash;
+    m_newest[key] = path;
     if (newRun)
         prune(folderOf(gameFolder), QFileInfo(runFolder).fileName());
     return std::nullopt;
 }
 
 void Backups::prune(const QString& gameFolderBackups, const QString& thisRun) const {
-    QStringList runs = QDir(gameFolderBackups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const int fd = ::open(QFile::encodeName(gameFolderBackups).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return;
+    }
+    // Only real folders named as runs are: a link or a file under such a name is left alone.
+    QStringList runs;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        struct stat status {};
+        if (name == thisRun || !runName.match(name).hasMatch() ||
+            ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(status.st_mode))
+            continue;
+        runs << name;
+    }
     // A clock set back must not cost this run its own backups.
-    runs.removeIf(
-        [&](const QString& name) { return name == thisRun || !runName.match(name).hasMatch(); });
     std::sort(runs.begin(), runs.end());
     for (qsizetype i = 0; i + runsKept - 1 < runs.size(); ++i)
-        QDir(gameFolderBackups + QLatin1Char('/') + runs[i]).removeRecursively();
+        removeTreeAt(::dirfd(dir), QFile::encodeName(runs[i]).constData());
+    ::closedir(dir);
 }

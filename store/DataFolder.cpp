@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,7 +100,10 @@ QStringList spellingsOf(const QString& folder, const QString& name, bool firstOn
 
 } // namespace
 
-DataFolder::DataFolder(QString folder) : m_folder(std::move(folder)) {}
+DataFolder::DataFolder(QString folder) : DataFolder(std::move(folder), Backups::ofThisRun()) {}
+
+DataFolder::DataFolder(QString folder, Backups& backups)
+    : m_folder(std::move(folder)), m_backups(&backups) {}
 
 std::optional<QString> DataFolder::spellingOf(const QString& name) const {
     const QDir dir(m_folder);
@@ -149,7 +153,7 @@ DataFolder::Step::~Step() {
 
 FileStatus DataFolder::createFlag(const std::string& name) const {
     LineWriter writer;
-    if (FileStatus failed = writer.open(pathOf(name)))
+    if (FileStatus failed = writer.open(pathOf(name), *m_backups))
         return failed;
     return writer.close();
 }
@@ -162,15 +166,18 @@ FileStatus DataFolder::remove(const std::string& name) const {
                          pathOf(name).toStdString()};
     for (const QString& file : found) {
         QFile entry(QDir(m_folder).filePath(file));
+        const QByteArray entryPath = QFile::encodeName(entry.fileName());
+        struct stat status {};
         // A deleted file can be put back from its backup like a replaced one.
-        if (!entry.open(QIODevice::ReadOnly))
+        if (::stat(entryPath.constData(), &status) != 0 || !entry.open(QIODevice::ReadOnly))
             return FileError{FileError::Kind::BackupFailed, file.toStdString(),
-                             "cannot be deleted: its bytes cannot be read for the backup (" +
+                             "cannot be deleted: its bytes cannot be read "
+                             "for the backup (" +
                                  entry.errorString().toStdString() + ")"};
         const QByteArray bytes = entry.readAll();
         entry.close();
-        if (FileStatus failed =
-                Backups::ofThisRun().keep(m_folder, file.toStdString(), bytes.toStdString())) {
+        if (FileStatus failed = m_backups->keep(m_folder, file.toStdString(), bytes.toStdString(),
+                                                status.st_mode & 07777)) {
             failed->reason = "cannot be deleted: " + failed->reason;
             return failed;
         }
@@ -178,6 +185,9 @@ FileStatus DataFolder::remove(const std::string& name) const {
             return FileError{FileError::Kind::WriteFailed, file.toStdString(),
                              "cannot be deleted (" + entry.errorString().toStdString() + ")", 0,
                              entry.fileName().toStdString()};
+        // Made again later in this run, the file is to be the kind of file it was.
+        m_backups->remember(m_folder, file.toStdString(),
+                            Backups::Kind{status.st_mode & 07777, status.st_uid, status.st_gid});
     }
     return std::nullopt;
 }

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+class Backups;
+
 // The one folder that holds the game's files: where a name is found, whether a file is
 // there, and the flag files that switch options on. File names are matched without regard
 // to the case of ASCII letters, since the game spells the same file differently in places.
 class DataFolder final {
 public:
+    // Deleted and replaced files go to this run's backups, or to the ones given.
     explicit DataFolder(QString folder);
+    DataFolder(QString folder, Backups& backups);
 
     const QString& folder() const { return m_folder; }
 
@@ -50,6 +54,7 @@ private:
     std::optional<QString> spellingOf(const QString& name) const;
 
     QString m_folder;
+    Backups* m_backups;
     // The file that each name, under any case of its letters, found last: while that file
     // stays, the name is found again without a listing, however a step spells it (the age
     // box writes "Age.Dat" at every key to the file the game wrote as "Age.dat").

@@ -15,6 +15,8 @@ struct FileFingerprint final {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     QByteArray hash;
+    // What the name itself is when it is a symbolic link: the text of the link, else empty.
+    QByteArray linkText;
 
     // Taken before the file is read, so a change made while it is read counts as a change.
     static FileFingerprint of(const QString& path);

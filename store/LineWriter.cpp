@@ -1,5 +1,6 @@
 #include "LineWriter.h"
 
+#include "Backups.h"
 #include "NumberText.h"
 #include "SaveFile.h"
 
@@ -21,8 +22,12 @@ FileStatus LineWriter::where(FileStatus failed) const {
 }
 
 FileStatus LineWriter::open(const QString& path) {
+    return open(path, Backups::ofThisRun());
+}
+
+FileStatus LineWriter::open(const QString& path, Backups& backups) {
     m_path = path.toStdString();
-    m_file = std::make_unique<SaveFile>();
+    m_file = std::make_unique<SaveFile>(backups);
     m_error = where(m_file->open(path));
     return m_error;
 }

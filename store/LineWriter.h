@@ -9,12 +9,13 @@
 #include <string>
 #include <string_view>
 
+class Backups;
 class SaveFile;
 
 // Writes a line file: every line followed by CR LF, the last line too, since the game reads
-// a missing line end as the end of the file. The lines go to a temporary file beside the
-// old one, which takes the old file's place only when everything was written and flushed,
-// so a failed save leaves the old file byte for byte as it was.
+// a missing line end as the end of the file. The lines are saved through SaveFile: the old
+// file takes them only when everything was written and flushed and its old bytes are in the
+// backups, so a failed save leaves the old file byte for byte as it was.
 //
 // The first failure is kept; later writes do nothing, and close() reports it.
 class LineWriter final {
@@ -24,7 +25,9 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
+    // The old bytes go to this run's backups, or to the ones given.
     FileStatus open(const QString& path);
+    FileStatus open(const QString& path, Backups& backups);
 
     void writeLine(std::string_view text);
     // The number text, one blank, then CR LF, as the game's print statement writes it.

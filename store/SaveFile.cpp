@@ -1,428 +1,458 @@
 #include "SaveFile.h"
 
 #include "Backups.h"
+#include "CheckedIo.h"
+#include "SaveChoice.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtGlobal>
-#include <optional>
-#include <string>
-
-#ifdef Q_OS_UNIX
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <map>
+#include <optional>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
-#else
-#include <QFile>
-#include <QSaveFile>
-#endif
+
+using checkedio::reasonOf;
 
 namespace {
 
-// The file that a save really replaces: the final target when the path is a link.
-QString targetOf(const QString& path) {
-    QFileInfo info(path);
-    if (info.isSymLink()) {
-        QString target = info.canonicalFilePath();
-        if (target.isEmpty()) // a dangling link: write the file it names
-            target = info.symLinkTarget();
-        if (!target.isEmpty())
-            return target;
-    }
-    return path;
+constexpr std::size_t piece = 64 * 1024;
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-} // namespace
-
-#ifdef Q_OS_UNIX
-
-namespace {
-
-std::string reasonOf(const char* doing, int error) {
-    return std::string(doing) + " (" + std::strerror(error) + ")";
-}
-
-// A step of writing that the system refused, of the kind its errno tells.
-FileError writeFailure(const std::string& fileName, const char* doing, int error) {
-    return FileError{fileErrorKindOf(error, FileError::Kind::WriteFailed), fileName,
-                     reasonOf(doing, error)};
-}
-
-// The whole file's bytes, or nothing when it cannot be read.
-std::optional<std::string> bytesOf(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+std::optional<std::string> realPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr)
         return std::nullopt;
-    std::string bytes;
-    char piece[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, piece, sizeof piece);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        bytes.append(piece, static_cast<std::size_t>(got));
+    return std::string(resolved);
+}
+
+// The file a save of the path writes: the path itself, or the target of a link that may be
+// followed. Fills in the refusal otherwise.
+std::optional<std::string> targetOf(const std::string& path, std::string& refusal) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    char named[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), named, sizeof named - 1);
+    const std::string linkText = length > 0 ? std::string(named, std::size_t(length)) : "";
+    LinkFacts facts;
+    facts.asRoot = ::geteuid() == 0;
+    facts.linkOwnedByOperator = link.st_uid == ::geteuid();
+    const std::optional<std::string> target = realPath(path);
+    if (!target && errno != ENOENT) {
+        refusal = reasonOf("cannot be written", errno);
+        return std::nullopt;
     }
-    ::close(fd);
-    return bytes;
+    facts.dangling = !target;
+    if (target) {
+        const std::optional<std::string> folder = realPath(folderOf(path));
+        facts.insideGameFolder = folder && target->rfind(*folder + "/", 0) == 0;
+        struct stat status {};
+        facts.targetOwnedByLinkOwner =
+            ::lstat(target->c_str(), &status) == 0 && status.st_uid == link.st_uid;
+    }
+    if (std::optional<std::string> refused = linkRefusal(facts)) {
+        refusal = "cannot be written: " + *refused + ", " + linkText;
+        return std::nullopt;
+    }
+    return *target;
+}
+
+std::map<std::string, std::string> attributesOf(int fd) {
+    std::map<std::string, std::string> attributes;
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size <= 0)
+        return attributes;
+    std::string names(std::size_t(size), '\0');
+    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+    for (std::size_t at = 0; got > 0 && at < std::size_t(got); at += std::strlen(&names[at]) + 1) {
+        const char* name = &names[at];
+        const ssize_t length = ::fgetxattr(fd, name, nullptr, 0);
+        if (length < 0)
+            continue;
+        std::string value(std::size_t(length), '\0');
+        const ssize_t read = ::fgetxattr(fd, name, value.data(), value.size());
+        if (read < 0)
+            continue;
+        value.resize(std::size_t(read));
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
+// The extended attributes, the access list among them, made the same on the new file as far
+// as the system lets this user; whether it did shows in what the new file has afterwards.
+void copyAttributes(int from, int to) {
+    const std::map<std::string, std::string> old = attributesOf(from);
+    for (const auto& [name, value] : attributesOf(to))
+        if (old.count(name) == 0)
+            ::fremovexattr(to, name.c_str());
+    for (const auto& [name, value] : old)
+        ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0);
+}
+
+// The file system flags a person sets with chattr; others (such as extents) belong to how
+// the system stores the file.
+constexpr int personalFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL |
+                              FS_IMMUTABLE_FL | FS_APPEND_FL | FS_NODUMP_FL | FS_NOATIME_FL |
+                              FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_DIRSYNC_FL | FS_TOPDIR_FL |
+                              FS_NOCOW_FL | FS_PROJINHERIT_FL;
+
+int flagsOf(int fd) {
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        return 0; // a file system without such flags
+    return flags & personalFlags;
+}
+
+void copyFlags(int from, int to) {
+    int flags = 0;
+    if (flagsOf(from) == flagsOf(to) || ::ioctl(to, FS_IOC_GETFLAGS, &flags) != 0)
+        return;
+    flags = (flags & ~personalFlags) | flagsOf(from);
+    ::ioctl(to, FS_IOC_SETFLAGS, &flags);
 }
 
 // Puts the bytes into the open file from its start and cuts it there; 0 or an error number.
 int writeOver(int fd, const std::string& bytes) {
     if (::lseek(fd, 0, SEEK_SET) != 0)
         return errno;
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        if (const int error =
+                checkedio::writeAll(fd, bytes.data() + at, std::min(piece, bytes.size() - at)))
+            return error;
     if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fdatasync(fd) != 0)
         return errno;
     return 0;
 }
 
+// The mode of a file new to the folder: the umask's, with group write where the folder is
+// shared with its group (the folder's set-group-ID bit gives its group to the file itself).
+mode_t newFileMode(const struct stat& folder) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    if ((folder.st_mode & S_IWGRP) != 0)
+        mode |= S_IRGRP | S_IWGRP;
+    return mode;
+}
+
 } // namespace
 
-// A save goes one of two ways. Normally the new bytes go to a temporary file that takes the
-// old one's place by rename, so the file is never half-written. When the new file could not
-// have the old one's owner, group or permission bits (only root may give a file away), when
-// the file has other hard links, or when the folder takes no new entry, the bytes are
-// written over the old file instead, once its old bytes are safe in the backup.
-struct SaveFile::Platform {
-    QByteArray target;
+struct SaveFile::State {
+    explicit State(Backups& run) : backups(run) {}
+
+    Backups& backups;
     QString gameFolder;
-    QByteArray temporary;
-    QByteArray kept;
-    int fd = -1; // the temporary file, or the file itself when writing in place
+    std::string target;
+    std::string folder;
     bool existed = false;
-    bool ordinary = false; // an ordinary file, whose bytes are compared and backed up
-    bool inPlace = false;
-    bool unchanged = false; // the new bytes are the old ones: nothing to replace
-    bool writtenInPlace = false;
-    std::string newBytes; // kept only when writing in place
-    QCryptographicHash newHash{QCryptographicHash::Blake2b_256};
-    std::int64_t newSize = 0;
+    struct stat old {};
+    std::string newBytes;
     std::string oldBytes;
+    bool unchanged = false;
+    SaveWay way = SaveWay::Rename;
+    std::string temporary;
+    std::string kept;
+    int fd = -1; // in place: the file, its old bytes read and its new ones written through it
+    bool writtenInPlace = false;
+
+    int makeTemporary();
+    FileStatus chooseAndPrepare(int readFd, const std::string& fileName);
+    FileStatus writeTemporary(int temporaryFd, const std::string& fileName);
 };
 
-SaveFile::SaveFile() : m_platform(std::make_unique<Platform>()) {}
+int SaveFile::State::makeTemporary() {
+    const std::size_t slash = target.rfind('/');
+    std::string name = folder + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) +
+                       ".kelvarn-XXXXXX";
+    const int made = ::mkostemp(name.data(), O_CLOEXEC);
+    if (made >= 0)
+        temporary = name;
+    return made;
+}
+
+FileStatus SaveFile::State::writeTemporary(int temporaryFd, const std::string& fileName) {
+    int error = 0;
+    for (std::size_t at = 0; error == 0 && at < newBytes.size(); at += piece)
+        error = checkedio::writeAll(temporaryFd, newBytes.data() + at,
+                                    std::min(piece, newBytes.size() - at));
+    if (error == 0 && ::fdatasync(temporaryFd) != 0)
+        error = errno;
+    if (::close(temporaryFd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        return FileError{fileErrorKindOf(error, FileError::Kind::WriteFailed), fileName,
+                         reasonOf("cannot be written", error)};
+    return std::nullopt;
+}
+
+// Tries a new file beside the old one with everything the old one has, and keeps it when it
+// got everything; otherwise opens the old file for writing in place.
+FileStatus SaveFile::State::chooseAndPrepare(int readFd, const std::string& fileName) {
+    SaveFacts facts;
+    facts.exists = true;
+    facts.hardLinked = old.st_nlink > 1;
+    const int made = makeTemporary();
+    facts.temporaryMade = made >= 0;
+    if (made >= 0) {
+        // Whatever the system refuses shows in what the new file got; an operator running
+        // the tool as root must not leave the game's files owned by root either.
+        if (::fchown(made, old.st_uid, old.st_gid) != 0) {
+        }
+        ::fchmod(made, old.st_mode & 07777);
+        copyAttributes(readFd, made);
+        copyFlags(readFd, made);
+        struct stat status {};
+        const bool known = ::fstat(made, &status) == 0;
+        facts.ownerKept = known && status.st_uid == old.st_uid && status.st_gid == old.st_gid;
+        facts.modeKept = known && (status.st_mode & 07777) == (old.st_mode & 07777);
+        facts.attributesKept = attributesOf(made) == attributesOf(readFd);
+        facts.flagsKept = flagsOf(made) == flagsOf(readFd);
+    }
+    way = chooseSaveWay(facts).way;
+    if (way == SaveWay::Rename)
+        return writeTemporary(made, fileName);
+
+    if (made >= 0) {
+        ::close(made);
+        ::unlink(temporary.c_str());
+        temporary.clear();
+    }
+    fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), fileName,
+                         reasonOf("cannot be written", errno)};
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
+        return FileError{FileError::Kind::WriteFailed, fileName,
+                         "cannot be saved: another program replaced it meanwhile"};
+    // The old bytes kept are the ones of the file that the new ones go into.
+    int error = 0;
+    std::optional<std::string> bytes = checkedio::readAll(fd, error);
+    if (!bytes)
+        return FileError{
+            FileError::Kind::BackupFailed, fileName,
+            reasonOf("cannot be saved: its old bytes cannot be read for the backup", error)};
+    oldBytes = std::move(*bytes);
+    return std::nullopt;
+}
+
+SaveFile::SaveFile(Backups& backups) : m_state(std::make_unique<State>(backups)) {}
 
 SaveFile::~SaveFile() {
-    if (m_platform->fd >= 0)
-        ::close(m_platform->fd);
-    if (!m_platform->temporary.isEmpty())
-        ::unlink(m_platform->temporary.constData());
+    if (m_state->fd >= 0)
+        ::close(m_state->fd);
+    if (!m_state->temporary.empty())
+        ::unlink(m_state->temporary.c_str());
     forget();
 }
 
 FileStatus SaveFile::open(const QString& path) {
-    Platform& p = *m_platform;
-    m_fileName = QFileInfo(path).fileName().toStdString();
-    p.gameFolder = QFileInfo(path).absolutePath();
-    const QString target = targetOf(path);
-    p.target = QFile::encodeName(target);
+    State& s = *m_state;
+    m_fileName = QFile::encodeName(QFileInfo(path).fileName()).toStdString();
+    s.gameFolder = QFileInfo(path).absolutePath();
+    std::string refusal;
+    const std::optional<std::string> target =
+        targetOf(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString(), refusal);
+    if (!target)
+        return FileError{FileError::Kind::NoPermission, m_fileName, refusal};
+    s.target = *target;
+    s.folder = folderOf(s.target);
 
-    struct stat old {};
-    p.existed = ::stat(p.target.constData(), &old) == 0;
-    if (p.existed && S_ISDIR(old.st_mode))
+    s.existed = ::lstat(s.target.c_str(), &s.old) == 0;
+    if (!s.existed) {
+        if (errno != ENOENT)
+            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
+                             reasonOf("cannot be written", errno)};
+        struct stat folder {};
+        if (::stat(s.folder.c_str(), &folder) != 0)
+            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
+                             reasonOf("cannot be written", errno)};
+        if (::faccessat(AT_FDCWD, s.folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
+                             reasonOf("cannot be written", errno)};
+        return std::nullopt;
+    }
+    if (S_ISDIR(s.old.st_mode))
         return FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
                          "cannot be written: a folder has that name"};
     // A FIFO, socket or device in the file's place belongs to something else: left alone.
-    if (p.existed && !S_ISREG(old.st_mode))
+    if (!S_ISREG(s.old.st_mode))
         return FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
                          "cannot be written: it is not an ordinary file"};
-    p.ordinary = p.existed && S_ISREG(old.st_mode);
-    const bool ordinary = p.ordinary;
-
     // A file the operator may not write stays as it is, whoever owns the folder; that takes
     // in the immutable and append-only flags, which stop root too. Root passes every
     // permission check, so for root a file that no one may write counts as write-protected.
-    int own = -1;
-    if (ordinary) {
-        own = ::open(p.target.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (own < 0)
-            return writeFailure(m_fileName, "cannot be written", errno);
-        if (::geteuid() == 0 && (old.st_mode & 0222) == 0) {
-            ::close(own);
-            return FileError{FileError::Kind::NoPermission, m_fileName,
-                             "cannot be written (the file is read-only)"};
-        }
-    }
-
-    QFileInfo info(target);
-    const QByteArray pattern =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                          QStringLiteral(".kelvarn-XXXXXX"));
-    std::string name(pattern.constData(), static_cast<std::size_t>(pattern.size()));
-    p.fd = ::mkstemp(name.data());
-    if (p.fd < 0) {
-        const int error = errno;
-        if (own >= 0 && (error == EACCES || error == EPERM || error == EROFS)) {
-            p.inPlace = true;
-            p.fd = own;
-            return std::nullopt;
-        }
-        if (own >= 0)
-            ::close(own);
-        return writeFailure(m_fileName, "cannot be written", error);
-    }
-    p.temporary = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
-
-    if (ordinary) {
-        // Whatever the system refuses shows in what the new file got; an operator running
-        // the tool as root must not leave the game's files owned by root either.
-        if (::fchown(p.fd, old.st_uid, old.st_gid) != 0) {
-        }
-        ::fchmod(p.fd, old.st_mode & 07777);
-        struct stat made {};
-        const bool same = ::fstat(p.fd, &made) == 0 && made.st_uid == old.st_uid &&
-                          made.st_gid == old.st_gid &&
-                          (made.st_mode & 07777) == (old.st_mode & 07777);
-        if (!same || old.st_nlink > 1) {
-            ::close(p.fd);
-            ::unlink(p.temporary.constData());
-            p.temporary.clear();
-            p.inPlace = true;
-            p.fd = own;
-            return std::nullopt;
-        }
-        ::close(own);
-    } else {
-        // A new file: the folder's group came with it where the folder asks for that.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(p.fd, 0666 & ~mask);
-    }
+    if (::faccessat(AT_FDCWD, s.target.c_str(), W_OK, AT_EACCESS) != 0)
+        return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
+                         reasonOf("cannot be written", errno)};
+    if (::geteuid() == 0 && (s.old.st_mode & 0222) == 0)
+        return FileError{FileError::Kind::NoPermission, m_fileName,
+                         "cannot be written (the file is read-only)"};
     return std::nullopt;
 }
 
 FileStatus SaveFile::write(const char* data, std::size_t size) {
-    Platform& p = *m_platform;
-    p.newHash.addData(QByteArrayView(data, static_cast<qsizetype>(size)));
-    p.newSize += static_cast<std::int64_t>(size);
-    if (p.inPlace) {
-        p.newBytes.append(data, size);
-        return std::nullopt;
-    }
-    while (size > 0) {
-        const ssize_t written = ::write(p.fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return writeFailure(m_fileName, "cannot be written", errno);
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
+    m_state->newBytes.append(data, size);
     return std::nullopt;
 }
 
 FileStatus SaveFile::finish() {
-    Platform& p = *m_platform;
-    if (!p.inPlace) {
-#ifdef Q_OS_MACOS
-        const int synced = ::fsync(p.fd);
-#else
-        const int synced = ::fdatasync(p.fd);
-#endif
-        if (synced != 0)
-            return writeFailure(m_fileName, "cannot be written", errno);
-        const int closed = ::close(p.fd);
-        p.fd = -1;
-        if (closed != 0)
-            return writeFailure(m_fileName, "cannot be written", errno);
+    State& s = *m_state;
+    if (!s.existed) {
+        // A file made anew where this run saw one of its kind is that kind of file again.
+        struct stat folder {};
+        ::stat(s.folder.c_str(), &folder);
+        const std::optional<Backups::Kind> kind = s.backups.kindOf(s.gameFolder, m_fileName);
+        const int made = s.makeTemporary();
+        if (made < 0)
+            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
+                             reasonOf("cannot be written", errno)};
+        if (kind && ::geteuid() == 0 && ::fchown(made, kind->owner, kind->group) != 0) {
+        }
+        ::fchmod(made, kind ? kind->mode & 07777 : newFileMode(folder));
+        return s.writeTemporary(made, m_fileName);
     }
-    if (!p.ordinary)
-        return std::nullopt;
 
-    // The old bytes go to the backup before anything changes; a save that would change no
-    // byte changes nothing at all, not even the file's time.
-    std::optional<std::string> old = bytesOf(p.target);
-    if (!old)
+    const int readFd =
+        ::open(s.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (readFd < 0)
         return FileError{
             FileError::Kind::BackupFailed, m_fileName,
             reasonOf("cannot be saved: its old bytes cannot be read for the backup", errno)};
-    p.oldBytes = std::move(*old);
-    p.unchanged =
-        static_cast<std::int64_t>(p.oldBytes.size()) == p.newSize &&
-        QCryptographicHash::hash(p.oldBytes, QCryptographicHash::Blake2b_256) == p.newHash.result();
-    if (p.unchanged)
+    int error = 0;
+    std::optional<std::string> old = checkedio::readAll(readFd, error);
+    struct stat status {};
+    if (old && ::fstat(readFd, &status) == 0)
+        s.old = status;
+    if (!old) {
+        ::close(readFd);
+        return FileError{
+            FileError::Kind::BackupFailed, m_fileName,
+            reasonOf("cannot be saved: its old bytes cannot be read for the backup", error)};
+    }
+    // A save that would change no byte changes nothing at all, not even the file's time.
+    s.unchanged = *old == s.newBytes;
+    if (s.unchanged) {
+        ::close(readFd);
         return std::nullopt;
-    FileStatus notKept = Backups::ofThisRun().keep(p.gameFolder, m_fileName, p.oldBytes);
-    if (notKept)
+    }
+    s.oldBytes = std::move(*old);
+    FileStatus prepared = s.chooseAndPrepare(readFd, m_fileName);
+    ::close(readFd);
+    if (prepared)
+        return prepared;
+    // The old bytes go to the backup before anything changes.
+    FileStatus notKept =
+        s.backups.keep(s.gameFolder, m_fileName, s.oldBytes, s.old.st_mode & 07777);
+    if (notKept) {
         notKept->reason = "cannot be saved: " + notKept->reason;
-    return notKept;
+        return notKept;
+    }
+    s.backups.remember(s.gameFolder, m_fileName,
+                       Backups::Kind{s.old.st_mode & 07777, s.old.st_uid, s.old.st_gid});
+    return std::nullopt;
 }
 
 FileStatus SaveFile::keepOld() {
-    Platform& p = *m_platform;
-    if (!p.existed || p.unchanged || p.inPlace) // in place, the old bytes are held here
+    State& s = *m_state;
+    if (!s.existed || s.unchanged || s.way == SaveWay::InPlace) // in place, held in memory
         return std::nullopt;
-    std::string name = p.temporary.toStdString() + "-old";
-    if (::linkat(AT_FDCWD, p.target.constData(), AT_FDCWD, name.c_str(), 0) != 0)
-        return writeFailure(m_fileName, "cannot be replaced", errno);
-    p.kept = QByteArray::fromStdString(name);
+    const std::string name = s.temporary + "-old";
+    if (::linkat(AT_FDCWD, s.target.c_str(), AT_FDCWD, name.c_str(), 0) != 0)
+        return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
+                         reasonOf("cannot be replaced", errno)};
+    s.kept = name;
     return std::nullopt;
 }
 
 FileStatus SaveFile::replace() {
-    Platform& p = *m_platform;
-    if (p.unchanged)
+    State& s = *m_state;
+    if (s.unchanged)
         return std::nullopt;
-    if (p.inPlace) {
-        p.writtenInPlace = true;
-        const int error = writeOver(p.fd, p.newBytes);
-        if (error == 0)
-            return std::nullopt;
-        FileError failed = writeFailure(m_fileName, "cannot be written", error);
-        if (FileStatus notBack = restore())
-            failed.reason += "; " + notBack->reason;
-        return failed;
+    if (s.way == SaveWay::InPlace) {
+        // The name must still lead to the file the old bytes were read from: another
+        // program that put a new file in its place meanwhile has the last word, and the
+        // operator hears of it instead of an edit vanishing into a deleted copy.
+        struct stat now {};
+        struct stat held {};
+        if (::lstat(s.target.c_str(), &now) != 0 || ::fstat(s.fd, &held) != 0 ||
+            now.st_dev != held.st_dev || now.st_ino != held.st_ino)
+            return FileError{FileError::Kind::WriteFailed, m_fileName,
+                             "cannot be saved: another program replaced it meanwhile"};
+        s.writtenInPlace = true;
+        const int error = writeOver(s.fd, s.newBytes);
+        if (error != 0) {
+            FileError failed{m_fileName, reasonOf("cannot be written", error)};
+            if (FileStatus notBack = restore())
+                failed.reason += "; " + notBack->reason;
+            return failed;
+        }
+    } else {
+        if (::rename(s.temporary.c_str(), s.target.c_str()) != 0)
+            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
+                             reasonOf("cannot be replaced", errno)};
+        s.temporary.clear();
+        // The new name outlives a power loss only once the folder is on disk too; the file
+        // is saved either way, so a folder that cannot be flushed fails nothing.
+        checkedio::syncFolder(s.folder);
     }
-    if (::rename(p.temporary.constData(), p.target.constData()) != 0)
-        return writeFailure(m_fileName, "cannot be replaced", errno);
-    p.temporary.clear();
+    s.backups.wrote(s.gameFolder, m_fileName, s.newBytes);
     return std::nullopt;
 }
 
 FileStatus SaveFile::restore() {
-    Platform& p = *m_platform;
-    if (p.unchanged)
+    State& s = *m_state;
+    if (s.unchanged)
         return std::nullopt;
-    if (p.inPlace) {
-        if (!p.writtenInPlace)
+    if (s.way == SaveWay::InPlace) {
+        if (!s.writtenInPlace)
             return std::nullopt;
-        const int error = writeOver(p.fd, p.oldBytes);
+        const int error = writeOver(s.fd, s.oldBytes);
         if (error == 0)
             return std::nullopt;
         return FileError{
             FileError::Kind::NotPutBack, m_fileName,
             reasonOf("cannot be put back", error) + "; the old file is kept as " +
-                QFile::encodeName(Backups::ofThisRun().runFolderOf(p.gameFolder)).toStdString() +
-                "/" + m_fileName};
+                QFile::encodeName(s.backups.newestOf(s.gameFolder, m_fileName)).toStdString()};
     }
-    if (!p.existed) {
-        if (::unlink(p.target.constData()) != 0 && errno != ENOENT)
+    if (!s.existed) {
+        if (::unlink(s.target.c_str()) != 0 && errno != ENOENT)
             return FileError{FileError::Kind::NotPutBack, m_fileName,
                              reasonOf("cannot be put back", errno)};
         return std::nullopt;
     }
-    if (!p.kept.isEmpty() && ::rename(p.kept.constData(), p.target.constData()) == 0) {
-        p.kept.clear();
+    if (!s.kept.empty() && ::rename(s.kept.c_str(), s.target.c_str()) == 0) {
+        s.kept.clear();
+        checkedio::syncFolder(s.folder);
         return std::nullopt;
     }
     // The old bytes must not be lost with the copy: it stays, and the operator hears its name.
     const int error = errno;
-    const QString keptName = QFileInfo(QFile::decodeName(p.kept)).fileName();
-    p.kept.clear();
+    const std::string keptName = s.kept.substr(s.kept.rfind('/') + 1);
+    s.kept.clear();
     return FileError{FileError::Kind::NotPutBack, m_fileName,
                      reasonOf("cannot be put back", error) + "; the old file is kept as " +
-                         keptName.toStdString()};
+                         keptName};
 }
 
 void SaveFile::forget() {
-    if (!m_platform->kept.isEmpty())
-        ::unlink(m_platform->kept.constData());
-    m_platform->kept.clear();
+    if (!m_state->kept.empty())
+        ::unlink(m_state->kept.c_str());
+    m_state->kept.clear();
 }
-
-#else // Other platforms: Qt's own safe save, which replaces the file in one step there.
-
-struct SaveFile::Platform {
-    std::unique_ptr<QSaveFile> file;
-    QString target;
-    QString kept;
-    bool existed = false;
-    bool committed = false;
-};
-
-SaveFile::SaveFile() : m_platform(std::make_unique<Platform>()) {}
-
-SaveFile::~SaveFile() {
-    forget();
-}
-
-FileStatus SaveFile::open(const QString& path) {
-    Platform& p = *m_platform;
-    m_fileName = QFileInfo(path).fileName().toStdString();
-    p.target = targetOf(path);
-    QFileInfo info(p.target);
-    p.existed = info.exists();
-    if (info.isDir())
-        return FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
-                         "cannot be written: a folder has that name"};
-    if (p.existed && !info.isFile())
-        return FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
-                         "cannot be written: it is not an ordinary file"};
-    p.file = std::make_unique<QSaveFile>(p.target);
-    if (!p.file->open(QIODevice::WriteOnly))
-        return FileError{FileError::Kind::WriteFailed, m_fileName,
-                         "cannot be written (" + p.file->errorString().toStdString() + ")"};
-    return std::nullopt;
-}
-
-FileStatus SaveFile::write(const char* data, std::size_t size) {
-    if (m_platform->file->write(data, static_cast<qint64>(size)) != static_cast<qint64>(size) ||
-        !m_platform->file->flush())
-        return FileError{FileError::Kind::WriteFailed, m_fileName,
-                         "cannot be written (" + m_platform->file->errorString().toStdString() +
-                             ")"};
-    return std::nullopt;
-}
-
-FileStatus SaveFile::finish() {
-    return std::nullopt;
-}
-
-FileStatus SaveFile::keepOld() {
-    Platform& p = *m_platform;
-    if (!p.existed)
-        return std::nullopt;
-    p.kept = p.target + QStringLiteral(".kelvarn-old");
-    QFile::remove(p.kept);
-    if (!QFile::copy(p.target, p.kept))
-        return FileError{FileError::Kind::WriteFailed, m_fileName, "cannot be replaced"};
-    return std::nullopt;
-}
-
-FileStatus SaveFile::replace() {
-    if (!m_platform->file->commit())
-        return FileError{FileError::Kind::WriteFailed, m_fileName,
-                         "cannot be replaced (" + m_platform->file->errorString().toStdString() +
-                             ")"};
-    m_platform->committed = true;
-    return std::nullopt;
-}
-
-FileStatus SaveFile::restore() {
-    Platform& p = *m_platform;
-    QFile::remove(p.target);
-    if (p.existed && !QFile::rename(p.kept, p.target))
-        return FileError{FileError::Kind::NotPutBack, m_fileName, "cannot be put back"};
-    p.kept.clear();
-    return std::nullopt;
-}
-
-void SaveFile::forget() {
-    if (!m_platform->kept.isEmpty())
-        QFile::remove(m_platform->kept);
-    m_platform->kept.clear();
-}
-
-#endif

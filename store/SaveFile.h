@@ -6,13 +6,18 @@
 #include <memory>
 #include <string>
 
-// The platform's part of a safe save. The new bytes go to a temporary file in the folder of
-// the file they replace (the target of a link, so the link keeps working), with the old
-// file's permission bits and, where the system allows, its owner and group. finish() makes
-// them durable; replace() puts the temporary file in the old one's place in one step.
+class Backups;
+
+// One file's safe save. open() checks that the file may be written and where it really is
+// (a link is followed only as linkRefusal allows) and opens nothing for writing; the new
+// bytes are held until finish(), which compares them with the old ones: a save that changes
+// no byte ends there. Otherwise the old bytes go to the backups first, then the new bytes to
+// a temporary file beside the old one (renamed into its place by replace()) or, when a new
+// file could not carry everything the old one had, over the old file through the descriptor
+// its old bytes were read from (see chooseSaveWay).
 class SaveFile final {
 public:
-    SaveFile();
+    explicit SaveFile(Backups& backups);
     ~SaveFile(); // removes a temporary file that never took the old one's place
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -30,7 +35,7 @@ public:
     const std::string& fileName() const { return m_fileName; }
 
 private:
-    struct Platform;
-    std::unique_ptr<Platform> m_platform;
+    struct State;
+    std::unique_ptr<State> m_state;
     std::string m_fileName;
 };

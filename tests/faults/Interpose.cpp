@@ -11,9 +11,11 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
 #include <limits.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,10 +25,13 @@ struct Countdown {
     int error = 0;
     bool onward = false; // every call from failAt on fails, not only that one
     int dieAt = 0;
+    int stepAt = 0;
+    std::function<void()> step;
 };
 
 std::string watched;
-std::array<Countdown, 5> countdowns;
+std::array<Countdown, 6> countdowns;
+std::vector<faults::Call> callsInOrder;
 bool halfWrites = false;
 
 Countdown& countdownOf(faults::Call call) {
@@ -56,13 +61,19 @@ bool fdInWatched(int fd) {
     if (n <= 0)
         return false;
     target[n] = '\0';
-    return std::string(target).rfind(watched + "/", 0) == 0;
+    return target == watched || std::string(target).rfind(watched + "/", 0) == 0;
 }
 
 // True when this call must fail (errno set); dies here when the countdown says so.
 bool shouldFail(faults::Call call) {
     Countdown& c = countdownOf(call);
     ++c.calls;
+    callsInOrder.push_back(call);
+    if (c.stepAt == c.calls && c.step) {
+        const std::function<void()> step = std::move(c.step);
+        c.step = nullptr;
+        step();
+    }
     if (c.dieAt == c.calls)
         ::raise(SIGKILL);
     if (c.failAt == c.calls || (c.onward && c.failAt > 0 && c.calls > c.failAt)) {
@@ -85,6 +96,7 @@ namespace faults {
 
 void watch(const QString& folder) {
     countdowns = {};
+    callsInOrder.clear();
     watched.clear();
     if (folder.isEmpty())
         return;
@@ -114,6 +126,15 @@ void dieBeforeNth(Call call, int nth) {
     countdownOf(call).dieAt = nth;
 }
 
+void beforeNth(Call call, int nth, std::function<void()> step) {
+    countdownOf(call).stepAt = nth;
+    countdownOf(call).step = std::move(step);
+}
+
+const std::vector<Call>& callLog() {
+    return callsInOrder;
+}
+
 int callsOf(Call call) {
     return countdownOf(call).calls;
 }
@@ -138,6 +159,13 @@ ssize_t write(int fd, const void* data, size_t size) {
 int fdatasync(int fd) {
     static const auto real = next<int (*)(int)>("fdatasync");
     if (fdInWatched(fd) && shouldFail(faults::Call::Fdatasync))
+        return -1;
+    return real(fd);
+}
+
+int fsync(int fd) {
+    static const auto real = next<int (*)(int)>("fsync");
+    if (fdInWatched(fd) && shouldFail(faults::Call::Fsync))
         return -1;
     return real(fd);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <vector>
 
 // The libc calls that a save makes, taken over in the test program itself: each call is
 // forwarded to libc unless a countdown says this one fails with an error, or the process
@@ -9,8 +11,9 @@
 namespace faults {
 
 // OpenForWriting counts every opening of a file for writing or the making of a new one
-// (open, openat, mkstemp and their 64-bit forms).
-enum class Call { Write, Fdatasync, Rename, Linkat, OpenForWriting };
+// (open, openat, mkstemp and their 64-bit forms). Fsync is what flushes a folder; files are
+// flushed with fdatasync.
+enum class Call { Write, Fdatasync, Rename, Linkat, OpenForWriting, Fsync };
 
 // Watches the folder and zeroes the counts; an empty path stops watching.
 void watch(const QString& folder);
@@ -28,10 +31,16 @@ void dieBeforeNth(Call call, int nth);
 // out in several pieces and a later failure leaves a half-written file behind.
 void shortWrites(bool on);
 
+// Runs the step once, right before the nth call of that kind; its own calls count too.
+void beforeNth(Call call, int nth, std::function<void()> step);
+
+// Every call on the watched folder since watch(), in order.
+const std::vector<Call>& callLog();
+
 // Calls of that kind on the watched folder since watch().
 int callsOf(Call call);
 
-// Undoes failNth, dieBeforeNth and watch.
+// Undoes failNth, dieBeforeNth, beforeNth and watch.
 void disarm();
 
 } // namespace faults

@@ -190,11 +190,12 @@ TEST_P(HostileFile, TheDataFolderAndASaveTreatItSafely) {
     writer.writeLine(" 1");
     const FileStatus closed = writer.close();
     if (std::string(GetParam().name) == "ADanglingLink") {
-        // The link is kept and now names the new file. (The folder's listing counts the
-        // dangling link as present, though no file is there; that is left open.)
-        ASSERT_FALSE(closed) << closed->text();
+        // No file is made through a dangling link: the save is refused, naming the link's
+        // target, and the link stays as it was.
+        ASSERT_TRUE(opened);
+        EXPECT_NE(opened->reason.find("gone.dat"), std::string::npos) << opened->reason;
         EXPECT_TRUE(QFileInfo(folder.pathOf("Level.dat")).isSymLink());
-        EXPECT_EQ(folder.read("gone.dat"), " 1\r\n");
+        EXPECT_FALSE(folder.exists("gone.dat"));
         return;
     }
     ASSERT_TRUE(opened);
@@ -202,7 +203,9 @@ TEST_P(HostileFile, TheDataFolderAndASaveTreatItSafely) {
     EXPECT_EQ(opened->fileName, "Level.dat");
     EXPECT_EQ(opened->kind, FileError::Kind::NotOrdinaryFile);
     EXPECT_TRUE(opened->reason == "cannot be written: a folder has that name" ||
-                opened->reason == "cannot be written: it is not an ordinary file")
+                opened->reason == "cannot be written: it is not an ordinary file" ||
+                opened->reason.rfind(
+                    "cannot be written: it is a link to a file outside the game folder", 0) == 0)
         << opened->reason;
     struct stat after {};
     ASSERT_EQ(::lstat(QFile::encodeName(folder.pathOf("Level.dat")).constData(), &after), 0);

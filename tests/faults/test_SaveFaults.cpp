@@ -167,12 +167,12 @@ protected:
     void TearDown() override { faults::disarm(); }
 };
 
-// The records file is large: its first three 64 KiB pieces go out while it is written, then
-// the names (write 4) and the rest of the records (write 5) when both are closed.
+// Both files are written when they are closed, the names first: the names in one write, then
+// the large records file in four 64 KiB pieces (writes 2 to 5).
 const PairFault pairFaults[] = {
-    {"RecordsFirstWrite", Call::Write, 1, "New Monster.dat"},
-    {"RecordsWriteInTheMiddle", Call::Write, 2, "New Monster.dat"},
-    {"NamesWrite", Call::Write, 4, "Monster Names.dat"},
+    {"NamesWrite", Call::Write, 1, "Monster Names.dat"},
+    {"RecordsFirstWrite", Call::Write, 2, "New Monster.dat"},
+    {"RecordsWriteInTheMiddle", Call::Write, 3, "New Monster.dat"},
     {"RecordsLastWrite", Call::Write, 5, "New Monster.dat"},
     {"NamesFlushToDisk", Call::Fdatasync, 1, "Monster Names.dat"},
     {"RecordsFlushToDisk", Call::Fdatasync, 2, "New Monster.dat"},
@@ -673,7 +673,8 @@ TEST_P(OwnershipTable, OnlyTheBytesChange) {
     } else {
         EXPECT_EQ(after.st_uid, sysopUser);
         EXPECT_EQ(after.st_gid, gameGroup) << "the folder asks for its group";
-        EXPECT_EQ(after.st_mode & 07777, 0644u) << "the sysop's umask";
+        EXPECT_EQ(after.st_mode & 07777, 0664u)
+            << "the sysop's umask, with group write for a folder shared with its group";
     }
     EXPECT_EQ(QDir(game).entryList(QDir::Files | QDir::Hidden).size(),
               entriesBefore.size() + (c.exists ? 0 : 1));
@@ -831,6 +832,103 @@ TEST_F(InPlace, EveryKillLeavesTheFileOldNewOrInItsBackup) {
         EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), now);
     }
     EXPECT_GT(torn, 0) << "no kill fell inside the write in place";
+}
+
+// A backup that cannot be made whole and durable stops the save or the deletion before the
+// game's file is touched, and the message names the backup's path and the reason.
+TEST_F(InPlace, ABackupThatFailsStopsEverything) {
+    struct Case {
+        const char* name;
+        Call call;
+        int error;
+        bool deletion;
+    };
+    const Case cases[] = {
+        {"save, disk full at the backup's write", Call::Write, ENOSPC, false},
+        {"save, the backup's flush fails", Call::Fdatasync, EIO, false},
+        {"save, the backup folder's flush fails", Call::Fsync, EIO, false},
+        {"deletion, disk full at the backup's write", Call::Write, ENOSPC, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        QDir().mkdir(root.pathOf("game"));
+        root.write("game/Armor.dat", oldArmor);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(root.pathOf("state")));
+        faults::watch(root.pathOf("state"));
+        faults::failNth(c.call, 1, c.error);
+        const DataFolder game(root.pathOf("game"));
+        FileStatus failed;
+        if (c.deletion) {
+            failed = game.remove("Armor.dat");
+        } else {
+            LineWriter writer;
+            failed = writer.open(game.pathOf("Armor.dat"));
+            writer.writeLine("Plate");
+            if (!failed)
+                failed = writer.close();
+        }
+        const int calls = faults::callsOf(c.call);
+        faults::disarm();
+        EXPECT_GE(calls, 1) << "the backup never reached the fault";
+        ASSERT_TRUE(failed);
+        EXPECT_NE(failed->reason.find(
+                      "its backup cannot be written to " +
+                      QFile::encodeName(Backups::ofThisRun().runFolderOf(root.pathOf("game")))
+                          .toStdString()),
+                  std::string::npos)
+            << failed->reason;
+        EXPECT_NE(failed->reason.find(std::strerror(c.error)), std::string::npos) << failed->reason;
+        EXPECT_EQ(root.read("game/Armor.dat"), oldArmor);
+        EXPECT_EQ(QDir(root.pathOf("game")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Armor.dat")});
+    }
+}
+
+// The game replaces the file (a new file renamed over it) after the save opened it and
+// before it writes: the edit must not vanish into the replaced copy while the save reports
+// success. The save stops, and the game's file stays as the game wrote it.
+TEST_F(InPlace, AFileReplacedBetweenOpeningAndWritingStopsTheSave) {
+    InPlaceLayout layout;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(layout.state));
+    const std::string gameVersion = crlfLines({"Written", " 1", " 1", " 1"});
+    faults::watch(layout.state);
+    // The backup's folder is flushed between the opening and the writing.
+    faults::beforeNth(Call::Fsync, 1, [&] {
+        layout.root.write("game/new", gameVersion);
+        ::rename(QFile::encodeName(layout.game + QStringLiteral("/new")).constData(),
+                 QFile::encodeName(layout.file).constData());
+    });
+    const FileStatus failed = saveInPlace(layout);
+    const int flushes = faults::callsOf(Call::Fsync);
+    faults::disarm();
+    ASSERT_GE(flushes, 1) << "the save never reached the point of the swap";
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->fileName, "Armor.dat");
+    EXPECT_NE(failed->reason.find("another program replaced it"), std::string::npos)
+        << failed->reason;
+    EXPECT_EQ(layout.read(layout.file), gameVersion);
+    EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), oldArmor);
+}
+
+// The folders are flushed after the backup is made and after the new file is renamed into
+// place, so a power loss after "saved" brings back neither the old file nor a lost backup.
+TEST_F(InPlace, FoldersAreFlushedAfterTheBackupAndAfterTheRename) {
+    TempFolder root;
+    QDir().mkdir(root.pathOf("game"));
+    root.write("game/Armor.dat", oldArmor);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root.pathOf("state")));
+    faults::watch(root.path());
+    ASSERT_FALSE(saveOne(root, "game/Armor.dat", {"Plate", " 90", " 9", " 9"}));
+    std::vector<Call> order;
+    for (const Call call : faults::callLog())
+        if (call == Call::Rename || call == Call::Fsync)
+            order.push_back(call);
+    faults::disarm();
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order.front(), Call::Fsync) << "the backup's folder before the rename";
+    EXPECT_EQ(order[order.size() - 2], Call::Rename);
+    EXPECT_EQ(order.back(), Call::Fsync) << "the game folder after the rename";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "propedit/ChangeGuard.h"
 #include "propedit/Messages.h"
 #include "tests/support/OperatorStandIn.h"
 #include "tests/support/SavingWindows.h"
@@ -196,5 +197,47 @@ INSTANTIATE_TEST_SUITE_P(Windows, ChangeGuardTest, testing::ValuesIn(guardCases(
                              return info.param.guarded.window.name + "_" +
                                     answerName(info.param.answer);
                          });
+
+// A file that was absent when the window read the folder counts as changed when it appears
+// under any spelling of its name, and the guard then keeps to that spelling.
+TEST(ChangeGuardFiles, AnAbsentFileIsRememberedAsAbsentUnderAnySpelling) {
+    struct Case {
+        const char* name;
+        const char* created; // nullptr: still absent
+    };
+    const Case cases[] = {
+        {"still absent", nullptr},
+        {"made under the same spelling", "Armor.dat"},
+        {"made under another spelling", "ARMOR.DAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ChangeGuard guard;
+        guard.remember({folder.pathOf("Armor.dat")});
+        if (c.created)
+            folder.write(c.created, "Leather\r\n");
+        EXPECT_EQ(guard.changedFiles(),
+                  c.created ? QStringList{folder.pathOf("Armor.dat")} : QStringList());
+        guard.saved();
+        EXPECT_EQ(guard.changedFiles(), QStringList()) << "asked again after a save";
+    }
+}
+
+// A link put in a file's place since the window read it is named in the question.
+TEST(ChangeGuardFiles, TheQuestionNamesALinkThatReplacedTheFile) {
+    TempFolder folder;
+    folder.write("Armor.dat", "Leather\r\n");
+    ChangeGuard guard;
+    guard.remember({folder.pathOf("Armor.dat")});
+    ASSERT_TRUE(QFile::remove(folder.pathOf("Armor.dat")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), folder.pathOf("Armor.dat")));
+    QuestionAnswerer answering(
+        [](QMessageBox* question) { QTest::keyClick(question, Qt::Key_Escape); });
+    EXPECT_FALSE(guard.mayOverwrite(nullptr));
+    ASSERT_EQ(answering.texts.size(), 1);
+    EXPECT_TRUE(answering.texts[0].contains(QStringLiteral("symbolic link to \"/etc/hostname\"")))
+        << answering.texts[0].toStdString();
+}
 
 } // namespace

@@ -35,6 +35,20 @@ const FolderName folderNames[] = {
     {"TheRootFolder", "/", "-"},
 };
 
+// A path too long for one folder name keeps its end behind a hash of the whole: the same path
+// gives the same name, two paths with the same end give two names.
+TEST(BackupFolderNames, AVeryLongPathIsShortenedToItsTailAndAHash) {
+    QString head;
+    for (int i = 0; i < 20; ++i)
+        head += QStringLiteral("/a-rather-long-folder-") + QString::number(i);
+    const QString name = Backups::nameOf(head + QStringLiteral("/game"));
+    EXPECT_LE(QFile::encodeName(name).size(), 255);
+    EXPECT_TRUE(name.endsWith(QStringLiteral("-game"))) << name.toStdString();
+    EXPECT_TRUE(name.contains(QStringLiteral("%2Dfolder%2D19"))) << name.toStdString();
+    EXPECT_EQ(Backups::nameOf(head + QStringLiteral("/game")), name);
+    EXPECT_NE(Backups::nameOf(QStringLiteral("/x") + head + QStringLiteral("/game")), name);
+}
+
 TEST_P(BackupFolderNames, ThePathIsReadableAndUnique) {
     EXPECT_EQ(Backups::nameOf(QString::fromUtf8(GetParam().folder)),
               QString::fromUtf8(GetParam().expected));
@@ -47,12 +61,17 @@ INSTANTIATE_TEST_SUITE_P(Names, BackupFolderNames, testing::ValuesIn(folderNames
 
 const QDateTime runStart = QDateTime(QDate(2026, 12, 13), QTime(18, 5, 3, 120), Qt::UTC);
 
-TEST(Backups, AFileIsKeptOnceARunAsItWasBeforeTheFirstChange) {
+// Every version on disk that this run neither wrote nor kept already is kept, in order.
+TEST(Backups, EveryVersionTheRunDidNotWriteIsKeptInOrder) {
     TempFolder game;
     TempFolder state;
     Backups run(runStart, state.path());
     ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "first\r\n"));
-    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "second\r\n"));
+    run.wrote(game.path(), "Armor.dat", "mine\r\n");
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "mine\r\n"));
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "first\r\n"));
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "first\r\n"));
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "the game's\r\n"));
     ASSERT_FALSE(run.keep(game.path(), "Age.dat", ""));
 
     const QString runFolder = state.path() + QStringLiteral("/kelvarn/backups/") +
@@ -60,10 +79,16 @@ TEST(Backups, AFileIsKeptOnceARunAsItWasBeforeTheFirstChange) {
                               QStringLiteral("/2026-12-13T18-05-03.120Z");
     EXPECT_EQ(run.runFolderOf(game.path()), runFolder);
     EXPECT_EQ(QDir(runFolder).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("Age.dat"), QStringLiteral("Armor.dat")}));
-    QFile kept(runFolder + QStringLiteral("/Armor.dat"));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("first\r\n"));
+              (QStringList{QStringLiteral("Age.dat"), QStringLiteral("Armor.dat"),
+                           QStringLiteral("Armor.dat.2"), QStringLiteral("Armor.dat.3")}));
+    const auto kept = [&](const char* name) {
+        QFile file(runFolder + QLatin1Char('/') + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(kept("Armor.dat"), QByteArray("first\r\n"));
+    EXPECT_EQ(kept("Armor.dat.2"), QByteArray("first\r\n")) << "kept again after mine";
+    EXPECT_EQ(kept("Armor.dat.3"), QByteArray("the game's\r\n"));
+    EXPECT_EQ(run.newestOf(game.path(), "Armor.dat"), runFolder + QStringLiteral("/Armor.dat.3"));
     EXPECT_TRUE(game.entries().isEmpty());
     // The state folder rules: folders the program makes are the user's alone.
     EXPECT_EQ(QFileInfo(state.path() + QStringLiteral("/kelvarn")).permissions() & 0x0077, 0);
@@ -90,6 +115,32 @@ TEST(Backups, OnlyTheNewestRunsStayAndNothingElseIsRemoved) {
     EXPECT_EQ(runs.last(), QStringLiteral("2026-12-13T18-05-03.120Z"));
     // This run and the newest 29 of the 40 older ones, which were a minute apart.
     EXPECT_EQ(runs.first(), QStringLiteral("2026-11-01T00-11-00.000Z"));
+}
+
+// Pruning removes only real run folders: a link named like an old run is left, and so is
+// everything it points to.
+TEST(Backups, PruningFollowsNoLink) {
+    TempFolder game;
+    TempFolder state;
+    TempFolder victim;
+    victim.write("precious", "keep me\r\n");
+    const Backups probe(runStart, state.path());
+    const QString folder = probe.folderOf(game.path());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString oldest = folder + QStringLiteral("/2000-01-01T00-00-00.000Z");
+    ASSERT_EQ(::symlink(QFile::encodeName(victim.path()).constData(),
+                        QFile::encodeName(oldest).constData()),
+              0);
+    for (int minute = 0; minute < 40; ++minute)
+        ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') +
+                                  QDateTime(QDate(2026, 11, 1), QTime(0, minute), Qt::UTC)
+                                      .toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss.zzz'Z'"))));
+    Backups run(runStart, state.path());
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "old\r\n"));
+    EXPECT_EQ(victim.read("precious"), "keep me\r\n");
+    EXPECT_TRUE(QFileInfo(oldest).isSymLink());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks).size(),
+              Backups::runsKept);
 }
 
 TEST(Backups, TheStateFolderFollowsTheBaseDirectoryRules) {
@@ -236,6 +287,137 @@ TEST(SaveBackups, AHardLinkedFileStaysOneFile) {
     EXPECT_EQ(game.read("armor-link"), "X\r\n");
 }
 
+// A backup is never more open than its original.
+TEST(SaveBackups, ABackupHasTheOriginalsPermissionBits) {
+    for (const mode_t mode : {0600u, 0640u, 0664u, 0444u, 04755u}) {
+        SCOPED_TRACE(std::to_string(mode));
+        TempFolder game;
+        TempFolder state;
+        Backups run(runStart, state.path());
+        game.write("Armor.dat", "Leather\r\n");
+        game.write("Age.dat", " 18\r\n");
+        for (const char* name : {"Armor.dat", "Age.dat"})
+            ASSERT_EQ(::chmod(QFile::encodeName(game.pathOf(name)).constData(), mode), 0);
+        LineWriter writer;
+        FileStatus saved = writer.open(game.pathOf("Armor.dat"), run);
+        writer.writeLine("Plate");
+        if (!saved)
+            saved = writer.close();
+        if (mode == 0444u) {
+            EXPECT_TRUE(saved); // a file that no one may write is left alone, even by root
+        } else {
+            ASSERT_FALSE(saved) << saved->text();
+            struct stat kept {};
+            ASSERT_EQ(::stat(QFile::encodeName(run.newestOf(game.path(), "Armor.dat")).constData(),
+                             &kept),
+                      0);
+            EXPECT_EQ(kept.st_mode & 07777, mode & 0777);
+        }
+        ASSERT_FALSE(DataFolder(game.path(), run).remove("Age.dat"));
+        struct stat deleted {};
+        ASSERT_EQ(
+            ::stat(QFile::encodeName(run.newestOf(game.path(), "Age.dat")).constData(), &deleted),
+            0);
+        EXPECT_EQ(deleted.st_mode & 07777, mode & 0777);
+    }
+}
+
+// The game rewrites a file between two saves of one run: its version is kept too.
+TEST(SaveBackups, AGameWriteBetweenTwoSavesIsKept) {
+    TempFolder game;
+    TempFolder state;
+    Backups run(runStart, state.path());
+    game.write("Armor.dat", "Leather\r\n");
+    const auto saveAs = [&](const char* line) {
+        LineWriter writer;
+        EXPECT_FALSE(writer.open(game.pathOf("Armor.dat"), run));
+        writer.writeLine(line);
+        return writer.close();
+    };
+    ASSERT_FALSE(saveAs("Chain"));
+    game.write("Armor.dat", "Written by the game\r\n");
+    ASSERT_FALSE(saveAs("Plate"));
+    ASSERT_FALSE(saveAs("Mail")); // what is on disk is this run's own: nothing new to keep
+    const QString runFolder = run.runFolderOf(game.path());
+    EXPECT_EQ(QDir(runFolder).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Armor.dat"), QStringLiteral("Armor.dat.2")}));
+    EXPECT_EQ(bytesAt(runFolder + QStringLiteral("/Armor.dat")), "Leather\r\n");
+    EXPECT_EQ(bytesAt(runFolder + QStringLiteral("/Armor.dat.2")), "Written by the game\r\n");
+}
+
+// A game folder whose path is longer than a file name may be still has its backups.
+TEST(SaveBackups, AVeryLongGameFolderPathIsSavedWithItsBackup) {
+    TempFolder root;
+    TempFolder state;
+    Backups run(runStart, state.path());
+    QString game = root.path();
+    while (QFile::encodeName(game).size() < 300)
+        game += QStringLiteral("/a-long-folder-name");
+    ASSERT_TRUE(QDir().mkpath(game));
+    QFile file(game + QStringLiteral("/Armor.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Leather\r\n");
+    file.close();
+    LineWriter writer;
+    ASSERT_FALSE(writer.open(file.fileName(), run));
+    writer.writeLine("Plate");
+    ASSERT_FALSE(writer.close());
+    EXPECT_EQ(bytesAt(file.fileName()), "Plate\r\n");
+    EXPECT_EQ(bytesAt(run.runFolderOf(game) + QStringLiteral("/Armor.dat")), "Leather\r\n");
+}
+
+// A file deleted and made again in one run is the kind of file it was, whatever the umask; a
+// file new to a folder shared with its group may be written by the group.
+TEST(SaveBackups, AFileMadeAgainIsTheKindOfFileItWas) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool flag; // made again as an empty flag file, else saved with a line
+    };
+    const Case cases[] = {
+        {"a flag file", "NoBoink.dat", true},
+        {"the age file", "Age.dat", false},
+    };
+    const bool asRoot = ::geteuid() == 0;
+    const mode_t savedMask = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder game;
+        TempFolder state;
+        Backups run(runStart, state.path());
+        const DataFolder folder(game.path(), run);
+        game.write(c.file, " 18\r\n");
+        const QByteArray path = QFile::encodeName(game.pathOf(c.file));
+        ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+        if (asRoot) {
+            ASSERT_EQ(::chown(path.constData(), 64101, 64102), 0);
+        }
+        ASSERT_FALSE(folder.remove(c.file));
+        if (c.flag) {
+            ASSERT_FALSE(folder.createFlag(c.file));
+        } else {
+            LineWriter writer;
+            ASSERT_FALSE(writer.open(folder.pathOf(c.file), run));
+            writer.writeLine(" 21");
+            ASSERT_FALSE(writer.close());
+        }
+        struct stat made {};
+        ASSERT_EQ(::stat(path.constData(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, 0664u);
+        if (asRoot) {
+            EXPECT_EQ(made.st_uid, 64101u);
+            EXPECT_EQ(made.st_gid, 64102u);
+        }
+    }
+    TempFolder shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0775), 0);
+    ASSERT_FALSE(DataFolder(shared.path()).createFlag("Auto.dat"));
+    struct stat fresh {};
+    ASSERT_EQ(::stat(QFile::encodeName(shared.pathOf("Auto.dat")).constData(), &fresh), 0);
+    EXPECT_EQ(fresh.st_mode & 07777, 0664u);
+    ::umask(savedMask);
+}
+
 // What a window remembers of a file tells every kind of change another program can make.
 TEST(FileFingerprint, EveryChangeShows) {
     struct Case {
@@ -291,6 +473,15 @@ TEST(FileFingerprint, EveryChangeShows) {
          },
          true},
         {"deleted", [&](const TempFolder& f) { ::unlink(path(f).constData()); }, true},
+        {"replaced by a link to a copy",
+         [&](const TempFolder& f) {
+             f.write("copy", "Leather\r\n");
+             ::unlink(path(f).constData());
+             EXPECT_EQ(
+                 ::symlink(QFile::encodeName(f.pathOf("copy")).constData(), path(f).constData()),
+                 0);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

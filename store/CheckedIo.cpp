@@ -1,0 +1,85 @@
+#include "CheckedIo.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace checkedio {
+
+std::string reasonOf(const char* doing, int error) {
+    return std::string(doing) + " (" + std::strerror(error) + ")";
+}
+
+int writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return EIO;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+std::optional<std::string> readAll(int fd, int& error) {
+    std::string bytes;
+    char piece[64 * 1024];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, piece, sizeof piece, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            return std::nullopt;
+        }
+        if (got == 0)
+            return bytes;
+        bytes.append(piece, static_cast<std::size_t>(got));
+        at += got;
+    }
+}
+
+int writeNewFile(const std::string& path, const std::string& bytes, mode_t mode) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    struct stat made {};
+    // The mode asked for may be narrowed by the umask, never widened; fchmod sets it exactly.
+    if (::fchmod(fd, mode) != 0)
+        error = errno;
+    if (error == 0)
+        error = writeAll(fd, bytes.data(), bytes.size());
+    if (error == 0 && ::fdatasync(fd) != 0)
+        error = errno;
+    if (error == 0 && ::fstat(fd, &made) != 0)
+        error = errno;
+    if (error == 0 && made.st_size != static_cast<off_t>(bytes.size()))
+        error = EIO;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(path.c_str());
+    return error;
+}
+
+int syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    return error;
+}
+
+} // namespace checkedio
