@@ -1,7 +1,9 @@
 #include "Startup.h"
 #include "dungeon/TfrmMain.h"
+#include "store/SaveJournal.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char* argv[]) {
     // Named before anything runs: the help, version and problems name the program. The
@@ -24,6 +26,11 @@ int main(int argc, char* argv[]) {
     const StartFolder start = findStartFolder(program, argc, argv);
     if (!start.found())
         return start.exitStatus;
+
+    // A save of this folder cut off by a kill or a power loss is resolved before anything reads
+    // the files, and the operator hears once what was put back.
+    if (const QString recovered = recoverUnfinishedSaves(start.folder); !recovered.isEmpty())
+        QMessageBox::information(nullptr, QApplication::applicationName(), recovered);
 
     TfrmMain window(start.folder);
     window.showMaximized();

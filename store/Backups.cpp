@@ -170,11 +170,15 @@ std::optional<Backups::Kind> Backups::kindOf(const QString& gameFolder,
 }
 
 FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
-                         const std::string& bytes, mode_t mode) {
+                         const std::string& bytes, mode_t mode, bool always) {
     const Key key = keyOf(gameFolder, fileName);
     const QByteArray hash = hashOf(bytes);
-    if (const auto onDisk = m_onDisk.find(key); onDisk != m_onDisk.end() && onDisk->second == hash)
+    if (const auto onDisk = m_onDisk.find(key);
+        !always && onDisk != m_onDisk.end() && onDisk->second == hash)
         return std::nullopt;
+    if (const auto newest = m_newestHash.find(key);
+        newest != m_newestHash.end() && newest->second == hash)
+        return std::nullopt; // the newest backup holds these bytes already
 
     const QString runFolder = runFolderOf(gameFolder);
     QString path = runFolder + QLatin1Char('/') + QString::fromStdString(fileName);
@@ -203,6 +207,7 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
         return failed(std::strerror(error));
     m_onDisk[key] = hash;
     m_newest[key] = path;
+    m_newestHash[key] = hash;
     if (newRun)
         prune(folderOf(gameFolder), QFileInfo(runFolder).fileName());
     return std::nullopt;

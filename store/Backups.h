@@ -40,8 +40,9 @@ public:
     // are what this run last wrote to that file or last kept of it. The bytes are on disk,
     // whole and under a name that outlives a power loss when this returns without an error;
     // the error's reason starts with "its backup", for the caller to say what did not happen.
+    // With always, they are written even so: a save that could be cut off needs a copy.
     FileStatus keep(const QString& gameFolder, const std::string& fileName,
-                    const std::string& bytes, mode_t mode = 0600);
+                    const std::string& bytes, mode_t mode = 0600, bool always = false);
     // The path of the file's newest backup of this run, empty when there is none.
     QString newestOf(const QString& gameFolder, const std::string& fileName) const;
     // The save put these bytes in the file: a later save finding them there needs no backup.
@@ -73,5 +74,6 @@ private:
     QString m_stateFolder;
     std::map<Key, QByteArray> m_onDisk; // the hash of what this run last wrote or kept
     std::map<Key, QString> m_newest;
+    std::map<Key, QByteArray> m_newestHash; // the hash of the bytes the newest backup holds
     std::map<std::pair<QString, QByteArray>, Kind> m_kinds;
 };

@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "SaveFile.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -51,21 +52,32 @@ void LineWriter::flushPending() {
     m_pending.clear();
 }
 
-FileStatus LineWriter::finish() {
+FileStatus LineWriter::finish(bool partOfSet) {
     if (!m_file) // never opened, or closed already: there is nothing to put in place
         return m_error ? m_error
                        : FileError{FileError::Kind::WriteFailed, {}, "is not open for writing"};
     flushPending();
     if (!m_error)
-        m_error = where(m_file->finish());
+        m_error = where(m_file->finish(partOfSet));
     return m_error;
 }
 
 FileStatus LineWriter::close() {
     if (!m_file)
         return finish();
-    if (!finish())
-        m_error = where(m_file->replace());
+    if (!finish()) {
+        // Bytes written over the file itself can be cut off half-way: the next start puts the
+        // old ones back from the backup unless the journal says the save is over.
+        std::optional<SaveJournal> journal;
+        if (m_file->writesInPlace()) {
+            journal.emplace(m_file->backups(), m_file->gameFolder());
+            m_error = where(journal->begin({m_file->journalEntry()}));
+        }
+        if (!m_error)
+            m_error = where(m_file->replace());
+        if (journal && m_file->isWhole())
+            journal->end();
+    }
     m_file.reset(); // a temporary file that did not take the old one's place goes with it
     return m_error;
 }
@@ -79,11 +91,30 @@ FileStatus LineWriter::closeTogether(std::span<LineWriter* const> writers) {
 
 FileStatus LineWriter::replaceTogether(std::span<LineWriter* const> writers) {
     for (LineWriter* writer : writers)
-        if (FileStatus failed = writer->finish())
+        if (FileStatus failed = writer->finish(true))
             return failed;
+    // A kill between two replacements would leave the files on different sides: the journal
+    // lets the next start bring them back to one.
+    std::vector<SaveJournal::Entry> entries;
+    bool inPlace = false;
     for (LineWriter* writer : writers)
-        if (FileStatus failed = writer->where(writer->m_file->keepOld()))
+        if (writer->m_file->changes()) {
+            entries.push_back(writer->m_file->journalEntry());
+            inPlace = inPlace || writer->m_file->writesInPlace();
+        }
+    std::optional<SaveJournal> journal;
+    if (entries.size() > 1 || inPlace) {
+        SaveFile& first = *writers.front()->m_file;
+        journal.emplace(first.backups(), first.gameFolder());
+        if (FileStatus failed = writers.front()->where(journal->begin(entries)))
             return failed;
+    }
+    for (LineWriter* writer : writers)
+        if (FileStatus failed = writer->where(writer->m_file->keepOld())) {
+            if (journal)
+                journal->end();
+            return failed;
+        }
 
     for (std::size_t replaced = 0; replaced < writers.size(); ++replaced) {
         FileStatus failed = writers[replaced]->where(writers[replaced]->m_file->replace());
@@ -91,12 +122,19 @@ FileStatus LineWriter::replaceTogether(std::span<LineWriter* const> writers) {
             continue;
         writers[replaced]->m_error = failed;
         // Put back the files already replaced, so the set still belongs together.
+        bool whole = writers[replaced]->m_file->isWhole();
         for (std::size_t i = 0; i < replaced; ++i)
-            if (FileStatus notBack = writers[i]->m_file->restore())
+            if (FileStatus notBack = writers[i]->m_file->restore()) {
                 failed->reason += "; " + notBack->text();
+                whole = false;
+            }
+        if (journal && whole)
+            journal->end();
         return failed;
     }
     for (LineWriter* writer : writers)
         writer->m_file->forget();
+    if (journal)
+        journal->end();
     return std::nullopt;
 }

@@ -45,7 +45,7 @@ public:
 
 private:
     void flushPending();
-    FileStatus finish();
+    FileStatus finish(bool partOfSet = false);
     static FileStatus replaceTogether(std::span<LineWriter* const> writers);
     FileStatus where(FileStatus failed) const;
 

@@ -123,7 +123,9 @@ void copyFlags(int from, int to) {
     int flags = 0;
     if (flagsOf(from) == flagsOf(to) || ::ioctl(to, FS_IOC_GETFLAGS, &flags) != 0)
         return;
-    flags = (flags & ~personalFlags) | flagsOf(from);
+    // A new file made immutable or append-only could not take the bytes or go away again;
+    // an old file with those flags is left to the write in place, which the flags refuse.
+    flags = (flags & ~personalFlags) | (flagsOf(from) & ~(FS_IMMUTABLE_FL | FS_APPEND_FL));
     ::ioctl(to, FS_IOC_SETFLAGS, &flags);
 }
 
@@ -170,6 +172,7 @@ struct SaveFile::State {
     std::string kept;
     int fd = -1; // in place: the file, its old bytes read and its new ones written through it
     bool writtenInPlace = false;
+    bool whole = true;
 
     int makeTemporary();
     FileStatus chooseAndPrepare(int readFd, const std::string& fileName);
@@ -312,7 +315,36 @@ FileStatus SaveFile::write(const char* data, std::size_t size) {
     return std::nullopt;
 }
 
-FileStatus SaveFile::finish() {
+bool SaveFile::changes() const {
+    return !m_state->unchanged;
+}
+
+bool SaveFile::writesInPlace() const {
+    return changes() && m_state->existed && m_state->way == SaveWay::InPlace;
+}
+
+SaveJournal::Entry SaveFile::journalEntry() const {
+    const State& s = *m_state;
+    return {s.target, QFile::encodeName(s.backups.newestOf(s.gameFolder, m_fileName)).toStdString(),
+            SaveJournal::hashOf(s.oldBytes), SaveJournal::hashOf(s.newBytes), s.temporary,
+            // keepOld() makes this name; the journal is written before it.
+            s.temporary.empty() || !s.existed || s.way == SaveWay::InPlace ? std::string()
+                                                                           : s.temporary + "-old"};
+}
+
+bool SaveFile::isWhole() const {
+    return m_state->whole;
+}
+
+Backups& SaveFile::backups() const {
+    return m_state->backups;
+}
+
+const QString& SaveFile::gameFolder() const {
+    return m_state->gameFolder;
+}
+
+FileStatus SaveFile::finish(bool partOfSet) {
     State& s = *m_state;
     if (!s.existed) {
         // A file made anew where this run saw one of its kind is that kind of file again.
@@ -358,8 +390,8 @@ FileStatus SaveFile::finish() {
     if (prepared)
         return prepared;
     // The old bytes go to the backup before anything changes.
-    FileStatus notKept =
-        s.backups.keep(s.gameFolder, m_fileName, s.oldBytes, s.old.st_mode & 07777);
+    FileStatus notKept = s.backups.keep(s.gameFolder, m_fileName, s.oldBytes, s.old.st_mode & 07777,
+                                        partOfSet || s.way == SaveWay::InPlace);
     if (notKept) {
         notKept->reason = "cannot be saved: " + notKept->reason;
         return notKept;

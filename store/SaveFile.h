@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileError.h"
+#include "SaveJournal.h"
 
 #include <QString>
 #include <memory>
@@ -24,7 +25,19 @@ public:
 
     FileStatus open(const QString& path);
     FileStatus write(const char* data, std::size_t size);
-    FileStatus finish();
+    // A save that a kill could cut off half-way (in place, or one of files replaced together)
+    // always has a backup of its own, for the next start to put the old bytes back from.
+    FileStatus finish(bool partOfSet = false);
+
+    // True when the file's bytes change, and when they change in place.
+    bool changes() const;
+    bool writesInPlace() const;
+    // What the journal needs to know of this save, once finish() is done.
+    SaveJournal::Entry journalEntry() const;
+    // False when a write in place failed and so did putting the old bytes back.
+    bool isWhole() const;
+    Backups& backups() const;
+    const QString& gameFolder() const;
 
     // Keeps the old file under a hidden name until forget(), so restore() can put it back.
     FileStatus keepOld();

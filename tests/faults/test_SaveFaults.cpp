@@ -4,6 +4,7 @@
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
+#include "store/SaveJournal.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
@@ -386,6 +387,7 @@ struct CrashPoint {
     int nth;
     bool namesNew;
     bool recordsNew;
+    bool leavesSomething; // files beside the pair, or a pair to bring back to one side
 };
 
 // A case prints as its name in the log.
@@ -396,12 +398,14 @@ void PrintTo(const CrashPoint& point, std::ostream* out) {
 class CrashMatrix : public testing::TestWithParam<CrashPoint> {};
 
 const CrashPoint crashPoints[] = {
-    {"BeforeFlushingTheNames", Call::Fdatasync, 1, false, false},
-    {"BeforeKeepingTheOldNames", Call::Linkat, 1, false, false},
-    {"BeforeReplacingTheNames", Call::Rename, 1, false, false},
+    // Before the journal is written only a hidden temporary file is made, which stays; the
+    // game's files are old and nothing is told.
+    {"BeforeFlushingTheNames", Call::Fdatasync, 1, false, false, false},
+    {"BeforeKeepingTheOldNames", Call::Linkat, 1, false, false, true},
+    {"BeforeReplacingTheNames", Call::Rename, 1, false, false, true},
     // Between the two replacements the pair is split: the names are new, the records old.
-    // Each file is whole; no step can make two renames one.
-    {"BeforeReplacingTheRecords", Call::Rename, 2, true, false},
+    // Each file is whole; no step can make two renames one, so the next start undoes it.
+    {"BeforeReplacingTheRecords", Call::Rename, 2, true, false, true},
 };
 
 std::vector<std::string> linesOf(const QString& path) {
@@ -445,6 +449,22 @@ TEST_P(CrashMatrix, EveryFileIsWhollyOldOrWhollyNew) {
     EXPECT_EQ(names, point.namesNew ? newNames : oldNameLines);
     EXPECT_EQ(linesOf(data.pathOf("New Monster.dat")).size(), point.recordsNew ? 4000u : 8u);
     EXPECT_TRUE(data.isPresent("monster names.dat"));
+
+    // The next start brings a split pair back to its old side, removes what the save left
+    // beside the files, and says so once.
+    const QString recovered = recoverUnfinishedSaves(folder.path());
+    EXPECT_EQ(recovered.isEmpty(), !point.leavesSomething) << recovered.toStdString();
+    if (point.namesNew != point.recordsNew) {
+        EXPECT_TRUE(recovered.contains(QStringLiteral("Monster Names.dat was put back")))
+            << recovered.toStdString();
+    }
+    EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
+    EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
+    if (point.leavesSomething) {
+        EXPECT_EQ(folder.entries(), (QStringList{QStringLiteral("Monster Names.dat"),
+                                                 QStringLiteral("New Monster.dat")}));
+    }
+    EXPECT_EQ(recoverUnfinishedSaves(folder.path()), QString()) << "told once";
 
     ASSERT_FALSE(savePair(folder, {"Imp"}, {"Imp", " 1", " 1", " 1"}));
     EXPECT_EQ(folder.read("Monster Names.dat"), "Imp\r\n");
@@ -830,6 +850,19 @@ TEST_F(InPlace, EveryKillLeavesTheFileOldNewOrInItsBackup) {
             EXPECT_EQ(layout.backup(), oldArmor);
         }
         EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), now);
+        // The next start puts a torn file back and says so, once; a whole one stays.
+        const QString recovered = recoverUnfinishedSaves(layout.game);
+        const std::optional<std::string> after = layout.read(layout.file);
+        if (*now != oldArmor && *now != newArmor) {
+            EXPECT_EQ(after, oldArmor);
+            EXPECT_TRUE(recovered.contains(QStringLiteral("Armor.dat was put back")))
+                << recovered.toStdString();
+        } else {
+            EXPECT_EQ(after, now);
+            EXPECT_EQ(recovered, QString());
+        }
+        EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), after);
+        EXPECT_EQ(recoverUnfinishedSaves(layout.game), QString()) << "told once";
     }
     EXPECT_GT(torn, 0) << "no kill fell inside the write in place";
 }

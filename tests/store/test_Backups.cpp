@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Names, BackupFolderNames, testing::ValuesIn(folderNames
 
 const QDateTime runStart = QDateTime(QDate(2026, 12, 13), QTime(18, 5, 3, 120), Qt::UTC);
 
-// Every version on disk that this run neither wrote nor kept already is kept, in order.
+// Every version on disk that is neither what this run last wrote nor what it last kept is
+// kept, in order.
 TEST(Backups, EveryVersionTheRunDidNotWriteIsKeptInOrder) {
     TempFolder game;
     TempFolder state;
@@ -69,7 +70,6 @@ TEST(Backups, EveryVersionTheRunDidNotWriteIsKeptInOrder) {
     ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "first\r\n"));
     run.wrote(game.path(), "Armor.dat", "mine\r\n");
     ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "mine\r\n"));
-    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "first\r\n"));
     ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "first\r\n"));
     ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "the game's\r\n"));
     ASSERT_FALSE(run.keep(game.path(), "Age.dat", ""));
@@ -80,15 +80,14 @@ TEST(Backups, EveryVersionTheRunDidNotWriteIsKeptInOrder) {
     EXPECT_EQ(run.runFolderOf(game.path()), runFolder);
     EXPECT_EQ(QDir(runFolder).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Age.dat"), QStringLiteral("Armor.dat"),
-                           QStringLiteral("Armor.dat.2"), QStringLiteral("Armor.dat.3")}));
+                           QStringLiteral("Armor.dat.2")}));
     const auto kept = [&](const char* name) {
         QFile file(runFolder + QLatin1Char('/') + QLatin1String(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     EXPECT_EQ(kept("Armor.dat"), QByteArray("first\r\n"));
-    EXPECT_EQ(kept("Armor.dat.2"), QByteArray("first\r\n")) << "kept again after mine";
-    EXPECT_EQ(kept("Armor.dat.3"), QByteArray("the game's\r\n"));
-    EXPECT_EQ(run.newestOf(game.path(), "Armor.dat"), runFolder + QStringLiteral("/Armor.dat.3"));
+    EXPECT_EQ(kept("Armor.dat.2"), QByteArray("the game's\r\n"));
+    EXPECT_EQ(run.newestOf(game.path(), "Armor.dat"), runFolder + QStringLiteral("/Armor.dat.2"));
     EXPECT_TRUE(game.entries().isEmpty());
     // The state folder rules: folders the program makes are the user's alone.
     EXPECT_EQ(QFileInfo(state.path() + QStringLiteral("/kelvarn")).permissions() & 0x0077, 0);
