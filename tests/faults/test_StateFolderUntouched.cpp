@@ -32,7 +32,8 @@ TEST(StateFolderUntouched, SavingTestProgramsWriteNothingIntoTheHome) {
     home.write(".local/state/kelvarn/backups/marker", "the operator's\r\n");
     home.write(".config/kelvarn/folders.conf", "[folders]\r\n");
     const QStringList before = snapshotOf(home.path());
-    for (const QString& program : QStringLiteral(SAVING_TEST_PROGRAMS).split(QLatin1Char(';'))) {
+    for (const QString& program :
+         {QStringLiteral(BACKUPS_TEST_PROGRAM), QStringLiteral(FUZZ_REPLAY_PROGRAM)}) {
         SCOPED_TRACE(program.toStdString());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home.path());
