@@ -210,7 +210,14 @@ FileStatus SaveFile::State::chooseAndPrepare(int readFd, const std::string& file
     SaveFacts facts;
     facts.exists = true;
     facts.hardLinked = old.st_nlink > 1;
-    const int made = makeTemporary();
+    // A folder this user may not add to takes the bytes in place; a folder that should take
+    // a new file and does not has failed, and the save says why.
+    int made = -1;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
+        made = makeTemporary();
+        if (made < 0)
+            return FileError{fileName, reasonOf("cannot be written", errno)};
+    }
     facts.temporaryMade = made >= 0;
     if (made >= 0) {
         // Whatever the system refuses shows in what the new file got; an operator running

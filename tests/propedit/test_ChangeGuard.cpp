@@ -232,8 +232,7 @@ TEST(ChangeGuardFiles, TheQuestionNamesALinkThatReplacedTheFile) {
     guard.remember({folder.pathOf("Armor.dat")});
     ASSERT_TRUE(QFile::remove(folder.pathOf("Armor.dat")));
     ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), folder.pathOf("Armor.dat")));
-    QuestionAnswerer answering(
-        [](QMessageBox* question) { QTest::keyClick(question, Qt::Key_Escape); });
+    QuestionAnswerer answering(QuestionAnswerer::pressing(QStringLiteral("Cancel")));
     EXPECT_FALSE(guard.mayOverwrite(nullptr));
     ASSERT_EQ(answering.texts.size(), 1);
     EXPECT_TRUE(answering.texts[0].contains(QStringLiteral("symbolic link to \"/etc/hostname\"")))
