@@ -216,7 +216,8 @@ FileStatus SaveFile::State::chooseAndPrepare(int readFd, const std::string& file
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
         made = makeTemporary();
         if (made < 0)
-            return FileError{fileName, reasonOf("cannot be written", errno)};
+            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), fileName,
+                             reasonOf("cannot be written", errno)};
     }
     facts.temporaryMade = made >= 0;
     if (made >= 0) {

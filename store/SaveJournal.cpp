@@ -91,7 +91,8 @@ FileStatus SaveJournal::begin(const std::vector<Entry>& entries) {
         error = checkedio::syncFolder(folderOf(path));
     if (error != 0) {
         ::unlink(writing.c_str());
-        return FileError{entries.empty() ? std::string() : nameOf(entries.front().path),
+        return FileError{FileError::Kind::BackupFailed,
+                         entries.empty() ? std::string() : nameOf(entries.front().path),
                          checkedio::reasonOf(("cannot be saved: the note of the save cannot be "
                                               "written to " +
                                               path)
