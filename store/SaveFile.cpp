@@ -438,7 +438,8 @@ FileStatus SaveFile::replace() {
         s.writtenInPlace = true;
         const int error = writeOver(s.fd, s.newBytes);
         if (error != 0) {
-            FileError failed{m_fileName, reasonOf("cannot be written", error)};
+            FileError failed{fileErrorKindOf(error, FileError::Kind::WriteFailed), m_fileName,
+                             reasonOf("cannot be written", error)};
             if (FileStatus notBack = restore())
                 failed.reason += "; " + notBack->reason;
             return failed;
