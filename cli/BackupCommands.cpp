@@ -237,7 +237,7 @@ int runRestore(const CommandCall& call) {
     const QString target = folder->isPresent(file.toStdString())
                                ? folder->pathOf(file.toStdString())
                                : folder->folder() + QLatin1Char('/') + backup->file;
-    SaveFile save;
+    SaveFile save(Backups::ofThisRun());
     FileStatus failed = save.open(target);
     if (!failed)
         failed = save.write(bytes->constData(), static_cast<std::size_t>(bytes->size()));
