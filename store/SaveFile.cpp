@@ -41,8 +41,10 @@ std::optional<std::string> realPath(const std::string& path) {
 }
 
 // The file a save of the path writes: the path itself, or the target of a link that may be
-// followed. Fills in the refusal otherwise.
-std::optional<std::string> targetOf(const std::string& path, std::string& refusal) {
+// followed. Fills in the refusal otherwise: a link the rule refuses is no ordinary file of the
+// game folder; a link that cannot be resolved is refused for the system's reason.
+std::optional<std::string> targetOf(const std::string& path, std::string& refusal,
+                                    FileError::Kind& kind) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
         return path;
@@ -54,7 +56,9 @@ std::optional<std::string> targetOf(const std::string& path, std::string& refusa
     facts.linkOwnedByOperator = link.st_uid == ::geteuid();
     const std::optional<std::string> target = realPath(path);
     if (!target && errno != ENOENT) {
-        refusal = reasonOf("cannot be written", errno);
+        const int error = errno;
+        refusal = reasonOf("cannot be written", error);
+        kind = fileErrorKindOf(error, FileError::Kind::NoPermission);
         return std::nullopt;
     }
     facts.dangling = !target;
@@ -67,6 +71,7 @@ std::optional<std::string> targetOf(const std::string& path, std::string& refusa
     }
     if (std::optional<std::string> refused = linkRefusal(facts)) {
         refusal = "cannot be written: " + *refused + ", " + linkText;
+        kind = FileError::Kind::NotOrdinaryFile;
         return std::nullopt;
     }
     return *target;
@@ -278,10 +283,11 @@ FileStatus SaveFile::open(const QString& path) {
     m_fileName = QFile::encodeName(QFileInfo(path).fileName()).toStdString();
     s.gameFolder = QFileInfo(path).absolutePath();
     std::string refusal;
-    const std::optional<std::string> target =
-        targetOf(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString(), refusal);
+    FileError::Kind refusalKind = FileError::Kind::NoPermission;
+    const std::optional<std::string> target = targetOf(
+        QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString(), refusal, refusalKind);
     if (!target)
-        return FileError{FileError::Kind::NoPermission, m_fileName, refusal};
+        return FileError{refusalKind, m_fileName, refusal};
     s.target = *target;
     s.folder = folderOf(s.target);
 
