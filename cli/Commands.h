@@ -11,3 +11,4 @@ int runCheck(const CommandCall& call);
 int runHistory(const CommandCall& call);
 int runDiff(const CommandCall& call);
 int runRestore(const CommandCall& call);
+int runDungeon(const CommandCall& call);

@@ -141,7 +141,7 @@ TEST(MonsterNames, ADungeonReadsAtMost256NamesUpToTheByte26) {
     TempFolder folder;
     std::vector<std::string> many;
     for (int k = 1; k <= 300; ++k)
-        many.push_back("M" + std::to_string(k));
+        many.push_back(std::string(1, 'M').append(std::to_string(k))); // GCC bug 105329
     folder.write("MONSTER NAMES.DAT", crlfLines(many));
     const MonsterNames all = MonsterNames::readFrom(folder.path());
     ASSERT_TRUE(all.nameOf(256));

@@ -15,7 +15,7 @@ using Values = NewPlayerDefaults::Values;
 std::vector<std::string> gameLines() {
     std::vector<std::string> lines;
     for (int k = 1; k <= 26; ++k)
-        lines.push_back(" " + std::to_string(k));
+        lines.push_back(std::string(1, ' ').append(std::to_string(k))); // GCC bug 105329
     lines[10] = " 4.5";
     lines[11] = " 6.25";
     lines[25] += ' ';
