@@ -1,5 +1,5 @@
 #include "Startup.h"
-#include "propedit/Look.h"
+#include "look/Look.h"
 #include "propedit/frmMain.h"
 #include "store/SaveJournal.h"
 

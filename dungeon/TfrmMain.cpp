@@ -2,7 +2,7 @@
 
 #include "CellNotes.h"
 #include "NumberBox.h"
-#include "propedit/Look.h"
+#include "look/Look.h"
 #include "store/CodePage.h"
 
 #include <QApplication>
@@ -50,8 +50,6 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     setWindowIcon(QIcon(QStringLiteral(":/dungeon/DungeonEditor.png")));
     // MS Sans Serif 8 points, 11 pixels at 96 dots per inch, or a stand-in of its widths.
     setFont(classicFont(8.25));
-    // The control that has the focus at start draws its focus mark, as after a Tab.
-    setAttribute(Qt::WA_KeyboardFocusChange);
     // Restored place and size of the client area; main shows the window maximised.
     setGeometry(144, 93, 648, 460);
 
@@ -59,7 +57,6 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(Label1, {29, 40, 54, 13});
-    fitCaption(Label1);
 
     SpinEdit1 = new NumberBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
@@ -122,7 +119,6 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
         colours.setColor(QPalette::WindowText, colorOf(CellColor::white));
         label->setPalette(colours);
         place(label, entry.at);
-        fitCaption(label);
         this->*entry.label = label;
     }
 
@@ -132,6 +128,9 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
         setTabOrder(cell(k), cell(k + 1));
     setTabOrder(cell(cellCount), BitBtn1);
 
+    // Captions fit their places and the focus mark shows from the start and after the window
+    // is shown again or reactivated, as in the properties editor's windows.
+    finishLook(this);
     FormCreate();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Twips.h"
+#include "look/Twips.h"
 
 #include <QAnyStringView>
 #include <QString>

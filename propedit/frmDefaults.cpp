@@ -1,10 +1,10 @@
 #include "frmDefaults.h"
 
 #include "Controls.h"
-#include "Look.h"
 #include "Messages.h"
 #include "SpinButton.h"
 #include "TextBox.h"
+#include "look/Look.h"
 
 #include "store/CodePage.h"
 #include "store/NumberText.h"

@@ -2,8 +2,8 @@
 
 #include "Controls.h"
 #include "LineBoxes.h"
-#include "Look.h"
 #include "TextBox.h"
+#include "look/Look.h"
 
 #include "game/LineList.h"
 

@@ -3,7 +3,6 @@
 #include "AboutBox.h"
 #include "Controls.h"
 #include "LineListModel.h"
-#include "Look.h"
 #include "Messages.h"
 #include "TextBox.h"
 #include "frmArmor.h"
@@ -14,6 +13,7 @@
 #include "frmWeapon.h"
 #include "game/GameFiles.h"
 #include "game/GameStatus.h"
+#include "look/Look.h"
 #include "store/CodePage.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "frmMixedDrinks.h"
 
 #include "Controls.h"
-#include "Look.h"
 #include "TextBox.h"
+#include "look/Look.h"
 
 #include "store/NumberText.h"
 

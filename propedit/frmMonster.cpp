@@ -2,10 +2,10 @@
 
 #include "Controls.h"
 #include "LineListModel.h"
-#include "Look.h"
 #include "Messages.h"
 #include "TextBox.h"
-#include "Twips.h"
+#include "look/Look.h"
+#include "look/Twips.h"
 #include "store/CodePage.h"
 
 #include <QItemSelectionModel>

@@ -1,8 +1,8 @@
 #include "frmWeapon.h"
 
 #include "Controls.h"
-#include "Look.h"
 #include "TextBox.h"
+#include "look/Look.h"
 
 #include <QLabel>
 #include <QPushButton>

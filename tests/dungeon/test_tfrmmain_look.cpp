@@ -161,6 +161,69 @@ TEST_P(DungeonWindowContrast, EveryTextInAFixedColourReads) {
     QApplication::setPalette(before);
 }
 
+// How the window may come back to the operator after it opened.
+struct ComebackCase {
+    const char* name;
+    void (*comeBack)(QWidget* window);
+};
+
+void PrintTo(const ComebackCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void activateWindow(QWidget* window) {
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+const ComebackCase comebacks[] = {
+    {"Opened", [](QWidget*) {}},
+    {"HiddenAndShown",
+     [](QWidget* window) {
+         window->hide();
+         window->show();
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+         activateWindow(window);
+     }},
+    {"Reactivated",
+     [](QWidget* window) {
+         QWidget other;
+         other.show();
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(&other));
+         activateWindow(&other);
+         activateWindow(window);
+     }},
+};
+
+class DungeonWindowFocusMark : public testing::TestWithParam<ComebackCase> {};
+
+// The focused control is drawn with its focus mark at opening and each time the window comes
+// back: the style is told the focus came from the keyboard, which is what makes check boxes and,
+// in many desktop styles, buttons and boxes draw the mark. (The test platform's style draws
+// these controls' marks either way, so the picture alone would not show the fault.)
+TEST_P(DungeonWindowFocusMark, TheFocusedControlIsDrawnWithIt) {
+    TfrmMain window(QDir::currentPath());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    activateWindow(&window);
+    auto* load = window.findChild<QPushButton*>(QStringLiteral("Button1"));
+    ASSERT_TRUE(load);
+    load->setFocus();
+    GetParam().comeBack(&window);
+    QApplication::processEvents();
+
+    ASSERT_EQ(QApplication::focusWidget(), load);
+    QStyleOptionButton option;
+    option.initFrom(load);
+    EXPECT_TRUE(option.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange);
+}
+
+INSTANTIATE_TEST_SUITE_P(Comebacks, DungeonWindowFocusMark, testing::ValuesIn(comebacks),
+                         [](const testing::TestParamInfo<ComebackCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 const ThemeCase themes[] = {{"Dark", darkPalette}, {"Light", lightPalette}};
 
 INSTANTIATE_TEST_SUITE_P(Themes, DungeonWindowContrast, testing::ValuesIn(themes),

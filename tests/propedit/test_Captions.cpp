@@ -3,7 +3,7 @@
 // hides every other font), so a font that is wider than the windows were drawn for shows as
 // a caption that does not fit.
 #include "EveryWindow.h"
-#include "propedit/Look.h"
+#include "look/Look.h"
 #include "tests/support/CaptionFit.h"
 
 #include <QFontDatabase>

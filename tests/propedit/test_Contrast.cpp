@@ -3,7 +3,7 @@
 // that the windows were designed with (blue on grey in the defaults, red, green and blue on
 // the mixed drinks' grey) are the game's look and are kept as they are.
 #include "EveryWindow.h"
-#include "propedit/Look.h"
+#include "look/Look.h"
 #include "tests/support/Contrast.h"
 
 #include <QApplication>

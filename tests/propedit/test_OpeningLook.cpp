@@ -1,7 +1,7 @@
 // What the operator sees as a window opens: a box whose text a step set shows that text from
 // its first character, and the control that has the focus shows its focus mark.
 #include "EveryWindow.h"
-#include "propedit/Look.h"
+#include "look/Look.h"
 #include "propedit/TextBox.h"
 
 #include <QFontMetrics>

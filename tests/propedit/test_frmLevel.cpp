@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "look/Twips.h"
 #include "propedit/TextBox.h"
-#include "propedit/Twips.h"
 #include "propedit/WindowSlot.h"
 #include "propedit/frmLevel.h"
 #include "tests/support/TempFolder.h"

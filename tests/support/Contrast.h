@@ -1,6 +1,6 @@
 #pragma once
 
-#include "propedit/Look.h" // contrastRatio
+#include "look/Look.h" // contrastRatio
 
 #include <QColor>
 #include <QPalette>
