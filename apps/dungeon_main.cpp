@@ -1,5 +1,6 @@
 #include "Startup.h"
 #include "dungeon/TfrmMain.h"
+#include "look/Accessibility.h"
 #include "store/SaveJournal.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     if (const QString recovered = recoverUnfinishedSaves(start.folder); !recovered.isEmpty())
         QMessageBox::information(nullptr, QApplication::applicationName(), recovered);
 
+    exposeWindowsAsFrames();
     TfrmMain window(start.folder);
     window.showMaximized();
     return app.exec();

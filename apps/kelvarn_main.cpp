@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "look/Accessibility.h"
 #include "look/Look.h"
 #include "propedit/frmMain.h"
 #include "store/SaveJournal.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
         QMessageBox::information(nullptr, QApplication::applicationName(), recovered);
 
     useClassicLook();
+    exposeWindowsAsFrames();
     frmMain window{DataFolder(start.folder)};
     window.formLoad();
     window.show();
