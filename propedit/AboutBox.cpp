@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 
 void showAbout(QWidget* parent, const DataFolder& folder) {
@@ -24,5 +25,8 @@ void showAbout(QWidget* parent, const DataFolder& folder) {
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("AboutBox"));
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The box's picture is its information sign.
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->setAccessibleName(QStringLiteral("Information"));
     askOperator(box);
 }

@@ -2,6 +2,9 @@
 
 #include "Messages.h"
 #include "TextBox.h"
+#include "look/Accessibility.h"
+
+#include <QLabel>
 
 RecordEditor::RecordEditor(QWidget* window, const DataFolder& folder, const RecordShape& shape)
     : m_window(window), m_folder(folder), m_records(shape), m_cursor(shape.lastShown) {}
@@ -26,9 +29,29 @@ void RecordEditor::load() {
         tellOperator(m_window, {*failed});
 }
 
+void RecordEditor::showPositionIn(QLabel* label, QString recordWord) {
+    m_position = label;
+    m_recordWord = std::move(recordWord);
+    if (m_position)
+        m_position->setText(position());
+}
+
+QString RecordEditor::position() const {
+    return QStringLiteral("%1 of %2").arg(m_cursor.current()).arg(m_cursor.top());
+}
+
 void RecordEditor::show() {
     TextBoxList boxes(m_boxes);
     showRecord(m_records.table(), m_cursor.current(), 1, boxes);
+    if (m_position)
+        m_position->setText(position());
+}
+
+void RecordEditor::moved() {
+    QString name = m_recordWord;
+    if (name.isEmpty() && !m_boxes.isEmpty() && !m_boxes.front()->text().isEmpty())
+        name = m_boxes.front()->text() + QLatin1Char(',');
+    announce(m_window, name.isEmpty() ? position() : name + QLatin1Char(' ') + position());
 }
 
 void RecordEditor::store() {
@@ -39,18 +62,21 @@ void RecordEditor::next() {
     store();
     m_cursor.next();
     show();
+    moved();
 }
 
 void RecordEditor::previous() {
     store();
     m_cursor.previous();
     show();
+    moved();
 }
 
 void RecordEditor::moveTo(int record) {
     store();
     m_cursor.moveTo(record);
     show();
+    moved();
 }
 
 bool RecordEditor::save() {

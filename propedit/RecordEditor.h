@@ -8,6 +8,7 @@
 
 #include <QList>
 
+class QLabel;
 class QWidget;
 class TextBox;
 
@@ -25,6 +26,11 @@ public:
 
     void setBoxes(QList<TextBox*> boxes);
 
+    // Where the window shows which record of how many it shows ("3 of 13"), and the word that
+    // names a record when a move is told to screen readers; without a word, the first box's
+    // text names it ("Chain Mail, 2 of 13").
+    void showPositionIn(QLabel* label, QString recordWord = {});
+
     // Reads the file and shows record 1. A missing or short file leaves the missing cells
     // empty and is told; the window opens all the same, and nothing is written before a save.
     void load();
@@ -41,12 +47,17 @@ public:
 
     int current() const { return m_cursor.current(); }
     const RecordTable& table() const { return m_records.table(); }
+    QString position() const;
 
 private:
+    void moved();
+
     QWidget* m_window;
     DataFolder m_folder;
     GameRecords m_records;
     RecordCursor m_cursor;
     QList<TextBox*> m_boxes;
+    QLabel* m_position = nullptr;
+    QString m_recordWord;
     ChangeGuard m_guard;
 };

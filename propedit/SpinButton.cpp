@@ -23,6 +23,7 @@ SpinButton::SpinButton(QWidget* parent)
 }
 
 void SpinButton::setSteppedName(const QString& name) {
+    setAccessibleName(name + QStringLiteral(" arrows"));
     m_up->setAccessibleName(QStringLiteral("Increase ") + name);
     m_down->setAccessibleName(QStringLiteral("Decrease ") + name);
 }

@@ -16,7 +16,8 @@ public:
     QToolButton* upArrow() const { return m_up; }
     QToolButton* downArrow() const { return m_down; }
 
-    // Names the arrows for a screen reader after what they step: "Increase Max Charm".
+    // Names the arrows for a screen reader after what they step: "Increase Max Charm", and the
+    // pair "Max Charm arrows".
     void setSteppedName(const QString& name);
     // Up and Down pressed in the box are this control's arrows.
     void stepFromKeysOf(QWidget* box);

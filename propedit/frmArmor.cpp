@@ -46,6 +46,10 @@ frmArmor::frmArmor(const DataFolder& folder, QWidget* parent)
         txtArmor << box;
     }
     m_records.setBoxes(txtArmor);
+    // Which armor of how many, between Previous and OK.
+    lblPosition = makeLabel(this, "lblPosition", "", 3240, 300, 1815, 255);
+    lblPosition->setAlignment(Qt::AlignCenter);
+    m_records.showPositionIn(lblPosition);
     for (int k = 0; k < 4; ++k)
         QList<QLabel*>{Label1, Label2, Label3, Label4}[k]->setBuddy(txtArmor[k]);
 

@@ -37,5 +37,6 @@ private:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
+    QLabel* lblPosition = nullptr;
     QList<TextBox*> txtArmor;
 };

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "SpinButton.h"
 #include "TextBox.h"
+#include "look/Accessibility.h"
 #include "look/Look.h"
 
 #include "store/CodePage.h"
@@ -180,12 +181,11 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
                 makeTextBox(this, side->boxName, side->boxLeft, y, side->boxWidth, side->boxHeight);
             setBoxLook(box);
             this->*side->box = box;
-            // Two boxes share the row's label, so a screen reader says which side each is.
+            // Two boxes share the row's label, so a screen reader says which side each is; the
+            // label is no box's label, so that nothing names a box by the row alone.
             const QString name =
                 QString::fromStdString(NewPlayerDefaults::valueName(side->line - 1));
             box->setAccessibleName(name);
-            if (side == &row.min)
-                label->setBuddy(box);
 
             auto* spin =
                 placeControl(new SpinButton(this), side->spinName, side->spinLeft, y, 1215, 495);
@@ -225,6 +225,7 @@ void frmDefaults::spin_clicked(const Side& side, int step) {
         const double height = leadingNumber(box->bytes()) + step;
         if (fitsNumberText(height))
             box->setBytes(numberText(height));
+        announce(this, box->text().trimmed());
         return;
     }
     std::int16_t& value = this->*side.value;
@@ -232,6 +233,7 @@ void frmDefaults::spin_clicked(const Side& side, int step) {
     if ((step > 0 && value < 32767) || (step < 0 && value > -32768))
         value = static_cast<std::int16_t>(value + step);
     box->setBytes(numberText(value));
+    announce(this, box->text().trimmed());
 }
 
 // What the boxes show is what OK writes: each integer box's text is taken into its stored

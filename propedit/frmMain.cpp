@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QInputDialog>
@@ -243,6 +244,11 @@ void frmMain::Check3_gotFocus(Qt::FocusReason reason) {
 void frmMain::askMinimumAge() {
     QInputDialog prompt(this);
     prompt.setWindowTitle(QStringLiteral("Minimum Age Input"));
+    // Wide enough for its title beside the title bar's icon and buttons, in a bold title font.
+    QFont titleFont = prompt.font();
+    titleFont.setBold(true);
+    prompt.setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(prompt.windowTitle()) +
+                           8 * QFontMetrics(titleFont).height());
     prompt.setLabelText(QStringLiteral("Enter the minimum age, 0 for none"));
     prompt.setTextValue(QStringLiteral("18"));
     // The age file holds the game's code page: a character it cannot hold is refused as typed.

@@ -19,9 +19,11 @@ const RecordShape& shape = mixedDrinksShape();
 const int lastRecord = shape.lastShown;
 const int lastField = static_cast<int>(shape.fieldNames.size());
 
+// The red and green are darker shades of the game's, so that a value and the counter read on
+// the grey at 4.5 to 1 or more; the game's blue already does.
 const QColor lightGrey(192, 192, 192);
-const QColor below(255, 0, 0);
-const QColor above(0, 192, 0);
+const QColor below(160, 0, 0);
+const QColor above(0, 90, 0);
 const QColor zero(0, 0, 255);
 
 } // namespace
@@ -42,7 +44,7 @@ frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
     txtCounter->setAlignment(Qt::AlignCenter);
     QPalette counterPalette = txtCounter->palette();
     counterPalette.setColor(QPalette::Base, lightGrey);
-    counterPalette.setColor(QPalette::Text, QColor(255, 0, 0));
+    counterPalette.setColor(QPalette::Text, below);
     txtCounter->setPalette(counterPalette);
     txtCounter->setFont(classicFont(18, true));
     txtCounter->setText(QStringLiteral("1"));
@@ -69,6 +71,8 @@ frmMixedDrinks::frmMixedDrinks(const DataFolder& folder, QWidget* parent)
         txtMixed.append(box);
     }
     m_records.setBoxes(txtMixed);
+    // The counter shows the drink's number; a move is told to screen readers as "Drink 3 of 96".
+    m_records.showPositionIn(nullptr, QStringLiteral("Drink"));
 
     connect(Command1, &QPushButton::clicked, this, &frmMixedDrinks::Command1_clicked);
     connect(Command2, &QPushButton::clicked, this, &frmMixedDrinks::Command2_clicked);

@@ -33,6 +33,10 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setUniformItemSizes(true);
     List1->setAccessibleName(QStringLiteral("Monsters"));
+    // The list opens with the focus and no current monster, so no entry can show the focus
+    // mark; the list's frame shows it instead.
+    List1->setStyleSheet(
+        QStringLiteral("QListView:focus { border: 2px solid palette(highlight); }"));
 
     struct Place {
         int top;
@@ -64,6 +68,7 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     const QPixmap drawing(QStringLiteral(":/propedit/Picture1.xpm"));
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAccessibleName(QStringLiteral("Monster picture"));
     Picture1->setPixmap(drawing.scaled(drawing.size() * pictureScale, Qt::IgnoreAspectRatio,
                                        Qt::FastTransformation));
     Picture1->move(twipsToPixels(2760), twipsToPixels(2280));

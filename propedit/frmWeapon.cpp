@@ -33,6 +33,10 @@ frmWeapon::frmWeapon(const DataFolder& folder, QWidget* parent)
         txtWeapon << box;
     }
     m_records.setBoxes(txtWeapon);
+    // Which weapon of how many, between Previous and OK.
+    lblPosition = makeLabel(this, "lblPosition", "", 3060, 180, 855, 255);
+    lblPosition->setAlignment(Qt::AlignCenter);
+    m_records.showPositionIn(lblPosition);
 
     connect(Command1, &QPushButton::clicked, this, &frmWeapon::Command1_click);
     connect(Command2, &QPushButton::clicked, this, &frmWeapon::Command2_click);

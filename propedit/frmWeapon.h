@@ -34,5 +34,6 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     QList<QLabel*> Label1;
+    QLabel* lblPosition = nullptr;
     QList<TextBox*> txtWeapon;
 };

@@ -2,10 +2,14 @@
 // the offscreen platform: every control that takes the focus, every list and every arrow
 // has a name, and a box is named after the label beside it.
 #include "EveryWindow.h"
+#include "look/Accessibility.h"
 #include "tests/support/AccessibleNames.h"
 
 #include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -62,6 +66,9 @@ const NamedControl namedControls[] = {
     {"frmMonster", "List1", "Monsters"},
     {"frmMonster", "txtMonster(0)", "Monster Name"},
     {"frmMonster", "txtMonster(2)", "Monster Field 3"},
+    {"frmMonster", "Picture1", "Monster picture"},
+    {"frmDefaults", "SpinButton2", "Max Charm arrows"},
+    {"frmDefaults", "spinMinAge", "Min Age arrows"},
 };
 
 class ScreenReaderNames : public testing::TestWithParam<EveryWindowCase> {};
@@ -94,6 +101,115 @@ TEST_P(ScreenReaderNames, NamesSayWhatTheControlIs) {
     }
 }
 
+// What a screen reader is told of a change without a move of the focus: the new description of
+// the control that has the focus. (The test platform passes no accessibility events on; the
+// end-to-end test hears them on the accessibility bus.)
+QString told() {
+    QWidget* focused = QApplication::focusWidget();
+    QAccessibleInterface* face = focused ? QAccessible::queryAccessibleInterface(focused) : nullptr;
+    return face ? face->text(QAccessible::Description) : QString();
+}
+
+QWidget* openShown(const ShownWindow& shown) {
+    QWidget* window = shown.window.get();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    activate(window);
+    return window;
+}
+
+const EveryWindowCase& windowNamed(const char* name) {
+    for (const EveryWindowCase& w : everyWindow())
+        if (std::string(w.name) == name)
+            return w;
+    throw std::invalid_argument(name);
+}
+
+// Next and Previous tell the record shown and its place; a record window shows the place.
+TEST(Announcements, NextAndPreviousTellTheRecordShown) {
+    const struct {
+        const char* window;
+        Qt::Key key; // Next's access key, pressed in the first box
+        const char* heard;
+        const char* shown; // in lblPosition; none for the mixed drinks, whose counter shows it
+    } cases[] = {
+        {"frmArmor", Qt::Key_N, "Chain Mail, 2 of 13", "2 of 13"},
+        {"frmWeapon", Qt::Key_N, "2 of 71", "2 of 71"},
+        {"frmMixedDrinks", Qt::Key_N, "Drink 3 of 96", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const ShownWindow shown(windowNamed(c.window));
+        QWidget* window = openShown(shown);
+        QWidget* first = window->findChild<QWidget*>(QStringLiteral("txtArmor(0)"));
+        if (!first)
+            first = window->findChild<QWidget*>(QStringLiteral("txtWeapon(0)"));
+        if (!first)
+            first = window->findChild<QWidget*>(QStringLiteral("txtMixed(0)"));
+        ASSERT_TRUE(first);
+        first->setFocus();
+        pressAccessKey(first, c.key);
+        EXPECT_EQ(told(), QLatin1String(c.heard));
+        if (c.shown) {
+            auto* position = window->findChild<QLabel*>(QStringLiteral("lblPosition"));
+            ASSERT_TRUE(position);
+            EXPECT_EQ(position->text(), QLatin1String(c.shown));
+            pressAccessKey(first, Qt::Key_P);
+            EXPECT_EQ(position->text().section(QLatin1Char(' '), 0, 0), QStringLiteral("1"));
+            EXPECT_TRUE(told().endsWith(QStringLiteral(", 1 of ") +
+                                        position->text().section(QLatin1Char(' '), 2)))
+                << told().toStdString();
+        }
+    }
+}
+
+// Up and Down in a defaults box tell the new value.
+TEST(Announcements, AStepInTheDefaultsTellsTheNewValue) {
+    const ShownWindow shown(windowNamed("frmDefaults"));
+    QWidget* window = openShown(shown);
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtMinCharm"));
+    ASSERT_TRUE(box);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(told(), QStringLiteral("19"));
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(told(), QStringLiteral("17"));
+    EXPECT_EQ(box->text(), QStringLiteral(" 17"));
+}
+
+// A box of the defaults is heard by its own name only: no label names it by the row alone.
+TEST(DefaultsNames, NoLabelNamesABoxByItsRowAlone) {
+    const ShownWindow shown(windowNamed("frmDefaults"));
+    QWidget* window = shown.window.get();
+    for (const char* name : {"txtMinCharm", "txtMaxCharm", "txtMinAge"}) {
+        auto* box = window->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(box) << name;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+        ASSERT_TRUE(face);
+        const auto labels = face->relations(QAccessible::Label);
+        for (const auto& [other, relation] : labels)
+            EXPECT_EQ(other->text(QAccessible::Name), face->text(QAccessible::Name)) << name;
+    }
+}
+
+// Each window is presented as a frame, as a main window or dialog is, not as a filler.
+class WindowRole : public testing::TestWithParam<EveryWindowCase> {};
+
+TEST_P(WindowRole, IsAFrame) {
+    static const bool exposed = [] {
+        exposeWindowsAsFrames();
+        return true;
+    }();
+    ASSERT_TRUE(exposed);
+    const ShownWindow shown(GetParam());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(shown.window.get());
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->role(), QAccessible::Window);
+    EXPECT_EQ(face->text(QAccessible::Name), shown.window->windowTitle());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowRole, testing::ValuesIn(everyWindow()),
+                         everyWindowName);
 INSTANTIATE_TEST_SUITE_P(EveryWindow, ScreenReader, testing::ValuesIn(everyWindow()),
                          everyWindowName);
 INSTANTIATE_TEST_SUITE_P(EveryWindow, ScreenReaderNames, testing::ValuesIn(everyWindow()),

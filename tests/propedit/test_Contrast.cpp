@@ -1,61 +1,85 @@
-// Under a dark desktop theme every text that a window draws in a colour of its own stays
-// readable: its pixels stand out from their background by at least 3 to 1. The colour pairs
-// that the windows were designed with (blue on grey in the defaults, red, green and blue on
-// the mixed drinks' grey) are the game's look and are kept as they are.
+// Under a light and a dark desktop theme every text that a window draws in a colour of its own
+// reads: its pixels stand out from their background by at least 4.5 to 1, large text by 3 to 1.
+// The game's coloured texts (blue on grey in the defaults; red, green and blue on the mixed
+// drinks' grey) are held to the same measure.
 #include "EveryWindow.h"
 #include "look/Look.h"
 #include "tests/support/Contrast.h"
 
 #include <QApplication>
-#include <cstdlib>
+#include <QLineEdit>
+#include <QStyle>
 
 namespace {
 
-struct DesignedPair {
-    QColor text;
-    QColor background;
+struct Theme {
+    const char* name;
+    QPalette (*palette)();
 };
 
-const QColor grey(192, 192, 192);
-const DesignedPair designedPairs[] = {
-    {QColor(0, 0, 255), grey}, // the defaults' boxes; a mixed drink's zero
-    {QColor(255, 0, 0), grey}, // the mixed drinks' counter; a value below zero
-    {QColor(0, 192, 0), grey}, // a mixed drink's value above zero
-};
-
-// Smoothed letters mix their colour with the background, so the text's measured colour is
-// near its designed one rather than equal to it.
-bool isNear(const QColor& measured, const QColor& designed) {
-    return std::abs(measured.red() - designed.red()) <= 48 &&
-           std::abs(measured.green() - designed.green()) <= 48 &&
-           std::abs(measured.blue() - designed.blue()) <= 48;
+QPalette lightPalette() {
+    return QApplication::style()->standardPalette();
 }
 
-bool isDesigned(const TextContrast& measured) {
-    for (const DesignedPair& pair : designedPairs)
-        if (isNear(measured.text, pair.text) && measured.background == pair.background)
-            return true;
-    return false;
+void PrintTo(const Theme& theme, std::ostream* out) {
+    *out << theme.name;
 }
 
-class DarkTheme : public testing::TestWithParam<EveryWindowCase> {
+const Theme themes[] = {{"Light", lightPalette}, {"Dark", darkPalette}};
+
+using ThemeAndWindow = std::tuple<Theme, EveryWindowCase>;
+
+class FixedColours : public testing::TestWithParam<ThemeAndWindow> {
 protected:
     void SetUp() override {
         useClassicLook();
-        QApplication::setPalette(darkPalette());
+        QApplication::setPalette(std::get<0>(GetParam()).palette());
     }
     void TearDown() override { QApplication::setPalette(QPalette()); }
 };
 
-TEST_P(DarkTheme, TextInFixedColoursStaysReadable) {
-    const ShownWindow shown(GetParam());
+TEST_P(FixedColours, EveryTextReads) {
+    const ShownWindow shown(std::get<1>(GetParam()));
     QWidget* window = shown.window.get();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
-    for (const ControlContrast& control : fixedColourContrasts(window)) {
-        if (isDesigned(control.measured))
-            continue;
-        EXPECT_GE(control.measured.ratio, 3.0) << testing::PrintToString(control);
+    const std::vector<ControlContrast> controls = fixedColourContrasts(window);
+    for (const ControlContrast& control : controls)
+        EXPECT_GE(control.measured.ratio, control.largeText ? 3.0 : 4.5)
+            << testing::PrintToString(control);
+}
+
+// The coloured texts of the mixed drinks and the defaults, by the colours the windows must
+// show: each pair reads at 4.5 to 1.
+TEST(GameColours, ReadOnTheirGrey) {
+    const ShownWindow mixed(everyWindow()[4]);
+    const ShownWindow defaults(everyWindow()[1]);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mixed.window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(defaults.window.get()));
+    const auto textOf = [](QWidget* window, const char* name) {
+        auto* control = window->findChild<QWidget*>(QLatin1String(name));
+        EXPECT_TRUE(control) << name;
+        const QPalette colours = control ? control->palette() : QPalette();
+        return qobject_cast<QLineEdit*>(control) ? colours.color(QPalette::Text)
+                                                 : colours.color(QPalette::WindowText);
+    };
+    const QColor grey(192, 192, 192);
+    struct Expected {
+        QWidget* window;
+        const char* control;
+        QColor text;
+    };
+    // After Next, drink 2: Charm -3, Constitution 4, Dexterity no number, the rest 0.
+    const Expected expected[] = {
+        {mixed.window.get(), "Label1(0)", QColor(160, 0, 0)},
+        {mixed.window.get(), "Label1(1)", QColor(0, 90, 0)},
+        {mixed.window.get(), "Label1(3)", QColor(0, 0, 255)},
+        {mixed.window.get(), "txtCounter", QColor(160, 0, 0)},
+        {defaults.window.get(), "txtMinAge", QColor(0, 0, 255)},
+    };
+    for (const Expected& e : expected) {
+        EXPECT_EQ(textOf(e.window, e.control), e.text) << e.control;
+        EXPECT_GE(contrastRatio(e.text, grey), 4.5) << e.control;
     }
 }
 
@@ -76,11 +100,21 @@ TEST(TextContrastMeasure, FindsTheTextAndItsBackground) {
     EXPECT_NEAR(contrastRatio(QColor(230, 230, 230), QColor(53, 53, 53)), 9.8281, 1e-4);
 
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    const QColor grey(192, 192, 192);
     EXPECT_NEAR(contrastRatio(grey, grey), 1.0, 1e-9);
+    // The game's own red and green on its grey, which no one could read.
+    EXPECT_NEAR(contrastRatio(QColor(255, 0, 0), grey), 2.20, 0.01);
+    EXPECT_NEAR(contrastRatio(QColor(0, 192, 0), grey), 1.35, 0.01);
     // The case that made the status boxes unreadable: the theme's white on fixed grey.
     EXPECT_LT(contrastRatio(QColor(230, 230, 230), grey), 3.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, DarkTheme, testing::ValuesIn(everyWindow()), everyWindowName);
+INSTANTIATE_TEST_SUITE_P(EveryWindow, FixedColours,
+                         testing::Combine(testing::ValuesIn(themes),
+                                          testing::ValuesIn(everyWindow())),
+                         [](const testing::TestParamInfo<ThemeAndWindow>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 } // namespace

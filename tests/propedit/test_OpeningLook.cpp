@@ -103,10 +103,6 @@ TEST_P(FocusMark, TheControlFocusedAtOpeningShowsIt) {
     activate(window.get());
 
     QWidget* focused = QApplication::focusWidget();
-    // A list marks its focus on its current entry, and the monster list opens with none so
-    // that nothing is selected; how to mark it is not settled yet.
-    if (std::string(GetParam().name) == "frmMonster")
-        GTEST_SKIP() << "the monster list has no focus mark while no monster is current";
     ASSERT_TRUE(focused) << "no control has the focus";
     ASSERT_EQ(focused->window(), window.get());
     const QImage withFocus = focused->grab().toImage();

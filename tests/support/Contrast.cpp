@@ -98,7 +98,9 @@ std::vector<ControlContrast> fixedColourContrasts(QWidget* window) {
         const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
         const QRect scaled(std::lround(place.x() * scale), std::lround(place.y() * scale),
                            std::lround(place.width() * scale), std::lround(place.height() * scale));
-        found.push_back({widget->objectName(), measureTextContrast(picture, scaled)});
+        const QFont font = widget->font();
+        const bool large = font.pointSizeF() >= 18 || (font.pointSizeF() >= 14 && font.bold());
+        found.push_back({widget->objectName(), measureTextContrast(picture, scaled), large});
     }
     return found;
 }
@@ -106,5 +108,5 @@ std::vector<ControlContrast> fixedColourContrasts(QWidget* window) {
 void PrintTo(const ControlContrast& control, std::ostream* out) {
     *out << control.control.toStdString() << ": text " << control.measured.text.name().toStdString()
          << " on " << control.measured.background.name().toStdString() << ", "
-         << control.measured.ratio << ":1";
+         << control.measured.ratio << ":1" << (control.largeText ? " (large text)" : "");
 }

@@ -30,6 +30,7 @@ TextContrast measureTextContrast(const QImage& picture, const QRect& area);
 struct ControlContrast {
     QString control;
     TextContrast measured;
+    bool largeText = false; // 18 points or more, or 14 points bold: 3 to 1 is enough
 };
 
 // Every shown control of the window that shows text (a label's caption, a box's text, a
