@@ -54,12 +54,16 @@ QString cellTooltip(int cellNumber, const DungeonCell& cell, std::string_view li
 }
 
 QString visibleLine(std::string_view line) {
-    QString text = toDisplay(std::string(line));
-    for (QChar& c : text) {
+    const QString text = toDisplay(std::string(line));
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
         if (c.unicode() < 0x20)
-            c = QChar(0x2400 + c.unicode());
+            shown.append(QLatin1Char('^')).append(QChar(0x40 + c.unicode()));
         else if (c.unicode() == 0x7F)
-            c = QChar(0x2421);
+            shown.append(QLatin1String("^?"));
+        else
+            shown.append(c);
     }
-    return text;
+    return shown;
 }

@@ -20,6 +20,6 @@ QString cellName(int cellNumber, const DungeonCell& cell);
 QString cellTooltip(int cellNumber, const DungeonCell& cell, std::string_view line,
                     const MonsterNames& names);
 
-// The line's text with each control byte shown by its symbol (U+2400 to U+241F, U+2421), so a
-// byte the game stores as a code is seen rather than lost.
+// The line's text with each control byte shown as a caret and a letter (^A for byte 1, ^? for
+// byte 127), so a byte the game stores as a code is seen rather than lost, in any font.
 QString visibleLine(std::string_view line);

@@ -2,6 +2,7 @@
 
 #include "game/DungeonCell.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <algorithm>
 #include <limits>
@@ -9,6 +10,19 @@
 NumberBox::NumberBox(QWidget* parent) : QAbstractSpinBox(parent) {
     setValue(0);
     connect(lineEdit(), &QLineEdit::returnPressed, this, &NumberBox::returnPressed);
+    // Typing, an arrow and a value set by the window all tell screen readers the new value.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        QAccessibleValueChangeEvent event(this, value());
+        QAccessible::updateAccessibility(&event);
+    });
+}
+
+std::int32_t NumberBox::minimum() {
+    return std::numeric_limits<std::int32_t>::min();
+}
+
+std::int32_t NumberBox::maximum() {
+    return std::numeric_limits<std::int32_t>::max();
 }
 
 std::int32_t NumberBox::value() const {
@@ -23,9 +37,8 @@ void NumberBox::setValue(std::int32_t value) {
 
 void NumberBox::stepBy(int steps) {
     // At the ends of the 32-bit range the arrows stop instead of wrapping round.
-    const std::int64_t next = std::clamp<std::int64_t>(std::int64_t{value()} + steps,
-                                                       std::numeric_limits<std::int32_t>::min(),
-                                                       std::numeric_limits<std::int32_t>::max());
+    const std::int64_t next =
+        std::clamp<std::int64_t>(std::int64_t{value()} + steps, minimum(), maximum());
     setValue(static_cast<std::int32_t>(next));
     selectAll();
 }

@@ -1,17 +1,22 @@
 #include "TfrmMain.h"
 
+#include "CellBox.h"
 #include "CellNotes.h"
+#include "GridKeys.h"
 #include "NumberBox.h"
+#include "look/Accessibility.h"
 #include "look/Look.h"
 #include "store/CodePage.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +37,10 @@ Place cellPlace(int k) {
     const int row = (k - 1) % gridSide;
     return {1 + 64 * column, 87 + 32 * row, 56, 21};
 }
+
+// The number box's grey: a darker shade of the cells' grey, on which its white digits read at
+// 4.5 to 1 (on the cells' grey they read at under 4 to 1).
+const QColor numberBoxGrey(116, 116, 116);
 
 struct LegendEntry final {
     QLabel* TfrmMain::*label;
@@ -62,7 +71,7 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     place(SpinEdit1, {106, 40, 56, 22});
     QPalette numberColours = SpinEdit1->palette();
-    numberColours.setColor(QPalette::Base, colorOf(CellColor::gray));
+    numberColours.setColor(QPalette::Base, numberBoxGrey);
     numberColours.setColor(QPalette::Text, colorOf(CellColor::white));
     SpinEdit1->setPalette(numberColours);
     // The label names the box for screen readers; its caption has no access key to give.
@@ -84,11 +93,14 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     m_cellColours.setColor(QPalette::Text, colorOf(CellColor::white));
     const DungeonCell empty;
     for (int k = 1; k <= cellCount; ++k) {
-        auto* box = new QLineEdit(this);
+        auto* box = new CellBox(this);
         box->setObjectName(QStringLiteral("Edit%1").arg(k));
         box->setFont(cellFont);
         box->setPalette(m_cellColours);
         box->setAccessibleName(cellName(k, empty));
+        // The grid is one stop of the Tab key, the cell last visited; arrows move inside it.
+        box->setFocusPolicy(k == 1 ? Qt::StrongFocus : Qt::ClickFocus);
+        box->installEventFilter(this);
         place(box, cellPlace(k));
         Edit[static_cast<std::size_t>(k - 1)] = box;
     }
@@ -144,11 +156,22 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::Button1Click() {
+    m_colours.fill(CellColor::window);
     try {
         loadDungeon(*this, m_folder);
     } catch (const DungeonError& error) {
         showError(QString::fromStdString(error.what()), error.path());
+        return;
     }
+    // The legend's colours tell monsters and items apart.
+    const auto count = [this](ColorValue colour, const char* one, const char* many) {
+        const auto n = std::count(m_colours.cbegin(), m_colours.cend(), colour);
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    announce(this, QStringLiteral("Dungeon %1 loaded: %2, %3")
+                       .arg(QString::number(dungeonNumber()),
+                            count(CellColor::green, "monster", "monsters"),
+                            count(CellColor::blue, "item", "items")));
 }
 
 void TfrmMain::BitBtn1Click() {
@@ -172,6 +195,28 @@ void TfrmMain::setCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
 }
 
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    const auto found = std::find(Edit.cbegin(), Edit.cend(), box);
+    if (!box || found == Edit.cend())
+        return QWidget::eventFilter(watched, event);
+    const int k = static_cast<int>(found - Edit.cbegin()) + 1;
+    if (event->type() == QEvent::FocusIn) {
+        // The focused cell becomes the grid's Tab stop.
+        for (QLineEdit* other : Edit)
+            other->setFocusPolicy(other == box ? Qt::StrongFocus : Qt::ClickFocus);
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (const int next = cellAfterKey(k, key->key())) {
+                cell(next)->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfrmMain::setCellText(int k, const std::string& text) {
     cell(k)->setText(toDisplay(text));
     // A narrow cell shows the start of its text, not the end where setText leaves the cursor.
@@ -179,6 +224,7 @@ void TfrmMain::setCellText(int k, const std::string& text) {
 }
 
 void TfrmMain::setCellColor(int k, ColorValue colour) {
+    m_colours[static_cast<std::size_t>(k - 1)] = colour;
     QPalette colours = m_cellColours;
     colours.setColor(QPalette::Base, colorOf(colour));
     cell(k)->setPalette(colours);

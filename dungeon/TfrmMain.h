@@ -36,6 +36,9 @@ public:
     // The lines of the last dungeon loaded; nothing in the program uses them.
     const LineTable& lineTable() const { return m_lines; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void FormCreate();
     void Button1Click();
@@ -56,6 +59,7 @@ private:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
 
+    std::array<ColorValue, cellCount> m_colours{}; // as the last load set them
     QPalette m_cellColours; // an empty cell's colours, the start of every cell's palette
     LineTable m_lines;
     QString m_folder;

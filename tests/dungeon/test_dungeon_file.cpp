@@ -206,7 +206,7 @@ TEST_F(DungeonFolder, LoadSetsTheCaptionThenEachCellInOrderThenTheLineTable) {
     EXPECT_EQ(view.calls, expected);
     EXPECT_EQ(view.notes.size(), 100u);
     EXPECT_EQ(view.notes[1].first, QStringLiteral("Cell 1: monster 65"));
-    EXPECT_EQ(view.notes[2].second, QStringLiteral("Cell 2: exit\nLine as stored: R..|\u240100x"));
+    EXPECT_EQ(view.notes[2].second, QStringLiteral("Cell 2: exit\nLine as stored: R..|^A00x"));
     ASSERT_TRUE(view.lines);
     EXPECT_EQ((*view.lines)[0], "RSE|x00A");
     EXPECT_EQ((*view.lines)[9], "RS.|B00x tall mark in the bottom row");

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -155,7 +156,7 @@ TEST_F(DungeonWindow, StartState) {
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_EQ(numberBox()->text(), u"1"_qs);
     EXPECT_EQ(numberBox()->geometry(), QRect(106, 40, 56, 22));
-    EXPECT_EQ(numberBox()->palette().color(QPalette::Base), QColor(128, 128, 128));
+    EXPECT_EQ(numberBox()->palette().color(QPalette::Base), QColor(116, 116, 116));
     EXPECT_EQ(numberBox()->palette().color(QPalette::Text), white);
     EXPECT_EQ(control<QPushButton>(u"Button1"_qs)->text(), u"&Load"_qs);
     EXPECT_EQ(control<QPushButton>(u"Button1"_qs)->geometry(), QRect(167, 40, 75, 25));
@@ -190,26 +191,90 @@ TEST_F(DungeonWindow, StartState) {
         EXPECT_EQ(look(k), (CellLook{QString(), windowColour(), gridPlace(k)})) << "Edit" << k;
         EXPECT_TRUE(cell(k)->font().bold());
         EXPECT_EQ(cell(k)->palette().color(QPalette::Text), white);
-        EXPECT_FALSE(cell(k)->isReadOnly());
+        EXPECT_TRUE(cell(k)->isReadOnly());
     }
 }
 
-TEST_F(DungeonWindow, TabGoesNumberLoadCellsClose) {
+// The name of the control that has the focus; the number box's inner editor stands for the box.
+QString focusName(const QAbstractSpinBox* numberBox) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return {};
+    if (focused->parentWidget() == numberBox)
+        focused = focused->parentWidget();
+    return focused->objectName();
+}
+
+// The grid is one Tab stop: the cell last visited, the first at start.
+TEST_F(DungeonWindow, TabGoesNumberLoadGridClose) {
+    const auto tabs = [this](int count) {
+        std::vector<QString> order{focusName(numberBox())};
+        for (int step = 0; step < count; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order.push_back(focusName(numberBox()));
+        }
+        return order;
+    };
     numberBox()->setFocus();
-    std::vector<QString> order{QApplication::focusWidget()->objectName()};
-    for (int step = 0; step < 102; ++step) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* focused = QApplication::focusWidget();
-        // The number box's inner editor stands for the box.
-        if (focused->parentWidget() == numberBox())
-            focused = numberBox();
-        order.push_back(focused->objectName());
+    EXPECT_EQ(tabs(4), (std::vector<QString>{u"SpinEdit1"_qs, u"Button1"_qs, u"Edit1"_qs,
+                                             u"BitBtn1"_qs, u"SpinEdit1"_qs}));
+
+    cell(1)->setFocus();
+    QTest::keyClick(cell(1), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(focusName(numberBox()), u"Edit12"_qs);
+    EXPECT_EQ(tabs(3),
+              (std::vector<QString>{u"Edit12"_qs, u"BitBtn1"_qs, u"SpinEdit1"_qs, u"Button1"_qs}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(numberBox()), u"Edit12"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focusName(numberBox()), u"Button1"_qs);
+}
+
+// Keys move the focus in the grid, whose cells run down each column, and stop at its edges.
+TEST_F(DungeonWindow, KeysMoveBetweenCells) {
+    const struct {
+        int from;
+        Qt::Key key;
+        int to;
+    } moves[] = {
+        {1, Qt::Key_Down, 2},     {2, Qt::Key_Right, 12},   {12, Qt::Key_Up, 11},
+        {11, Qt::Key_Left, 1},    {1, Qt::Key_Up, 1},       {1, Qt::Key_Left, 1},
+        {37, Qt::Key_End, 97},    {97, Qt::Key_Home, 7},    {37, Qt::Key_PageDown, 40},
+        {40, Qt::Key_PageUp, 31}, {100, Qt::Key_Down, 100}, {100, Qt::Key_Right, 100},
+        {91, Qt::Key_Right, 91},  {10, Qt::Key_Down, 10},
+    };
+    for (const auto& move : moves) {
+        cell(move.from)->setFocus();
+        QTest::keyClick(cell(move.from), move.key);
+        EXPECT_EQ(focusName(numberBox()), QStringLiteral("Edit%1").arg(move.to))
+            << "from Edit" << move.from << " key "
+            << QKeySequence(move.key).toString().toStdString();
     }
-    std::vector<QString> expected{u"SpinEdit1"_qs, u"Button1"_qs};
-    for (int k = 1; k <= 100; ++k)
-        expected.push_back(QStringLiteral("Edit%1").arg(k));
-    expected.push_back(u"BitBtn1"_qs);
-    EXPECT_EQ(order, expected);
+}
+
+// The focused cell shows its mark and is heard by what it shows; typing changes nothing.
+TEST_F(DungeonWindow, TheFocusedCellIsMarkedNamedAndTakesNoTyping) {
+    folder.write("Dungeon_1.dat", sameLines("RSE|x00A"));
+    EXPECT_EQ(load(), std::nullopt);
+    cell(1)->setFocus();
+    QTest::keyClick(cell(1), Qt::Key_End);
+    QLineEdit* focused = cell(91);
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    QTest::keyClicks(focused, u"hello"_qs);
+    QTest::keyClick(focused, Qt::Key_Backspace);
+    EXPECT_EQ(focused->text(), u"M65"_qs);
+
+    const QImage withFocus = focused->grab().toImage();
+    focused->clearFocus();
+    const QImage without = focused->grab().toImage();
+    EXPECT_NE(withFocus, without) << "the cell looks the same with and without the focus";
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(focused);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->text(QAccessible::Name), u"Cell 91: monster 65"_qs);
+    EXPECT_TRUE(face->state().readOnly);
+    EXPECT_FALSE(face->state().editable);
 }
 
 TEST_F(DungeonWindow, LoadShowsEveryCellFromItsOwnLine) {
@@ -283,10 +348,10 @@ TEST_F(DungeonWindow, SecondLoadResetsEveryCell) {
     EXPECT_EQ(load(), std::nullopt);
     EXPECT_EQ(look(1), (CellLook{u"M65"_qs, green, gridPlace(1, 64, 34)}));
 
-    // What the operator typed into a cell goes with the next load too.
-    QTest::keyClick(cell(37), Qt::Key_End);
+    // Typing into a cell changes nothing.
+    cell(37)->setFocus();
     QTest::keyClicks(cell(37), u" typed"_qs);
-    EXPECT_EQ(cell(37)->text(), u"M65 typed"_qs);
+    EXPECT_EQ(cell(37)->text(), u"M65"_qs);
 
     typeNumber(u"2"_qs);
     EXPECT_EQ(load(), std::nullopt);
@@ -481,8 +546,8 @@ TEST_F(DungeonWindow, EachCellsTooltipExplainsIt) {
     } withNames[] = {
         {1, "Cell 1: monster 84\nName: Goblin King\nWide and tall\nLine as stored: RSE|x00T"},
         {2, "Cell 2: item 88\nLine as stored: R..|X00x"},
-        {3, "Cell 3: exit\nWide\nLine as stored: R.E|\u240100x"},
-        {4, "Cell 4: monster 3\nName: Monster 3\nLine as stored: R..|x00\u2403"},
+        {3, "Cell 3: exit\nWide\nLine as stored: R.E|^A00x"},
+        {4, "Cell 4: monster 3\nName: Monster 3\nLine as stored: R..|x00^C"},
         {5, "Cell 5: empty\nLine as stored: R..|x00x"},
     };
     for (const auto& c : withNames)
@@ -493,7 +558,7 @@ TEST_F(DungeonWindow, EachCellsTooltipExplainsIt) {
     EXPECT_EQ(load(), std::nullopt);
     EXPECT_EQ(cell(1)->toolTip(),
               u"Cell 1: monster 84\nWide and tall\nLine as stored: RSE|x00T"_qs);
-    EXPECT_EQ(cell(4)->toolTip(), u"Cell 4: monster 3\nLine as stored: R..|x00\u2403"_qs);
+    EXPECT_EQ(cell(4)->toolTip(), u"Cell 4: monster 3\nLine as stored: R..|x00^C"_qs);
     // Reading the names writes nothing.
     EXPECT_EQ(folder.entries(), QStringList{u"Dungeon_1.dat"_qs});
 }
@@ -520,6 +585,53 @@ TEST_F(DungeonWindow, ScreenReadersHearTheNumberBoxByItsLabelAndEachCellByWhatIt
                  {37, "Cell 37: empty"}};
     for (const auto& c : cases)
         EXPECT_EQ(accessibleName(cell(c.cell)), QLatin1String(c.name));
+}
+
+// Screen readers read the number box's value and range as the box shows them.
+TEST_F(DungeonWindow, TheNumberBoxTellsItsValueAndRange) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(numberBox());
+    ASSERT_TRUE(face);
+    QAccessibleValueInterface* value = face->valueInterface();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->currentValue().toLongLong(), 1);
+    EXPECT_EQ(value->minimumValue().toLongLong(), -2147483648LL);
+    EXPECT_EQ(value->maximumValue().toLongLong(), 2147483647LL);
+    numberBox()->setFocus();
+    QTest::keyClick(numberBox(), Qt::Key_Down);
+    QTest::keyClick(numberBox(), Qt::Key_Down);
+    EXPECT_EQ(value->currentValue().toLongLong(), -1);
+    typeNumber(u"2147483647"_qs);
+    EXPECT_EQ(value->currentValue().toLongLong(), 2147483647LL);
+}
+
+// A load tells screen readers the dungeon and how many monsters and items it holds, as the new
+// description of the control that has the focus. (The test platform passes no accessibility
+// events on; the end-to-end test hears them on the accessibility bus.)
+TEST_F(DungeonWindow, ALoadIsToldToScreenReaders) {
+    const auto told = [this] {
+        QWidget* focused = QApplication::focusWidget();
+        // Screen readers see the number box, not the editor inside it.
+        if (focused && focused->parentWidget() == numberBox())
+            focused = numberBox();
+        QAccessibleInterface* face =
+            focused ? QAccessible::queryAccessibleInterface(focused) : nullptr;
+        return face ? face->text(QAccessible::Description) : QString();
+    };
+    folder.write("Dungeon_1.dat", dungeonOfEveryKind());
+    control<QPushButton>(u"Button1"_qs)->setFocus();
+    EXPECT_EQ(load(), std::nullopt);
+    EXPECT_EQ(told(), u"Dungeon 1 loaded: 2 monsters, 1 item"_qs);
+    folder.write("Dungeon_2.dat", sameLines("R..|X00x"));
+    typeNumber(u"2"_qs);
+    QTest::keyClick(numberBox(), Qt::Key_Return);
+    EXPECT_EQ(told(), u"Dungeon 2 loaded: 0 monsters, 100 items"_qs);
+    // A failed load is told by its message box, and tells nothing else.
+    typeNumber(u"3"_qs);
+    EXPECT_NE(load(), std::nullopt);
+    QAccessibleInterface* load =
+        QAccessible::queryAccessibleInterface(control<QPushButton>(u"Button1"_qs));
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->text(QAccessible::Description), u"Dungeon 1 loaded: 2 monsters, 1 item"_qs);
 }
 
 TEST_F(DungeonWindow, TheNumberBoxHasTheFocusAtStartAndShowsIt) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A cell of the dungeon grid: a box that shows what the file holds and takes no typing. No
+// cursor shows where the focus is, so the focused cell draws a frame of black and white inside
+// its edge, seen on every cell colour. Screen readers hear it as read-only text, named by what
+// it shows, not as a box to type into.
+class CellBox final : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CellBox(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

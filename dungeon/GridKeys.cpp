@@ -1,0 +1,36 @@
+#include "GridKeys.h"
+
+#include "DungeonCell.h"
+
+#include <QtCore/qnamespace.h>
+#include <algorithm>
+
+int cellAfterKey(int cell, int key) {
+    const int column = (cell - 1) / gridSide;
+    const int row = (cell - 1) % gridSide;
+    const int last = gridSide - 1;
+    const auto at = [](int toColumn, int toRow) {
+        return 1 + gridSide * std::clamp(toColumn, 0, gridSide - 1) +
+               std::clamp(toRow, 0, gridSide - 1);
+    };
+    switch (key) {
+    case Qt::Key_Up:
+        return at(column, row - 1);
+    case Qt::Key_Down:
+        return at(column, row + 1);
+    case Qt::Key_Left:
+        return at(column - 1, row);
+    case Qt::Key_Right:
+        return at(column + 1, row);
+    case Qt::Key_Home:
+        return at(0, row);
+    case Qt::Key_End:
+        return at(last, row);
+    case Qt::Key_PageUp:
+        return at(column, 0);
+    case Qt::Key_PageDown:
+        return at(column, last);
+    default:
+        return 0;
+    }
+}
