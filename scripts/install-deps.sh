@@ -10,6 +10,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool xclip openbox x11-utils x11-apps imagemagick
   time
+  # The screen reader test: a D-Bus session, the accessibility bus and a Python client of it.
+  dbus at-spi2-core python3-pyatspi
   e2fsprogs  # chattr, for the test of saving over an immutable file
   locales    # a German locale's definition, built by a test that puts the C library's decimal point at a comma
   acl attr   # setfacl and setfattr, for the tests that a save keeps access lists and attributes
