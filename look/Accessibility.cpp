@@ -12,8 +12,11 @@ void announce(QWidget* window, const QString& text) {
     while (speaker != window && speaker->parentWidget() &&
            speaker->parentWidget()->focusProxy() == speaker)
         speaker = speaker->parentWidget();
-    speaker->setAccessibleDescription(text);
-    // Said again when the same text comes twice, as after Next on the last record.
+    if (speaker->accessibleDescription() != text) {
+        speaker->setAccessibleDescription(text); // tells screen readers of the change
+        return;
+    }
+    // The same text again, as after Next on the last record, is said again.
     QAccessibleEvent event(speaker, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
 }

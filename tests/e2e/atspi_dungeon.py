@@ -88,7 +88,9 @@ pyatspi.Registry.registerEventListener(on_description, "object:property-change:a
 subprocess.run(["timeout", "10", "xdotool", "key", "--clearmodifiers", "Return"], check=True)
 expected = sys.argv[1]
 wait_for(lambda: expected in heard, 20)
-check(expected in heard, "the load was told as %r, not %r" % (heard, expected))
+# Anything told twice would have come by now.
+wait_for(lambda: False, 1)
+check(heard == [expected], "the load was told as %r, not once as %r" % (heard, expected))
 pyatspi.Registry.deregisterEventListener(on_description, "object:property-change:accessible-description")
 
 cell = find(window, lambda a: a.name.startswith("Cell 1:"))

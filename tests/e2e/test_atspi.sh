@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# What a screen reader hears of the dungeon editor, read from the AT-SPI bus by a pyatspi
-# client: roles, names, values, read-only cells and the announcement of a load. The test runs
+# What a screen reader hears of the dungeon editor and the armor editor, read from the AT-SPI
+# bus by a pyatspi client: roles, names, values, read-only cells, and the announcements of a
+# load and of Next. The test runs
 # in a D-Bus session of its own with its own accessibility bus, both ended with the test.
+# The system's Python, where the Debian package puts pyatspi (a Python of the user's own, first
+# on the PATH, would not have it).
+export ATSPI_PYTHON=${ATSPI_PYTHON:-/usr/bin/python3}
 if [ -z "${E2E_IN_SESSION:-}" ]; then
-    for tool in dbus-run-session python3; do
+    for tool in dbus-run-session "$ATSPI_PYTHON"; do
         command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
     done
-    python3 -c 'import pyatspi' 2>/dev/null ||
+    "$ATSPI_PYTHON" -c 'import pyatspi' 2>/dev/null ||
         { echo "SKIP: python3-pyatspi is not installed (scripts/install-deps.sh installs it)"; exit 77; }
     E2E_IN_SESSION=1 exec timeout -k 5 150 dbus-run-session -- bash "$0" "$@"
 fi
@@ -30,6 +34,13 @@ mkdir -p "$folder"
 dungeon_lines >"$folder/Dungeon_1.dat"
 start_dungeon_editor "$folder"
 
-timeout -k 5 90 python3 "$(dirname "$0")/atspi_dungeon.py" "Dungeon 1 loaded: 4 monsters, 1 item" ||
+timeout -k 5 90 "$ATSPI_PYTHON" "$(dirname "$0")/atspi_dungeon.py" "Dungeon 1 loaded: 4 monsters, 1 item" ||
     fail "the screen reader's view of the dungeon editor is wrong"
-note "names, roles, values and the load's announcement as expected"
+note "dungeon editor: names, roles, values and the load's announcement as expected"
+
+game=$(game_folder)
+start_kelvarn "$game"
+open_editor '^Armor Editor$' button_armor >/dev/null
+timeout -k 5 90 "$ATSPI_PYTHON" "$(dirname "$0")/atspi_armor.py" ||
+    fail "the screen reader's view of the armor editor is wrong"
+note "armor editor: role, record place and Next's announcement as expected"
