@@ -11,8 +11,8 @@
 
 namespace {
 
-const QColor red(255, 0, 0);
-const QColor green(0, 192, 0);
+const QColor red(160, 0, 0);  // a darker shade of the game's red, readable on the grey
+const QColor green(0, 90, 0); // a darker shade of the game's green, readable on the grey
 const QColor blue(0, 0, 255);
 
 // 97 records of 7 lines. Record 0 and field 0 are kept by the window without being shown;
