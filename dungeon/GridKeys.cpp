@@ -1,6 +1,6 @@
 #include "GridKeys.h"
 
-#include "DungeonCell.h"
+#include "game/DungeonCell.h"
 
 #include <QtCore/qnamespace.h>
 #include <algorithm>
