@@ -155,11 +155,20 @@ void TfrmMain::FormCreate() {
         SpinEdit1->setValue(1);
 }
 
+// After a failed load the caption names what the grid shows: the dungeon shown before when
+// no cell was reached, and the new one with the cells it reached when it stopped half-way.
 void TfrmMain::Button1Click() {
     m_colours.fill(CellColor::window);
+    const QString shown = windowTitle();
+    m_cellsLoaded = 0;
     try {
         loadDungeon(*this, m_folder);
     } catch (const DungeonError& error) {
+        if (m_cellsLoaded == 0)
+            setWindowTitle(shown);
+        else if (m_cellsLoaded < cellCount)
+            setWindowTitle(windowTitle() +
+                           QStringLiteral(" (cells 1 to %1 only)").arg(m_cellsLoaded));
         showError(QString::fromStdString(error.what()), error.path());
         return;
     }
@@ -241,6 +250,7 @@ void TfrmMain::setCellHeight(int k, int pixels) {
 void TfrmMain::setCellNotes(int k, const QString& name, const QString& tooltip) {
     cell(k)->setAccessibleName(name);
     cell(k)->setToolTip(tooltip);
+    m_cellsLoaded = k;
 }
 
 void TfrmMain::setLineTable(const LineTable& lines) {

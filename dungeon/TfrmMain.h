@@ -63,4 +63,5 @@ private:
     QPalette m_cellColours; // an empty cell's colours, the start of every cell's palette
     LineTable m_lines;
     QString m_folder;
+    int m_cellsLoaded = 0; // the cells the running load has reached
 };

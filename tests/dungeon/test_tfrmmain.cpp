@@ -361,9 +361,15 @@ TEST_F(DungeonWindow, SecondLoadResetsEveryCell) {
     EXPECT_EQ(window->lineTable()[0], "R..|x00x");
 }
 
-TEST_F(DungeonWindow, MissingFileChangesOnlyTheCaption) {
+// A failed load leaves the caption naming the dungeon the grid still shows.
+TEST_F(DungeonWindow, MissingFileChangesNothingShown) {
     folder.write("Dungeon_1.dat", sameLines("R.E|\x01"
                                             "00x"));
+    // Before any dungeon was shown, the caption stays as at start.
+    typeNumber(u"4"_qs);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor"_qs);
+    typeNumber(u"1"_qs);
     EXPECT_EQ(load(), std::nullopt);
     std::vector<CellLook> before;
     for (int k = 1; k <= 100; ++k)
@@ -379,7 +385,7 @@ TEST_F(DungeonWindow, MissingFileChangesOnlyTheCaption) {
     EXPECT_EQ(box->text, u"File not found.\n"_qs + folder.pathOf("Dungeon_4.dat"));
     EXPECT_EQ(box->icon, QMessageBox::Critical);
     EXPECT_EQ(box->buttons, QMessageBox::Ok);
-    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_4"_qs);
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_1"_qs);
     for (int k = 1; k <= 100; ++k)
         EXPECT_EQ(look(k), before[static_cast<std::size_t>(k - 1)]) << "Edit" << k;
     EXPECT_EQ(window->lineTable(), linesBefore);
@@ -422,24 +428,26 @@ TEST_F(DungeonWindow, NumbersBelowOneAndTheWholeRange) {
     EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_-1"_qs);
     EXPECT_EQ(cell(100)->text(), u"M66"_qs);
 
+    // The number read names the file the load looks for; the caption keeps naming the
+    // dungeon shown, since none of these files is there.
     const struct {
         const char* typed;
-        const char* caption;
+        const char* file;
     } cases[] = {
-        {"-2147483648", "Dungeon Editor - Dungeon_-2147483648"},
-        {"2147483647", "Dungeon Editor - Dungeon_2147483647"},
-        {"", "Dungeon Editor - Dungeon_0"},
-        {"-", "Dungeon Editor - Dungeon_0"},
-        {"2147483648", "Dungeon Editor - Dungeon_0"},
-        {"12abc", "Dungeon Editor - Dungeon_12"}, // letters cannot be typed
+        {"-2147483648", "Dungeon_-2147483648.dat"},
+        {"2147483647", "Dungeon_2147483647.dat"},
+        {"", "Dungeon_0.dat"},
+        {"-", "Dungeon_0.dat"},
+        {"2147483648", "Dungeon_0.dat"},
+        {"12abc", "Dungeon_12.dat"}, // letters cannot be typed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         typeNumber(QLatin1String(c.typed));
         const std::optional<SeenBox> box = load();
-        EXPECT_EQ(window->windowTitle(), QLatin1String(c.caption));
+        EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_-1"_qs);
         ASSERT_TRUE(box);
-        EXPECT_TRUE(box->text.startsWith(u"File not found.\n"_qs)) << box->text.toStdString();
+        EXPECT_EQ(box->text, u"File not found.\n"_qs + folder.pathOf(c.file));
     }
 
     // At the top of the range the up arrow stops.
@@ -501,7 +509,7 @@ TEST_P(EnterInTheNumberBox, Loads) {
     QTest::keyClick(numberBox(), GetParam());
     ASSERT_TRUE(answerer.seen());
     EXPECT_EQ(answerer.seen()->text, u"File not found.\n"_qs + folder.pathOf("Dungeon_4.dat"));
-    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_4"_qs);
+    EXPECT_EQ(window->windowTitle(), u"Dungeon Editor - Dungeon_2"_qs);
     EXPECT_EQ(cell(1)->text(), u"M68"_qs);
 }
 

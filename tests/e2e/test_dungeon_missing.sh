@@ -15,13 +15,14 @@ start_dungeon_editor "$folder"
 load_dungeon 4
 box=$(window '^Kelvarn Dungeon Editor$')
 screenshot "$box" error >/dev/null
-title_is "$editor" "Dungeon Editor - Dungeon_4" || fail "caption is '$(window_title "$editor")'"
+title_is "$editor" "Dungeon Editor" || fail "caption is '$(window_title "$editor")'"
 activate "$box"
 key Return
 wait_window_gone '^Kelvarn Dungeon Editor$'
 app_running || fail "the editor ended after the error box"
 
-# The cells kept what they showed: the load failed on opening.
+# The cells kept what they showed, and the caption names no dungeon: the load failed on
+# opening, before any dungeon was shown.
 shot=$(screenshot "$editor" after-error)
 [ "$(cell_colour "$shot" 1)" != 0,128,0 ] || fail "cell 1 changed by a failed load"
 
