@@ -2,6 +2,8 @@
 
 #include "store/CodePage.h"
 
+#include <QListView>
+#include <QStyle>
 #include <climits>
 
 void LineListModel::setLines(PackedLines lines) {
@@ -28,9 +30,22 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return toDisplay(std::string(m_lines[static_cast<std::size_t>(index.row())]));
+    case Qt::AccessibleDescriptionRole: {
+        const QString text = toDisplay(std::string(m_lines[static_cast<std::size_t>(index.row())]));
+        return isCut(text) ? QVariant(text) : QVariant();
+    }
     case Qt::SizeHintRole:
         return m_rowSize.isValid() ? QVariant(m_rowSize) : QVariant();
     default:
         return {};
     }
+}
+
+bool LineListModel::isCut(const QString& text) const {
+    if (!m_view)
+        return false;
+    // The item's text keeps the focus frame's margin and a pixel on either side.
+    const int margin =
+        m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+    return m_view->fontMetrics().horizontalAdvance(text) > m_view->viewport()->width() - 2 * margin;
 }

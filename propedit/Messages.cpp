@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace {
@@ -70,4 +71,21 @@ void tellOperator(QWidget* parent, const std::vector<FileError>& problems) {
     for (const FileError& problem : problems)
         lines << describe(problem);
     tellOperator(parent, lines.join(QLatin1Char('\n')));
+}
+
+int askOperator(QWidget* parent, const Question& question) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), question.text,
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(question.name);
+    QList<QAbstractButton*> buttons;
+    for (qsizetype k = 0; k < question.answers.size(); ++k)
+        buttons << box.addButton(question.answers[k], k == question.safeAnswer
+                                                          ? QMessageBox::RejectRole
+                                                          : QMessageBox::AcceptRole);
+    auto* safe = qobject_cast<QPushButton*>(buttons.value(question.safeAnswer));
+    box.setDefaultButton(safe);
+    box.setEscapeButton(safe);
+    askOperator(box);
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? question.safeAnswer : static_cast<int>(chosen);
 }

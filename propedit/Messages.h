@@ -3,6 +3,7 @@
 #include "store/FileError.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -37,3 +38,15 @@ int askOperator(QDialog& question);
 // open is rejected, as Escape would. An empty function restores the modal loop.
 using QuestionSink = std::function<void(QDialog&)>;
 void setQuestionSink(QuestionSink sink);
+
+// A question with buttons only: what is asked, the answers as their buttons say them, and
+// the safe answer, which is the default and what Escape and the close box give.
+struct Question {
+    QString name; // the box's object name
+    QString text;
+    QStringList answers;
+    int safeAnswer = 0;
+};
+
+// Asks it in a message box; gives the index of the answer the operator chose.
+int askOperator(QWidget* parent, const Question& question);

@@ -7,24 +7,30 @@
 #include <QLabel>
 
 RecordEditor::RecordEditor(QWidget* window, const DataFolder& folder, const RecordShape& shape)
-    : m_window(window), m_folder(folder), m_records(shape), m_cursor(shape.lastShown) {}
+    : m_window(window), m_folder(folder), m_records(shape), m_cursor(shape.lastShown),
+      m_mark(new UnsavedMark(window, [this] { return hasUnsavedEdits(); })) {}
 
 // The boxes outlive the table while the window is torn down; a focus change then must not
 // store into it.
 RecordEditor::~RecordEditor() {
-    for (TextBox* box : m_boxes)
+    for (TextBox* box : m_boxes) {
         QObject::disconnect(box, nullptr, m_window, nullptr);
+        QObject::disconnect(box, nullptr, m_mark, nullptr);
+    }
 }
 
 void RecordEditor::setBoxes(QList<TextBox*> boxes) {
     m_boxes = std::move(boxes);
+    m_mark->watch(m_boxes);
 }
 
 void RecordEditor::load() {
     m_guard.remember({m_records.path(m_folder)});
     const FileStatus failed = m_records.read(m_folder);
     m_cursor.reset();
+    m_saved.remember(m_records.table());
     show();
+    m_mark->update();
     if (failed)
         tellOperator(m_window, {*failed});
 }
@@ -56,6 +62,11 @@ void RecordEditor::moved() {
 
 void RecordEditor::store() {
     storeRecord(m_records.table(), m_cursor.current(), 1, TextBoxList(m_boxes));
+    m_saved.noteStored(m_records.table(), m_cursor.current());
+}
+
+bool RecordEditor::hasUnsavedEdits() const {
+    return m_saved.differ(m_cursor.current(), 1, m_boxes);
 }
 
 void RecordEditor::next() {
@@ -84,9 +95,12 @@ bool RecordEditor::save() {
     if (!m_guard.mayOverwrite(m_window))
         return false;
     const FileStatus failed = m_records.write(m_folder);
-    if (failed)
+    if (failed) {
         tellSaveFailed(m_window, *failed);
-    else
-        m_guard.saved();
-    return !failed;
+        return false;
+    }
+    m_guard.saved();
+    m_saved.remember(m_records.table());
+    m_mark->update();
+    return true;
 }

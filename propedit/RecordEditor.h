@@ -2,6 +2,7 @@
 
 #include "ChangeGuard.h"
 #include "RecordCursor.h"
+#include "UnsavedMark.h"
 
 #include "game/RecordFiles.h"
 #include "store/DataFolder.h"
@@ -48,6 +49,8 @@ public:
     int current() const { return m_cursor.current(); }
     const RecordTable& table() const { return m_records.table(); }
     QString position() const;
+    // The boxes or the table hold edits the file does not.
+    bool hasUnsavedEdits() const;
 
 private:
     void moved();
@@ -60,4 +63,6 @@ private:
     QLabel* m_position = nullptr;
     QString m_recordWord;
     ChangeGuard m_guard;
+    SavedRecords m_saved;
+    UnsavedMark* m_mark;
 };

@@ -3,6 +3,8 @@
 #include "store/CodePage.h"
 
 #include <QFocusEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <limits>
 
@@ -19,6 +21,32 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent), m_validator(new CodePageV
     connect(this, &QLineEdit::textChanged, m_validator, [this](const QString& text) {
         m_validator->keepLineFeeds(text.count(QLatin1Char('\n')));
     });
+    connect(this, &QLineEdit::textChanged, this, &TextBox::describeWhenCut);
+}
+
+void TextBox::describeWhenCut() {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // The line edit keeps a margin of two pixels on each side of its text.
+    constexpr int textMargin = 2;
+    const int room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width() -
+                     textMargins().left() - textMargins().right() - 2 * textMargin;
+    const QString whole = fontMetrics().horizontalAdvance(text()) > room ? text() : QString();
+    if (toolTip() != whole)
+        setToolTip(whole);
+    if (accessibleDescription() != whole)
+        setAccessibleDescription(whole);
+}
+
+void TextBox::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    describeWhenCut();
+}
+
+void TextBox::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        describeWhenCut();
 }
 
 std::string TextBox::bytes() const {

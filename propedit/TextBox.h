@@ -25,7 +25,8 @@ private:
 
 // A text box of the editors: shows the bytes of a file's line through the game's code page,
 // takes any length, refuses characters the code page cannot hold, and reports the focus
-// arriving and leaving so that the windows can store what was typed.
+// arriving and leaving so that the windows can store what was typed. A text too wide for the
+// box can still be read whole in its tooltip and its accessible description.
 class TextBox final : public QLineEdit {
     Q_OBJECT
 public:
@@ -42,8 +43,13 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // A text wider than the box is shown whole in the tooltip and the accessible description.
+    void describeWhenCut();
+
     CodePageValidator* m_validator = nullptr;
 };
 

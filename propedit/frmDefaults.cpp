@@ -199,6 +199,9 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
 
     cmdOk = makeButton(this, "cmdOk", "&OK", 5880, 600);
     connect(cmdOk, &QPushButton::clicked, this, &frmDefaults::cmdOk_clicked);
+    m_boxes = findChildren<TextBox*>();
+    m_mark = new UnsavedMark(this, [this] { return m_saved.differ(m_boxes); });
+    m_mark->watch(m_boxes);
     finishLook(this);
 }
 
@@ -215,6 +218,8 @@ void frmDefaults::formLoad() {
             if (side->value)
                 this->*side->value = integerOf(box);
         }
+    m_saved.remember(m_boxes);
+    m_mark->update();
     tellOperator(this, read.problems);
 }
 
@@ -281,5 +286,7 @@ void frmDefaults::cmdOk_clicked() {
                 ->setBytes(
                     NewPlayerDefaults::valueToWrite(index, typed[static_cast<std::size_t>(index)]));
         }
+    m_saved.remember(m_boxes);
+    m_mark->update();
     hide();
 }

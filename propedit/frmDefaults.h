@@ -2,7 +2,9 @@
 
 #include "ChangeGuard.h"
 #include "game/NewPlayerDefaults.h"
+#include "UnsavedMark.h"
 
+#include <QList>
 #include <QWidget>
 #include <cstdint>
 #include <span>
@@ -30,6 +32,10 @@ private:
 
     NewPlayerDefaults m_defaults;
     ChangeGuard m_guard;
+    // All 26 boxes as last read or written, for the title's mark of unsaved edits.
+    QList<TextBox*> m_boxes;
+    SavedTexts m_saved;
+    UnsavedMark* m_mark = nullptr;
     QPushButton* cmdOk = nullptr;
 
     TextBox* txtMinAge = nullptr;

@@ -52,16 +52,23 @@ frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
     // OK is the window's cancel button: Escape presses it, and so saves and hides.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdOK, &QPushButton::click);
+    m_mark = new UnsavedMark(this, [this] { return m_saved.differ(Text1); });
+    m_mark->watch(Text1);
     finishLook(this);
 }
 
 void frmDrinks::formLoad() {
     loadLineBoxes(this, m_folder, LineList::drinks(), Text1, m_guard);
+    m_saved.remember(Text1);
+    m_mark->update();
 }
 
 void frmDrinks::cmdOK_clicked() {
-    if (saveLineBoxes(this, m_folder, LineList::drinks(), Text1, m_guard))
-        hide();
+    if (!saveLineBoxes(this, m_folder, LineList::drinks(), Text1, m_guard))
+        return;
+    m_saved.remember(Text1);
+    m_mark->update();
+    hide();
 }
 
 // Shows the mixed drink editor beside this one; the boxes here stay as they are, unsaved.

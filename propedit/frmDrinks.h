@@ -4,6 +4,7 @@
 #include "frmMixedDrinks.h"
 
 #include "ChangeGuard.h"
+#include "UnsavedMark.h"
 #include "store/DataFolder.h"
 
 #include <QList>
@@ -34,6 +35,8 @@ private:
 
     DataFolder m_folder;
     ChangeGuard m_guard;
+    SavedTexts m_saved;
+    UnsavedMark* m_mark = nullptr;
     WindowSlot<frmMixedDrinks> m_ownMixedDrinks;
     WindowSlot<frmMixedDrinks>* m_mixedDrinks = &m_ownMixedDrinks;
     QList<TextBox*> Text1; // box k shows line k + 1

@@ -67,14 +67,21 @@ frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
 
     cmdOK = makeButton(this, "cmdOK", "&OK", 5760, 240);
     connect(cmdOK, &QPushButton::clicked, this, &frmLevel::cmdOK_clicked);
+    m_mark = new UnsavedMark(this, [this] { return m_saved.differ(txtLevel); });
+    m_mark->watch(txtLevel);
     finishLook(this);
 }
 
 void frmLevel::formLoad() {
     loadLineBoxes(this, m_folder, LineList::levels(), txtLevel, m_guard);
+    m_saved.remember(txtLevel);
+    m_mark->update();
 }
 
 void frmLevel::cmdOK_clicked() {
-    if (saveLineBoxes(this, m_folder, LineList::levels(), txtLevel, m_guard))
-        hide();
+    if (!saveLineBoxes(this, m_folder, LineList::levels(), txtLevel, m_guard))
+        return;
+    m_saved.remember(txtLevel);
+    m_mark->update();
+    hide();
 }

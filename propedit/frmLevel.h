@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChangeGuard.h"
+#include "UnsavedMark.h"
 #include "store/DataFolder.h"
 
 #include <QList>
@@ -24,6 +25,8 @@ private:
 
     DataFolder m_folder;
     ChangeGuard m_guard;
+    SavedTexts m_saved;
+    UnsavedMark* m_mark = nullptr;
     QList<TextBox*> txtLevel; // box k shows line k + 1
     QList<QLabel*> Label1;
     QPushButton* cmdOK = nullptr;

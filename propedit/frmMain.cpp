@@ -5,6 +5,7 @@
 #include "LineListModel.h"
 #include "Messages.h"
 #include "TextBox.h"
+#include "UnsavedMark.h"
 #include "frmArmor.h"
 #include "frmDefaults.h"
 #include "frmDrinks.h"
@@ -97,6 +98,7 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
     // A game may hold a million gangs: one model filled once, every row the same size.
     m_gangs = new LineListModel(lstGangs);
     lstGangs->setModel(m_gangs);
+    m_gangs->shownIn(lstGangs);
     lstGangs->setUniformItemSizes(true);
     lstGangs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fitWholeRows(lstGangs, m_gangs);
@@ -306,12 +308,49 @@ void frmMain::syncCheck3() {
     Check3->setChecked(m_age.isPresent());
 }
 
+// The editor windows holding edits that their files do not, by their titles.
+QStringList frmMain::unsavedWindows() const {
+    QStringList titles;
+    const QWidget* const windows[] = {m_defaults.window(),    m_levels.window(), m_drinks.window(),
+                                      m_mixedDrinks.window(), m_armor.window(),  m_weapon.window(),
+                                      m_monster.window()};
+    for (const QWidget* window : windows)
+        if (window && window->isWindowModified())
+            titles << plainTitle(window);
+    return titles;
+}
+
+// Ending the program discards what the editor windows hold unsaved; the operator is asked
+// once, naming them, and with nothing unsaved the program ends at once.
+bool frmMain::mayEnd() {
+    const QStringList unsaved = unsavedWindows();
+    if (unsaved.isEmpty())
+        return true;
+    const QString text =
+        (unsaved.size() == 1 ? QStringLiteral("The window \"%1\" holds edits that are not saved.")
+                             : QStringLiteral("The windows \"%1\" hold edits that are not saved."))
+            .arg(unsaved.join(QStringLiteral("\", \""))) +
+        QStringLiteral("\nClose the program and discard them?");
+    enum Answer { Discard, Cancel };
+    return askOperator(this, {QStringLiteral("UnsavedEditsQuestion"),
+                              text,
+                              {QStringLiteral("&Discard"), QStringLiteral("Cancel")},
+                              Cancel}) == Discard;
+}
+
 void frmMain::cmdClose_click() {
+    if (!mayEnd())
+        return;
+    m_quitting = true;
     QApplication::quit();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
     // The frame's close box ends the program as "&Close" does, editor windows and all.
+    if (!m_quitting && !mayEnd()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (!m_quitting) {
         m_quitting = true;

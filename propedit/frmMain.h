@@ -6,6 +6,7 @@
 #include "game/OptionFlags.h"
 #include "store/DataFolder.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <string>
 
@@ -47,6 +48,8 @@ private:
     void askMinimumAge();
     void txtAge_changed();
     void cmdClose_click();
+    QStringList unsavedWindows() const;
+    bool mayEnd();
 
     void switchFlag(QCheckBox* box, OptionFlag flag);
     // Writes the age file as one line; a failure is told once for a run of failing writes.

@@ -30,6 +30,7 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     List1 = placeControl(new QListView(this), "List1", 240, 240, 2175, 5130);
     m_names = new LineListModel(List1);
     List1->setModel(m_names);
+    m_names->shownIn(List1);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setUniformItemSizes(true);
     List1->setAccessibleName(QStringLiteral("Monsters"));
@@ -77,6 +78,8 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmMonster::List1_click);
     connect(Command1, &QPushButton::clicked, this, &frmMonster::Command1_click);
+    m_mark = new UnsavedMark(this, [this] { return m_saved.differ(m_shownRecord, 1, txtMonster); });
+    m_mark->watch(txtMonster);
     finishLook(this);
 }
 
@@ -85,6 +88,8 @@ void frmMonster::formLoad() {
     m_guard.remember(m_pair.paths());
     MonsterPair::Read read = m_pair.read();
     m_names->setLines(std::move(read.names));
+    m_saved.remember(m_pair.table());
+    m_mark->update();
     // Nothing is selected, and the first arrow key selects the first monster.
     List1->setCurrentIndex(QModelIndex());
     showBoxesEditable();
@@ -136,6 +141,7 @@ void frmMonster::txtMonster_lostFocus() {
         return;
     TextBoxList boxes(txtMonster);
     storeRecord(m_pair.table(), m_shownRecord, 1, boxes);
+    m_saved.noteStored(m_pair.table(), m_shownRecord);
 }
 
 void frmMonster::Command1_click() {
@@ -151,5 +157,7 @@ void frmMonster::Command1_click() {
         return;
     }
     m_guard.saved();
+    m_saved.remember(m_table);
+    m_mark->update();
     hide();
 }

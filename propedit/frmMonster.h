@@ -2,6 +2,7 @@
 
 #include "ChangeGuard.h"
 #include "game/MonsterFiles.h"
+#include "UnsavedMark.h"
 #include "store/DataFolder.h"
 
 #include <QList>
@@ -37,6 +38,8 @@ private:
     ChangeGuard m_guard;
     // The record the boxes show, that of the selected entry; 0 while none is selected.
     int m_shownRecord = 0;
+    SavedRecords m_saved;
+    UnsavedMark* m_mark = nullptr;
 
     QListView* List1 = nullptr;
     // The names as read: the list of a game with a million monsters fills in one step.

@@ -6,8 +6,10 @@ start_kelvarn_in_game
 armor=$(open_editor '^Armor Editor$' button_armor)
 retype_twips "$armor" 1680 960 1575 375 "Sackcloth"
 click_twips "$armor" 480 240 1215 495                   # Next stores the edit into armor 1
+# The title tells beforehand that closing loses an edit.
+wait_until "the armor editor's title shows no mark" title_is "$armor" "Armor Editor*"
 close_box "$armor"
-wait_window_gone '^Armor Editor$'
+wait_window_gone '^Armor Editor'
 expect_bytes "$game/Armor.dat" fixture_armor
 
 # Another program changes armor 1; the new window reads it.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -90,7 +91,8 @@ TEST_F(ArmorEditorTest, OpensOnRecordOneAndStepsBetweenBothEnds) {
     const std::vector<std::string> lines = armorLines();
     folder.write("Armor.dat", joined(lines, lines.size()));
     show();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Armor Editor"));
+    // The title as the window system shows it: no mark of unsaved edits after a load.
+    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Armor Editor"));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label5"))->text(),
               QStringLiteral("The lower number the better for class of armor. "));
     EXPECT_EQ(shown(), record(lines, 1));

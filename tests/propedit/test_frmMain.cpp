@@ -10,6 +10,7 @@
 #include "tests/support/OperatorStandIn.h"
 #include "tests/support/TempFolder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -777,6 +778,49 @@ TEST_F(MainWindowTest, DemoGameFolderOpensTheseWindowsWithoutAMessage) {
         rowsOf(shownWindow<frmMonster>()->findChild<QListView*>(QStringLiteral("List1"))).size(),
         20);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A status box or gang whose text does not fit can be read whole: in its tooltip and in its
+// accessible description. One that fits has neither.
+TEST_F(MainWindowTest, CutTextsAreReadWholeInTooltipAndDescription) {
+    const std::string longDate = "Tuesday 11/04/1997 at 04:00 in the morning, after a long night";
+    const std::string longGang = "The Brotherhood of the Ever Burning Lamp of the Northern Wastes";
+    folder.write("Maint.dat", crlfLines({longDate}));
+    folder.write("Version.dat", crlfLines({"1.2"}));
+    folder.write("Gangs.dat", crlfLines({"Owls", longGang}));
+    open();
+
+    struct Expect {
+        const char* box;
+        QString whole; // empty: it fits
+    };
+    const Expect boxes[] = {{"txtMaintenance", QString::fromStdString(longDate)},
+                            {"txtVersion", QString()}};
+    for (const Expect& expect : boxes) {
+        SCOPED_TRACE(expect.box);
+        TextBox* shown = box(expect.box);
+        EXPECT_EQ(shown->toolTip(), expect.whole);
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(shown);
+        ASSERT_NE(said, nullptr);
+        EXPECT_EQ(said->text(QAccessible::Description), expect.whole);
+    }
+
+    const QAbstractItemModel* rows = child<QListView>("lstGangs")->model();
+    EXPECT_FALSE(rows->index(0, 0).data(Qt::AccessibleDescriptionRole).isValid());
+    EXPECT_EQ(rows->index(1, 0).data(Qt::AccessibleDescriptionRole).toString(),
+              QString::fromStdString(longGang));
+    EXPECT_EQ(rows->index(1, 0).data(Qt::ToolTipRole).toString(), QString::fromStdString(longGang));
+
+    // Widened until the date fits, the box drops the whole text again.
+    TextBox* maintenance = box("txtMaintenance");
+    maintenance->resize(maintenance->fontMetrics().horizontalAdvance(maintenance->text()) + 40,
+                        maintenance->height());
+    EXPECT_EQ(maintenance->toolTip(), QString());
+    EXPECT_EQ(maintenance->accessibleDescription(), QString());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -109,7 +110,8 @@ TEST_F(MonsterEditorTest, OpensWithNothingSelectedAndOkRewritesBothFilesPaired) 
     lay(five);
     folder.write("New Monster.dat", *folder.read("New Monster.dat") + "trailing\r\nlines\r\n");
     show();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Monster Editor"));
+    // The title as the window system shows it: no mark of unsaved edits after a load.
+    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Monster Editor"));
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("Label1"))->wordWrap());
     EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("Picture1"))->pixmap().isNull());
     ASSERT_EQ(entries(), 5);

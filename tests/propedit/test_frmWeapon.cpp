@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -80,7 +81,8 @@ TEST_F(WeaponEditorTest, NextStopsAtWeapon71AndOkWritesThe568LinesItRead) {
     folder.write("Weapon.dat",
                  stored + crlfLines({"Weapon 72", "1", "1", "x", "1", "1", "1", "1"}));
     show();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Weapon Editor"));
+    // The title as the window system shows it: no mark of unsaved edits after a load.
+    EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Weapon Editor"));
     EXPECT_EQ(shown(), record(lines, 1));
     for (int r = 2; r <= 75; ++r)
         click("Command1");
