@@ -1,3 +1,4 @@
+#include "GameFolderGuard.h"
 #include "Startup.h"
 #include "look/Accessibility.h"
 #include "look/Look.h"
@@ -6,7 +7,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLockFile>
 #include <QMessageBox>
+#include <QSettings>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     // Named before anything runs: the help, version and problems name the program. No
@@ -30,14 +34,25 @@ int main(int argc, char* argv[]) {
     if (!start.found())
         return start.exitStatus;
 
-    // A save of this folder cut off by a kill or a power loss is resolved before anything reads
-    // the files, and the operator hears once what was put back.
-    if (const QString recovered = recoverUnfinishedSaves(start.folder); !recovered.isEmpty())
-        QMessageBox::information(nullptr, QApplication::applicationName(), recovered);
-
     useClassicLook();
     exposeWindowsAsFrames();
-    frmMain window{DataFolder(start.folder)};
+    const std::optional<QString> folder =
+        confirmGameFolder(start.folder, []() -> std::optional<QString> {
+            QSettings remembered(rememberedFoldersFile(), QSettings::IniFormat);
+            const StartFolder chosen = chooseFolder(remembered);
+            return chosen.found() ? std::optional(chosen.folder) : std::nullopt;
+        });
+    if (!folder)
+        return 0;
+    const FolderLock lock = lockGameFolder(*folder);
+    if (!lock.goOn)
+        return 0;
+    // A save of this folder cut off by a kill or a power loss is resolved before anything reads
+    // the files, and the operator hears once what was put back.
+    if (const QString recovered = recoverUnfinishedSaves(*folder); !recovered.isEmpty())
+        QMessageBox::information(nullptr, QApplication::applicationName(), recovered);
+
+    frmMain window{DataFolder(*folder)};
     window.formLoad();
     window.show();
     return app.exec();
