@@ -1,5 +1,6 @@
 #include "GameFolderGuard.h"
 
+#include "game/GameFiles.h"
 #include "propedit/Messages.h"
 #include "store/DataFolder.h"
 #include "store/FolderPath.h"
@@ -12,13 +13,6 @@
 
 namespace {
 
-// Every file the game keeps in its folder that the editors read or write.
-const char* const gameFiles[] = {
-    "Auto.On",     "NoBoink.dat", "Age.dat",          "Maint.dat",         "Winning.Lotto",
-    "Version.dat", "Gangs.dat",   "Defaults.dat",     "Level.dat",         "Drinks.dat",
-    "Armor.dat",   "Weapon.dat",  "Drinks Value.dat", "Monster Names.dat", "New Monster.dat",
-};
-
 bool isProgramFolder(const QString& folder) {
     const FolderCheck own = programFolder();
     return own.usable() &&
@@ -29,7 +23,7 @@ bool isProgramFolder(const QString& folder) {
 
 bool holdsGameFiles(const QString& folder) {
     const DataFolder data(folder);
-    for (const char* name : gameFiles)
+    for (const char* name : GameFiles::every)
         if (data.isPresent(name))
             return true;
     return false;

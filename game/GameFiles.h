@@ -27,4 +27,11 @@ inline constexpr char mixedDrinks[] = "Drinks Value.dat";
 inline constexpr char monsterNames[] = "Monster Names.dat";
 inline constexpr char monsters[] = "New Monster.dat";
 
+// Every file above: a folder holding none of them is most likely not a game's.
+inline constexpr const char* every[] = {
+    autoHighScore, noBoink,           age,      maintenance, version, lottery,
+    gangs,         newPlayerDefaults, levels,   drinks,      armor,   weapons,
+    mixedDrinks,   monsterNames,      monsters,
+};
+
 } // namespace GameFiles

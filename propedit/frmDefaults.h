@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChangeGuard.h"
-#include "game/NewPlayerDefaults.h"
 #include "UnsavedMark.h"
+#include "game/NewPlayerDefaults.h"
 
 #include <QList>
 #include <QWidget>

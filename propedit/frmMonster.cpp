@@ -157,7 +157,7 @@ void frmMonster::Command1_click() {
         return;
     }
     m_guard.saved();
-    m_saved.remember(m_table);
+    m_saved.remember(m_pair.table());
     m_mark->update();
     hide();
 }

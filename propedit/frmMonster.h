@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChangeGuard.h"
-#include "game/MonsterFiles.h"
 #include "UnsavedMark.h"
+#include "game/MonsterFiles.h"
 #include "store/DataFolder.h"
 
 #include <QList>
