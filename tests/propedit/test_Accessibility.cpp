@@ -3,6 +3,7 @@
 // has a name, and a box is named after the label beside it.
 #include "EveryWindow.h"
 #include "look/Accessibility.h"
+#include "propedit/UnsavedMark.h"
 #include "tests/support/AccessibleNames.h"
 
 #include <QAccessible>
@@ -205,7 +206,9 @@ TEST_P(WindowRole, IsAFrame) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(shown.window.get());
     ASSERT_TRUE(face);
     EXPECT_EQ(face->role(), QAccessible::Window);
-    EXPECT_EQ(face->text(QAccessible::Name), shown.window->windowTitle());
+    // Named by its title as shown, without the place of the unsaved-edits mark.
+    EXPECT_EQ(face->text(QAccessible::Name), plainTitle(shown.window.get()));
+    EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowRole, testing::ValuesIn(everyWindow()),
