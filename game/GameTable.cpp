@@ -76,11 +76,10 @@ FileError fileError(const QString& path, const std::string& name, const std::str
 
 // Reads the lines of a file; fewer than `count` (when count >= 0) leaves empty lines and
 // sets `shortFile`.
-std::vector<std::string> readLines(const DataFolder& folder, const std::string& name, int count,
+std::vector<std::string> readLines(const QString& path, const std::string& name, int count,
                                    FileStatus& failed, FileStatus& shortFile) {
     std::vector<std::string> lines;
     LineReader reader;
-    const QString path = folder.pathOf(name);
     if (FileStatus opened = reader.open(path)) {
         failed = opened;
         return lines;
@@ -197,12 +196,21 @@ std::vector<std::string> GameTable::fileNames() const {
 
 GameTable::Loaded GameTable::load(const DataFolder& folder) const {
     const DataFolder::Step step(folder);
+    return loadFrom([&folder](const std::string& name) { return folder.pathOf(name); });
+}
+
+GameTable::Loaded GameTable::loadFile(const QString& path) const {
+    return loadFrom([&path](const std::string&) { return path; });
+}
+
+GameTable::Loaded
+GameTable::loadFrom(const std::function<QString(const std::string&)>& pathOf) const {
     Loaded loaded;
     TableText& table = loaded.table;
     table.header = header();
     if (m_kind == Kind::Defaults) {
         const std::vector<std::string> lines =
-            readLines(folder, defaultsFile, 26, loaded.failed, loaded.shortFile);
+            readLines(pathOf(defaultsFile), defaultsFile, 26, loaded.failed, loaded.shortFile);
         if (loaded.failed)
             return loaded;
         const auto& attributes = NewPlayerDefaults::attributes();
@@ -212,12 +220,12 @@ GameTable::Loaded GameTable::load(const DataFolder& folder) const {
     }
     if (m_kind == Kind::Monsters) {
         const std::vector<std::string> names =
-            readLines(folder, namesFile, -1, loaded.failed, loaded.shortFile);
+            readLines(pathOf(namesFile), namesFile, -1, loaded.failed, loaded.shortFile);
         if (loaded.failed)
             return loaded;
         const std::vector<std::string> fields =
-            readLines(folder, monstersFile, static_cast<int>(4 * names.size()), loaded.failed,
-                      loaded.shortFile);
+            readLines(pathOf(monstersFile), monstersFile, static_cast<int>(4 * names.size()),
+                      loaded.failed, loaded.shortFile);
         if (loaded.failed)
             return loaded;
         table.rows.reserve(names.size());
@@ -229,9 +237,9 @@ GameTable::Loaded GameTable::load(const DataFolder& folder) const {
     }
     const Layout& layout = layoutOf(m_kind);
     const int fieldCount = static_cast<int>(layout.fields.size());
-    const std::vector<std::string> lines =
-        readLines(folder, layout.file, (layout.lastRecord - layout.firstRecord + 1) * fieldCount,
-                  loaded.failed, loaded.shortFile);
+    const std::vector<std::string> lines = readLines(
+        pathOf(layout.file), layout.file, (layout.lastRecord - layout.firstRecord + 1) * fieldCount,
+        loaded.failed, loaded.shortFile);
     if (loaded.failed)
         return loaded;
     for (int record = layout.firstRecord; record <= layout.lastRecord; ++record) {

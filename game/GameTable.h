@@ -2,6 +2,8 @@
 
 #include "store/FileError.h"
 
+#include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +54,9 @@ public:
         FileStatus shortFile;
     };
     Loaded load(const DataFolder& folder) const;
+    // The same from the file at the path, which need not be in a game folder (a backup of
+    // the file): for a table that one file holds alone.
+    Loaded loadFile(const QString& path) const;
 
     // What keeps the new version from taking the current one's place: a different number
     // of rows (no record is added or removed), other columns, record numbers or captions out
@@ -67,6 +72,7 @@ public:
                     const TableText& incoming) const;
 
 private:
+    Loaded loadFrom(const std::function<QString(const std::string&)>& pathOf) const;
     // The lines of each file for the table, in fileNames() order.
     std::vector<std::vector<std::string>> linesOf(const TableText& current,
                                                   const TableText& incoming) const;

@@ -25,6 +25,8 @@ echo "not a folder" >"$scratch/plain/file"
 backup "$game" 2026-12-14T01-00-00.000Z Armor.dat "12345"
 backup "$game" 2026-12-14T03-00-00.000Z Age.dat "18"
 backup "$game" 2026-12-14T03-00-00.000Z Armor.dat "1234567"
+# The run found the file changed again by someone else and kept it a second time.
+backup "$game" 2026-12-14T03-00-00.000Z Armor.dat.2 "12345678"
 backup "$other" 2026-12-13T22-00-00.000Z Level.dat "x"
 
 # name | wanted status | where the output goes and what it holds | arguments...
@@ -81,21 +83,47 @@ for where in "--game|$scratch/plain|$other||Level.dat" "environment|$scratch/pla
 done
 note "the game folder"
 
-# history: newest run first, each run's files by name, with their sizes; one file's alone.
+# history: newest run first, each run's files by name, a file's later backups in its run
+# first and marked, with their sizes; one file's alone.
 run "$data" -g "$game" history
 expect_status "history" 0
-[ "$(awk '{print $1 " " $2 " " $3}' <<<"$out")" = "2026-12-14T03-00-00.000Z 2 Age.dat
+[ "$(tr -s ' ' <<<"$out")" = "2026-12-14T03-00-00.000Z 2 Age.dat
+2026-12-14T03-00-00.000Z 8 Armor.dat (backup 2)
 2026-12-14T03-00-00.000Z 7 Armor.dat
 2026-12-14T01-00-00.000Z 5 Armor.dat" ] || fail "history lists:
 $out"
 run "$data" -g "$game" history armor.DAT --json
-listed=$(python3 -c 'import json,sys; print(" ".join("%s:%s:%d" % (b["run"], b["file"], b["size"]) for b in json.load(sys.stdin)))' <<<"$out")
-[ "$listed" = "2026-12-14T03-00-00.000Z:Armor.dat:7 2026-12-14T01-00-00.000Z:Armor.dat:5" ] ||
+listed=$(python3 -c 'import json,sys; print(" ".join("%s:%s:%d:%d" % (b["run"], b["file"], b["backup"], b["size"]) for b in json.load(sys.stdin)))' <<<"$out")
+[ "$listed" = "2026-12-14T03-00-00.000Z:Armor.dat:2:8 2026-12-14T03-00-00.000Z:Armor.dat:1:7 2026-12-14T01-00-00.000Z:Armor.dat:1:5" ] ||
     fail "history of one file gives $listed"
 run "$data" -g "$scratch/plain" history --json
 expect_status "history without backups" 0
 [ "$out" = "[
 ]" ] || fail "history without backups gives $out"
+
+# Which backup diff compares: the newest, a run's newest, or the run's backup asked for.
+# name | arguments | wanted status | wanted standard output, or what standard error holds
+for case in "newest|diff Armor.dat|1|Armor.dat:1: \"12345678\" -> (no line)" \
+    "a run's newest|diff Armor.dat --run 2026-12-14T03-00-00.000Z|1|Armor.dat:1: \"12345678\" -> (no line)" \
+    "a run's first|diff Armor.dat --run 2026-12-14T03-00-00.000Z --backup 1|1|Armor.dat:1: \"1234567\" -> (no line)" \
+    "an older run|diff armor.dat --run 2026-12-14T01-00-00.000Z|1|Armor.dat:1: \"12345\" -> (no line)" \
+    "a backup the run did not keep|diff Armor.dat --run 2026-12-14T01-00-00.000Z --backup 2|2|err:kept no backup 2" \
+    "a backup without its run|diff Armor.dat --backup 2|2|err:--backup needs --run RUN" \
+    "a backup that is no number|diff Armor.dat --run 2026-12-14T03-00-00.000Z --backup two|2|err:--backup takes a number"; do
+    IFS='|' read -r name arguments wanted_status wanted <<<"$case"
+    # shellcheck disable=SC2086 # the arguments are words
+    run "$data" -g "$game" $arguments
+    expect_status "diff: $name" "$wanted_status"
+    if [ "${wanted#err:}" != "$wanted" ]; then
+        grep -qF -- "${wanted#err:}" <<<"$err" || fail "diff: $name: standard error: $err"
+    else
+        [ "$out" = "$wanted" ] || fail "diff: $name: told $out"
+    fi
+done
+run "$data" -g "$game" restore Armor.dat --run 2026-12-14T03-00-00.000Z --backup 1
+expect_status "restore of a run's first backup" 0
+[ "$(cat "$game/Armor.dat")" = "1234567" ] || fail "restore --backup 1 wrote $(cat "$game/Armor.dat")"
+rm "$game/Armor.dat"
 note "history"
 
 # status shows what the main window shows, absent files with the window's texts.
