@@ -6,6 +6,7 @@
 #include "NumberBox.h"
 #include "look/Accessibility.h"
 #include "look/Look.h"
+#include "look/Scale.h"
 #include "store/CodePage.h"
 
 #include <QApplication>
@@ -27,8 +28,10 @@ struct Place final {
     int height;
 };
 
+// Places are pixels of the classic layout, grown with the look's scale.
 void place(QWidget* widget, Place at) {
-    widget->setGeometry(at.left, at.top, at.width, at.height);
+    widget->setGeometry(scaledPixels(at.left), scaledPixels(at.top), scaledPixels(at.width),
+                        scaledPixels(at.height));
 }
 
 // Cell k's place in the grid before a load stretches it.
@@ -60,7 +63,7 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     // MS Sans Serif 8 points, 11 pixels at 96 dots per inch, or a stand-in of its widths.
     setFont(classicFont(8.25));
     // Restored place and size of the client area; main shows the window maximised.
-    setGeometry(144, 93, 648, 460);
+    place(this, {144, 93, 648, 460});
 
     Label1 = new QLabel(QStringLiteral("Dungeon #"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -108,6 +111,7 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
                               QStringLiteral("&Close"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setIconSize(BitBtn1->iconSize() * lookScale());
     BitBtn1->setAutoDefault(true);
     place(BitBtn1, {336, 40, 75, 25});
     // A close button closes its window; closing the main window ends the program.
@@ -240,11 +244,11 @@ void TfrmMain::setCellColor(int k, ColorValue colour) {
 }
 
 void TfrmMain::setCellWidth(int k, int pixels) {
-    cell(k)->resize(pixels, cell(k)->height());
+    cell(k)->resize(scaledPixels(pixels), cell(k)->height());
 }
 
 void TfrmMain::setCellHeight(int k, int pixels) {
-    cell(k)->resize(cell(k)->width(), pixels);
+    cell(k)->resize(cell(k)->width(), scaledPixels(pixels));
 }
 
 void TfrmMain::setCellNotes(int k, const QString& name, const QString& tooltip) {

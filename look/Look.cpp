@@ -1,5 +1,8 @@
 #include "Look.h"
 
+#include "Scale.h"
+#include "ScreenFit.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <cmath>
 #include <limits>
 
@@ -21,23 +25,28 @@ QFont classicFont(double points, bool bold) {
                       QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
+    font.setPointSizeF(scaledPoints(points));
     font.setBold(bold);
     return font;
 }
 
 namespace {
 
-constexpr double smallestPoints = 6;
+// A caption shrinks no further than 6 points of the classic layout.
+double smallestPoints() {
+    return scaledPoints(6);
+}
 
+// A label linked to a control draws its access key underlined and leaves out the "&".
 bool fits(const QLabel* label, const QFont& font) {
     const QFontMetrics metrics(font);
     const QRect room = label->contentsRect();
-    if (!label->wordWrap())
-        return metrics.horizontalAdvance(label->text()) <= room.width() &&
-               metrics.height() <= room.height();
-    const QRect unbounded(0, 0, room.width(), std::numeric_limits<int>::max() / 2);
-    const QSize needed = metrics.boundingRect(unbounded, Qt::TextWordWrap, label->text()).size();
+    const int mnemonic = label->buddy() ? Qt::TextShowMnemonic : 0;
+    QSize needed = metrics.size(mnemonic, label->text());
+    if (label->wordWrap()) {
+        const QRect unbounded(0, 0, room.width(), std::numeric_limits<int>::max() / 2);
+        needed = metrics.boundingRect(unbounded, Qt::TextWordWrap | mnemonic, label->text()).size();
+    }
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
@@ -58,16 +67,22 @@ bool fits(const QAbstractButton* button, const QFont& font) {
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
+// The title sits on the frame's top edge where the style puts it, in a place as wide as its
+// text; the frame must hold that place whole.
 bool fits(const QGroupBox* frame, const QFont& font) {
-    // The title sits on the frame's top edge, a little in from each side.
-    const int inset = 2 * frame->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    return QFontMetrics(font).size(Qt::TextShowMnemonic, frame->title()).width() <=
-           frame->width() - inset;
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.fontMetrics = QFontMetrics(font);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.textAlignment = frame->alignment();
+    return frame->rect().contains(frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                 QStyle::SC_GroupBoxLabel, frame));
 }
 
 template <class Control> void shrinkUntilFits(Control* control) {
     QFont font = control->font();
-    while (font.pointSizeF() > smallestPoints && !fits(control, font))
+    while (font.pointSizeF() > smallestPoints() && !fits(control, font))
         font.setPointSizeF(font.pointSizeF() - 0.5);
     if (font != control->font())
         control->setFont(font);
@@ -186,4 +201,5 @@ void showFocusMarkFromTheStart(QWidget* window) {
 void finishLook(QWidget* window) {
     fitCaptions(window);
     showFocusMarkFromTheStart(window);
+    keepOnScreen(window);
 }

@@ -1,6 +1,12 @@
 #include "Twips.h"
 
+#include "Scale.h"
+
 #include <QWidget>
+
+int twipsToPixels(int twips) {
+    return scaledPixels(twips / 15.0);
+}
 
 void placeTwips(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),

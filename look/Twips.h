@@ -2,11 +2,10 @@
 
 class QWidget;
 
-// Window and control places are measured in twips, 15 to a pixel at 96 dots per inch;
-// Qt scales the pixels for other screens.
-constexpr int twipsToPixels(int twips) {
-    return (twips + 7) / 15;
-}
+// Window and control places are measured in twips, 15 to a pixel at 96 dots per inch and the
+// classic font size; they grow with the look's scale (look/Scale.h). Qt scales the pixels
+// further for screens it scales itself.
+int twipsToPixels(int twips);
 
 // Places a control inside its parent's client area.
 void placeTwips(QWidget* widget, int left, int top, int width, int height);

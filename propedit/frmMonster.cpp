@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "TextBox.h"
 #include "look/Look.h"
+#include "look/Scale.h"
 #include "look/Twips.h"
 #include "store/CodePage.h"
 
@@ -70,8 +71,9 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setAccessibleName(QStringLiteral("Monster picture"));
-    Picture1->setPixmap(drawing.scaled(drawing.size() * pictureScale, Qt::IgnoreAspectRatio,
-                                       Qt::FastTransformation));
+    Picture1->setPixmap(drawing.scaled(scaledPixels(drawing.width() * pictureScale),
+                                       scaledPixels(drawing.height() * pictureScale),
+                                       Qt::IgnoreAspectRatio, Qt::FastTransformation));
     Picture1->move(twipsToPixels(2760), twipsToPixels(2280));
     Picture1->resize(Picture1->pixmap().size());
 

@@ -65,7 +65,8 @@ void checkButton(const QAbstractButton* button, std::vector<ClippedCaption>& cli
         clipped.push_back({button->objectName(), button->text(), needed, room.size()});
 }
 
-// A frame's title must fit the frame's width.
+// A frame's title is drawn in the place its style gives it, as wide as the text; the frame
+// must hold that place whole.
 void checkFrame(const QGroupBox* frame, std::vector<ClippedCaption>& clipped) {
     if (frame->title().isEmpty())
         return;
@@ -76,10 +77,9 @@ void checkFrame(const QGroupBox* frame, std::vector<ClippedCaption>& clipped) {
     option.textAlignment = frame->alignment();
     const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                        QStyle::SC_GroupBoxLabel, frame);
-    const QSize needed = QFontMetrics(frame->font()).size(Qt::TextShowMnemonic, frame->title());
     const QRect room = title.intersected(frame->rect());
-    if (needed.width() > room.width() || needed.height() > room.height())
-        clipped.push_back({frame->objectName(), frame->title(), needed, room.size()});
+    if (room != title)
+        clipped.push_back({frame->objectName(), frame->title(), title.size(), room.size()});
 }
 
 } // namespace
