@@ -92,18 +92,31 @@ void scrollContents(QWidget* window, QSize room) {
     window->resize(size);
 }
 
-// Once the window is shown its frame is known: the window is moved (and a scrolled one
-// shrunk) until the frame lies inside the free area.
+// Once the window is shown and the window manager has framed it, the window is moved (and a
+// scrolled one shrunk) until the frame lies inside the free area. The frame is known only
+// some time after the window shows: until then each move, resize or paint looks again.
 class ScreenKeeper final : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show)
+            m_waitingForFrame = true;
+        if (m_waitingForFrame && (type == QEvent::Show || type == QEvent::Move ||
+                                  type == QEvent::Resize || type == QEvent::Paint)) {
             auto* window = static_cast<QWidget*>(watched);
             QMetaObject::invokeMethod(
-                window, [window] { moveInside(window); }, Qt::QueuedConnection);
+                this,
+                [this, window] {
+                    if (!m_waitingForFrame)
+                        return;
+                    moveInside(window);
+                    if (window->frameGeometry() != window->geometry())
+                        m_waitingForFrame = false;
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -129,6 +142,8 @@ private:
         if (QWidget* focus = window->focusWidget(); area && focus)
             area->ensureWidgetVisible(focus);
     }
+
+    bool m_waitingForFrame = false;
 };
 
 } // namespace
