@@ -9,14 +9,17 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
-void showAbout(QWidget* parent, const DataFolder& folder) {
+bool showAbout(QWidget* parent, const DataFolder& folder) {
     const QString gameFolder = QDir::toNativeSeparators(QDir(folder.folder()).absolutePath());
     const QString backups =
         QDir::toNativeSeparators(Backups::ofThisRun().folderOf(folder.folder()));
     const QString text = QStringLiteral("%1 %2\n\n"
                                         "Game folder:\n%3\n\n"
-                                        "Backups of this folder's files:\n%4\n\n"
+                                        "Backups of this folder's files:\n%4\n"
+                                        "(History... or Ctrl+H in the main window shows "
+                                        "them)\n\n"
                                         "Licence: MIT")
                              .arg(QApplication::applicationName(), QStringLiteral(KELVARN_VERSION),
                                   gameFolder, backups);
@@ -28,5 +31,11 @@ void showAbout(QWidget* parent, const DataFolder& folder) {
     // The box's picture is its information sign.
     if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
         icon->setAccessibleName(QStringLiteral("Information"));
+    QPushButton* history = box.addButton(QStringLiteral("&History..."), QMessageBox::ActionRole);
+    history->setObjectName(QStringLiteral("cmdHistory"));
+    // Enter and Escape close the box, as they did before it had a second button.
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
     askOperator(box);
+    return box.clickedButton() == history;
 }

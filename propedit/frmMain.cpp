@@ -56,7 +56,7 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
     : QWidget(parent), m_folder(folder), m_options(folder), m_age(folder), m_defaults(folder),
       m_mixedDrinks(folder),
       m_drinks(folder, [this](frmDrinks& drinks) { drinks.shareMixedDrinks(m_mixedDrinks); }),
-      m_levels(folder), m_armor(folder), m_weapon(folder), m_monster(folder) {
+      m_levels(folder), m_armor(folder), m_weapon(folder), m_monster(folder), m_history(folder) {
     setWindowTitle(QStringLiteral("Kelvarn Editor"));
     setWindowIcon(QIcon(QStringLiteral(":/propedit/Kelvarn.xpm")));
     placeWindowTwips(this, 2205, 900, 8145, 6375);
@@ -127,6 +127,9 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
     // Escape presses "A&rmor", the window's cancel button.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, Command2, &QPushButton::click);
+    // The history of the game's files has no button of its own on this window.
+    auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    connect(history, &QShortcut::activated, this, [this] { m_history.show(); });
 
     connect(Command1, &QPushButton::clicked, this, [this] { m_defaults.show(); });
     connect(cmdDrinks, &QPushButton::clicked, this, [this] { m_drinks.show(); });
@@ -195,7 +198,8 @@ void frmMain::formLoad() {
 }
 
 void frmMain::Command3_click() {
-    showAbout(this, m_folder);
+    if (showAbout(this, m_folder))
+        m_history.show();
 }
 
 void frmMain::Check1_click() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HistoryWindow.h"
 #include "WindowSlot.h"
 #include "frmMixedDrinks.h"
 #include "game/AgeFile.h"
@@ -95,4 +96,5 @@ private:
     WindowSlot<frmArmor> m_armor;
     WindowSlot<frmWeapon> m_weapon;
     WindowSlot<frmMonster> m_monster;
+    WindowSlot<HistoryWindow> m_history;
 };

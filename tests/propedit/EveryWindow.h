@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorTestSupport.h"
+#include "propedit/HistoryWindow.h"
 #include "propedit/frmArmor.h"
 #include "propedit/frmDefaults.h"
 #include "propedit/frmDrinks.h"
@@ -9,7 +10,11 @@
 #include "propedit/frmMixedDrinks.h"
 #include "propedit/frmMonster.h"
 #include "propedit/frmWeapon.h"
+#include "store/Backups.h"
 #include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QPushButton>
 #include <functional>
@@ -73,6 +78,25 @@ template <class W> std::unique_ptr<QWidget> openLoaded(const DataFolder& folder)
     return window;
 }
 
+// Backups of the folder's files as two runs kept them, one armor kept twice in its run, so
+// the history window has runs, files and differences to show.
+inline void layBackups(const DataFolder& folder) {
+    const QString root = Backups::ofThisRun().folderOf(folder.folder());
+    const auto keep = [&root](const char* run, const char* file, const std::string& bytes) {
+        const QString runFolder = root + QLatin1Char('/') + QLatin1String(run);
+        QDir().mkpath(runFolder);
+        QFile kept(runFolder + QLatin1Char('/') + QLatin1String(file));
+        if (kept.open(QIODevice::WriteOnly))
+            kept.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    };
+    keep("2026-12-01T09-15-00.000Z", "Gangs.dat", crlfLines({"The Crimson Wolves"}));
+    keep("2026-12-02T22-40-30.500Z", "Age.dat", crlfLines({"18"}));
+    keep("2026-12-02T22-40-30.500Z", "Armor.dat",
+         crlfLines({"Leather Jerkin", " 90", " 15", " 8", "Chain Mail", " 400", " 40", " 5"}));
+    keep("2026-12-02T22-40-30.500Z", "Armor.dat.2",
+         crlfLines({"Leather Jerkin of the Far North", " 100", " 15", " 8"}));
+}
+
 inline const std::vector<EveryWindowCase>& everyWindow() {
     static const std::vector<EveryWindowCase> cases = {
         {"frmMain", openLoaded<frmMain>},
@@ -89,6 +113,11 @@ inline const std::vector<EveryWindowCase>& everyWindow() {
         {"frmArmor", openLoaded<frmArmor>},
         {"frmWeapon", openLoaded<frmWeapon>},
         {"frmMonster", openLoaded<frmMonster>},
+        {"HistoryWindow",
+         [](const DataFolder& folder) {
+             layBackups(folder);
+             return openLoaded<HistoryWindow>(folder);
+         }},
     };
     return cases;
 }

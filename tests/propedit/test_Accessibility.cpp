@@ -70,6 +70,10 @@ const NamedControl namedControls[] = {
     {"frmMonster", "Picture1", "Monster picture"},
     {"frmDefaults", "SpinButton2", "Max Charm arrows"},
     {"frmDefaults", "spinMinAge", "Min Age arrows"},
+    {"HistoryWindow", "lstBackups", "Backups"},
+    {"HistoryWindow", "lstChanges", "Differences from the file now"},
+    {"HistoryWindow", "cmdRestore", "Restore"},
+    {"HistoryWindow", "cmdClose", "Close"},
 };
 
 class ScreenReaderNames : public testing::TestWithParam<EveryWindowCase> {};
