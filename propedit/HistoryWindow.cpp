@@ -129,6 +129,8 @@ HistoryWindow::HistoryWindow(const DataFolder& folder, QWidget* parent)
     setTabOrder(lstChanges, cmdRestore);
     setTabOrder(cmdRestore, cmdClose);
     lstBackups->setFocus();
+    // The captions are fitted to the places the layout gives them.
+    whole->activate();
     finishLook(this);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
