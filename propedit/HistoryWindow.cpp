@@ -15,7 +15,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimeZone>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -129,7 +131,14 @@ HistoryWindow::HistoryWindow(const DataFolder& folder, QWidget* parent)
     setTabOrder(lstChanges, cmdRestore);
     setTabOrder(cmdRestore, cmdClose);
     lstBackups->setFocus();
-    // The captions are fitted to the places the layout gives them.
+    // Its layout lets the window shrink to the screen, frame and all, where a large desktop
+    // font would make it bigger; the captions are then fitted to the places the layout gives.
+    if (const QScreen* screen = this->screen()) {
+        const int edge = 8;
+        const QMargins frame(edge, style()->pixelMetric(QStyle::PM_TitleBarHeight) + edge, edge,
+                             edge);
+        resize(size().boundedTo(screen->availableGeometry().size().shrunkBy(frame)));
+    }
     whole->activate();
     finishLook(this);
 

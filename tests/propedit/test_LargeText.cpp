@@ -68,6 +68,10 @@ const WindowCase windows[] = {
     {"frmWeapon", "Command3"}, {"frmMonster", "Command1"},     {"TfrmMain", "BitBtn1"},
 };
 
+// A window laid out by a layout rather than placed in twips grows as its layout does, so only
+// its captions and its place on the screen are held to the rules above.
+const WindowCase laidOutWindows[] = {{"HistoryWindow", "cmdClose"}};
+
 struct FontCase {
     const char* name;
     double points;
@@ -226,6 +230,10 @@ std::string caseName(const testing::TestParamInfo<LargeTextCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, LargeText,
                          testing::Combine(testing::ValuesIn(windows), testing::ValuesIn(fonts)),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(LaidOutWindow, LargeText,
+                         testing::Combine(testing::ValuesIn(laidOutWindows),
+                                          testing::ValuesIn(fonts)),
                          caseName);
 
 } // namespace
