@@ -175,8 +175,7 @@ std::vector<std::string> GameTable::header() const {
         return {"Attribute", "Minimum", "Maximum"};
     if (m_kind == Kind::Monsters) {
         std::vector<std::string> columns{recordColumn};
-        const std::vector<std::string> fields =
-            MonsterPair(DataFolder(QString())).rows().fieldNames;
+        const std::vector<std::string>& fields = MonsterPair::fieldNames();
         columns.insert(columns.end(), fields.begin(), fields.end());
         return columns;
     }

@@ -94,8 +94,14 @@ FileStatus MonsterPair::write() const {
     return LineWriter::closeTogether(both);
 }
 
+const std::vector<std::string>& MonsterPair::fieldNames() {
+    static const std::vector<std::string> names{"Monster Name", "Monster Field 2",
+                                                "Monster Field 3", "Monster Field 4"};
+    return names;
+}
+
 TableRows MonsterPair::rows() const {
-    TableRows rows{{"Monster Name", "Monster Field 2", "Monster Field 3", "Monster Field 4"}, {}};
+    TableRows rows{fieldNames(), {}};
     rows.rows.reserve(static_cast<std::size_t>(m_count));
     for (int r = 1; r <= m_count; ++r) {
         TableRow row{r, {}};

@@ -54,8 +54,10 @@ public:
     RecordTable& table() { return m_table; }
     const RecordTable& table() const { return m_table; }
 
-    // Monsters 1 to count(), named as the window names its boxes: "Monster Name", "Monster
-    // Field 2" to "Monster Field 4".
+    // Fields 1 to 4 as the window names its boxes: "Monster Name", "Monster Field 2" to
+    // "Monster Field 4".
+    static const std::vector<std::string>& fieldNames();
+    // Monsters 1 to count(), their fields named so.
     TableRows rows() const;
 
 private:
