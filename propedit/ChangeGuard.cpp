@@ -1,13 +1,10 @@
 #include "ChangeGuard.h"
 
-#include "Messages.h"
 #include "store/DataFolder.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QHash>
 
 QString ChangeGuard::spellingOf(const QString& path) {
     const QFileInfo info(path);
@@ -28,51 +25,32 @@ QStringList ChangeGuard::changedFiles() const {
     return changed;
 }
 
-bool ChangeGuard::mayOverwrite(QWidget* parent) const {
+ChangeGuard::Decision
+ChangeGuard::askBeforeWrite(QWidget* parent, const std::function<TableMerge()>& compare) const {
     const QStringList changed = changedFiles();
     if (changed.isEmpty())
-        return true;
+        return {ChangeAnswer::Overwrite, std::nullopt};
+    QStringList missing;
     QHash<QString, QString> links;
     for (const auto& [path, print] : m_files) {
-        const QByteArray now = FileFingerprint::of(spellingOf(path)).linkText;
-        if (changed.contains(path) && !now.isEmpty() && now != print.linkText)
-            links.insert(path, QFile::decodeName(now));
+        if (!changed.contains(path))
+            continue;
+        const FileFingerprint now = FileFingerprint::of(spellingOf(path));
+        if (!now.exists && now.linkText.isEmpty())
+            missing << path;
+        else if (!now.linkText.isEmpty() && now.linkText != print.linkText)
+            links.insert(path, QFile::decodeName(now.linkText));
     }
-    return askOverwriteChanged(parent, changed, links);
+    if (!missing.isEmpty() || !links.isEmpty()) {
+        ChangeQuestion question(parent, changed, missing, links);
+        return {askAboutChange(question), std::nullopt};
+    }
+    TableMerge merge = compare();
+    ChangeQuestion question(parent, changed, merge);
+    return {askAboutChange(question), std::move(merge)};
 }
 
 void ChangeGuard::saved() {
     for (auto& [path, print] : m_files)
         print = FileFingerprint::of(spellingOf(path));
-}
-
-bool askOverwriteChanged(QWidget* parent, const QStringList& paths,
-                         const QHash<QString, QString>& links) {
-    QStringList quoted;
-    for (const QString& path : paths)
-        quoted << QLatin1Char('"') + path + QLatin1Char('"');
-    const QString what = quoted.join(QStringLiteral(" and "));
-    QString text = paths.size() == 1
-                       ? QStringLiteral("%1 was changed by another program after this window "
-                                        "read it.")
-                             .arg(what)
-                       : QStringLiteral("%1 were changed by another program after this window "
-                                        "read them.")
-                             .arg(what);
-    // A link put in a file's place may aim the save at a file elsewhere: the operator sees where.
-    for (const QString& path : paths)
-        if (links.contains(path))
-            text += QStringLiteral("\n\"%1\" is now a symbolic link to \"%2\".")
-                        .arg(path, links.value(path));
-    text += paths.size() == 1 ? QStringLiteral("\nOverwrite it with this window's values?")
-                              : QStringLiteral("\nOverwrite them with this window's values?");
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
-                    QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("ChangedFileQuestion"));
-    QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    askOperator(box);
-    return box.clickedButton() == overwrite;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "ChangeQuestion.h"
+
+#include "game/TableMerge.h"
 #include "store/FileFingerprint.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,7 +17,7 @@ class QWidget;
 // Keeps the game's own changes from being overwritten unasked. A window remembers what its
 // files were when it read them; before it writes them, the operator is asked when another
 // program (the game, which rewrites some of these files while it runs) changed any of them
-// since. Files saved together are asked about once.
+// since, and shown what changed. Files saved together are asked about once.
 class ChangeGuard final {
 public:
     // Called before the window reads the files: a change made while they are read counts.
@@ -22,8 +26,15 @@ public:
     // The full paths of the remembered files that changed since.
     QStringList changedFiles() const;
 
-    // True when the window may write: nothing changed, or the operator chose to overwrite.
-    bool mayOverwrite(QWidget* parent) const;
+    // What the window does before it writes. Nothing changed: Overwrite, asking nothing.
+    // Otherwise the operator is asked: about a file gone or a link in a file's place in
+    // words; else with what `compare` finds (it reads the files again, and is called only
+    // then), which a KeepBoth answer also carries for the window to write.
+    struct Decision final {
+        ChangeAnswer answer = ChangeAnswer::Cancel;
+        std::optional<TableMerge> merge;
+    };
+    Decision askBeforeWrite(QWidget* parent, const std::function<TableMerge()>& compare) const;
 
     // The files now hold what the window wrote.
     void saved();
@@ -35,9 +46,3 @@ private:
 
     std::vector<std::pair<QString, FileFingerprint>> m_files;
 };
-
-// Asks whether to overwrite files (named by their full paths) that another program changed,
-// telling which of them a symbolic link replaced (the link's text in links, by path); Cancel
-// is the default and what Escape and the close box give. True for Overwrite.
-bool askOverwriteChanged(QWidget* parent, const QStringList& paths,
-                         const QHash<QString, QString>& links = {});

@@ -4,6 +4,7 @@
 #include "TextBox.h"
 
 #include "game/LineList.h"
+#include "game/WindowTables.h"
 
 void loadLineBoxes(QWidget* window, const DataFolder& folder, const LineList& list,
                    const QList<TextBox*>& boxes, ChangeGuard& guard) {
@@ -15,17 +16,36 @@ void loadLineBoxes(QWidget* window, const DataFolder& folder, const LineList& li
         tellOperator(window, {*read.problem});
 }
 
-bool saveLineBoxes(QWidget* window, const DataFolder& folder, const LineList& list,
-                   const QList<TextBox*>& boxes, ChangeGuard& guard) {
-    if (!guard.mayOverwrite(window))
-        return false;
+LineBoxesSaved saveLineBoxes(QWidget* window, const DataFolder& folder, const LineList& list,
+                             const QList<TextBox*>& boxes, ChangeGuard& guard,
+                             const std::vector<std::string>& asRead) {
     std::vector<std::string> lines;
     for (const TextBox* box : boxes)
         lines.push_back(box->bytes());
+    std::vector<std::string> theirs;
+    const ChangeGuard::Decision decision = guard.askBeforeWrite(window, [&] {
+        theirs = list.read(folder).lines;
+        return compareLines(list, asRead, theirs, lines);
+    });
+    switch (decision.answer) {
+    case ChangeAnswer::Cancel:
+        return LineBoxesSaved::NotSaved;
+    case ChangeAnswer::Reload:
+        return LineBoxesSaved::Reload;
+    case ChangeAnswer::KeepBoth:
+        keepBoth(*decision.merge, theirs);
+        lines = theirs;
+        for (qsizetype k = 0; k < boxes.size(); ++k)
+            boxes[k]->setBytes(lines[static_cast<std::size_t>(k)]);
+        break;
+    case ChangeAnswer::Overwrite:
+        break;
+    }
     const FileStatus failed = list.write(folder, lines);
-    if (failed)
+    if (failed) {
         tellSaveFailed(window, *failed);
-    else
-        guard.saved();
-    return !failed;
+        return LineBoxesSaved::NotSaved;
+    }
+    guard.saved();
+    return LineBoxesSaved::Saved;
 }

@@ -3,6 +3,8 @@
 #include "ChangeGuard.h"
 
 #include <QList>
+#include <string>
+#include <vector>
 
 class DataFolder;
 class LineList;
@@ -15,7 +17,16 @@ class TextBox;
 void loadLineBoxes(QWidget* window, const DataFolder& folder, const LineList& list,
                    const QList<TextBox*>& boxes, ChangeGuard& guard);
 
-// Writes the boxes as the whole file. A failure is told, and the boxes keep every edit; a
-// file another program changed since the load is overwritten only when the operator says so.
-bool saveLineBoxes(QWidget* window, const DataFolder& folder, const LineList& list,
-                   const QList<TextBox*>& boxes, ChangeGuard& guard);
+// What became of a save.
+enum class LineBoxesSaved {
+    Saved,
+    NotSaved, // failed (and told) or cancelled: the boxes keep every edit
+    Reload,   // the operator chose to drop the edits: the window reads the file again
+};
+
+// Writes the boxes as the whole file. When another program changed the file since the load
+// (`asRead` holds the lines then), the operator is shown what differs and chooses; keeping
+// both changes puts the merged lines into the boxes before they are written.
+LineBoxesSaved saveLineBoxes(QWidget* window, const DataFolder& folder, const LineList& list,
+                             const QList<TextBox*>& boxes, ChangeGuard& guard,
+                             const std::vector<std::string>& asRead);

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "TextBox.h"
+#include "game/WindowTables.h"
 #include "look/Accessibility.h"
 
 #include <QLabel>
@@ -92,8 +93,27 @@ void RecordEditor::moveTo(int record) {
 
 bool RecordEditor::save() {
     store();
-    if (!m_guard.mayOverwrite(m_window))
+    GameRecords theirs(m_records.shape());
+    const ChangeGuard::Decision decision = m_guard.askBeforeWrite(m_window, [&] {
+        // A file that has become short or unreadable compares as what could be read.
+        theirs.read(m_folder);
+        return compareRecords(m_records.shape(), m_saved.table(), theirs.table(),
+                              m_records.table());
+    });
+    switch (decision.answer) {
+    case ChangeAnswer::Cancel:
         return false;
+    case ChangeAnswer::Reload:
+        load();
+        return false;
+    case ChangeAnswer::KeepBoth:
+        keepBoth(*decision.merge, m_records.shape(), theirs.table());
+        m_records.table() = theirs.table();
+        show();
+        break;
+    case ChangeAnswer::Overwrite:
+        break;
+    }
     const FileStatus failed = m_records.write(m_folder);
     if (failed) {
         tellSaveFailed(m_window, *failed);

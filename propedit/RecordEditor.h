@@ -42,8 +42,10 @@ public:
     void previous();
     void moveTo(int record);
 
-    // Writes the whole range; a failure is told, and the table keeps every edit. A file that
-    // another program changed since the load is overwritten only when the operator says so.
+    // Writes the whole range; a failure is told, and the table keeps every edit. When another
+    // program changed the file since the load, the operator is shown what differs and
+    // chooses: both changes kept (the window then shows the merged values), the file
+    // overwritten, the file read again (load) or nothing written. True when written.
     bool save();
 
     int current() const { return m_cursor.current(); }

@@ -38,6 +38,7 @@ class SavedTexts final {
 public:
     void remember(const QList<TextBox*>& boxes);
     bool differ(const QList<TextBox*>& boxes) const;
+    const std::vector<std::string>& texts() const { return m_texts; }
 
 private:
     std::vector<std::string> m_texts;
@@ -53,6 +54,8 @@ public:
     // True when a stored record differs, or the boxes (field firstField on) differ from
     // record `shown` as remembered; a shown record of 0 is none.
     bool differ(int shown, int firstField, const QList<TextBox*>& boxes) const;
+    // The table as last read or written.
+    const RecordTable& table() const { return m_saved; }
 
 private:
     bool recordDiffers(const RecordTable& table, int record) const;

@@ -1,5 +1,7 @@
 #include "frmDefaults.h"
 
+#include "game/WindowTables.h"
+
 #include "Controls.h"
 #include "Messages.h"
 #include "SpinButton.h"
@@ -218,6 +220,7 @@ void frmDefaults::formLoad() {
             if (side->value)
                 this->*side->value = integerOf(box);
         }
+    m_asRead = read.values;
     m_saved.remember(m_boxes);
     m_mark->update();
     tellOperator(this, read.problems);
@@ -271,8 +274,28 @@ void frmDefaults::cmdOk_clicked() {
             if (side->value)
                 this->*side->value = integerOf(this->*side->box);
 
-    if (!m_guard.mayOverwrite(this))
+    NewPlayerDefaults::Values written;
+    for (int index = 0; index < NewPlayerDefaults::valueCount; ++index)
+        written[static_cast<std::size_t>(index)] =
+            NewPlayerDefaults::valueToWrite(index, typed[static_cast<std::size_t>(index)]);
+    NewPlayerDefaults::Values theirs;
+    const ChangeGuard::Decision decision = m_guard.askBeforeWrite(this, [&] {
+        theirs = m_defaults.read().values;
+        return compareDefaults(m_asRead, theirs, written);
+    });
+    switch (decision.answer) {
+    case ChangeAnswer::Cancel:
         return;
+    case ChangeAnswer::Reload:
+        formLoad();
+        return;
+    case ChangeAnswer::KeepBoth:
+        keepBoth(*decision.merge, theirs);
+        typed = theirs;
+        break;
+    case ChangeAnswer::Overwrite:
+        break;
+    }
     if (const FileStatus failed = m_defaults.write(typed)) {
         tellSaveFailed(this, *failed);
         return;
@@ -282,9 +305,12 @@ void frmDefaults::cmdOk_clicked() {
     for (const Row& row : rows())
         for (const Side* side : {&row.min, &row.max}) {
             const int index = side->line - 1;
-            (this->*side->box)
-                ->setBytes(
-                    NewPlayerDefaults::valueToWrite(index, typed[static_cast<std::size_t>(index)]));
+            TextBox* box = this->*side->box;
+            box->setBytes(
+                NewPlayerDefaults::valueToWrite(index, typed[static_cast<std::size_t>(index)]));
+            if (side->value)
+                this->*side->value = integerOf(box);
+            m_asRead[static_cast<std::size_t>(index)] = box->bytes();
         }
     m_saved.remember(m_boxes);
     m_mark->update();

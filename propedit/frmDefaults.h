@@ -32,6 +32,8 @@ private:
 
     NewPlayerDefaults m_defaults;
     ChangeGuard m_guard;
+    // The values as last read or written, what another program's changes are told against.
+    NewPlayerDefaults::Values m_asRead;
     // All 26 boxes as last read or written, for the title's mark of unsaved edits.
     QList<TextBox*> m_boxes;
     SavedTexts m_saved;

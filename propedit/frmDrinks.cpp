@@ -64,8 +64,15 @@ void frmDrinks::formLoad() {
 }
 
 void frmDrinks::cmdOK_clicked() {
-    if (!saveLineBoxes(this, m_folder, LineList::drinks(), Text1, m_guard))
+    switch (saveLineBoxes(this, m_folder, LineList::drinks(), Text1, m_guard, m_saved.texts())) {
+    case LineBoxesSaved::NotSaved:
         return;
+    case LineBoxesSaved::Reload:
+        formLoad();
+        return;
+    case LineBoxesSaved::Saved:
+        break;
+    }
     m_saved.remember(Text1);
     m_mark->update();
     hide();

@@ -79,8 +79,15 @@ void frmLevel::formLoad() {
 }
 
 void frmLevel::cmdOK_clicked() {
-    if (!saveLineBoxes(this, m_folder, LineList::levels(), txtLevel, m_guard))
+    switch (saveLineBoxes(this, m_folder, LineList::levels(), txtLevel, m_guard, m_saved.texts())) {
+    case LineBoxesSaved::NotSaved:
         return;
+    case LineBoxesSaved::Reload:
+        formLoad();
+        return;
+    case LineBoxesSaved::Saved:
+        break;
+    }
     m_saved.remember(txtLevel);
     m_mark->update();
     hide();

@@ -4,6 +4,7 @@
 #include "LineListModel.h"
 #include "Messages.h"
 #include "TextBox.h"
+#include "game/WindowTables.h"
 #include "look/Look.h"
 #include "look/Scale.h"
 #include "look/Twips.h"
@@ -132,6 +133,22 @@ void frmMonster::List1_click() {
     showRecord(m_pair.table(), m_shownRecord, 1, boxes);
 }
 
+// The boxes show the merged monster before anything can store them again; the list shows
+// the names as the file now holds them, the same monster selected while the file has it.
+void frmMonster::takeMerged(MonsterPair merged, PackedLines names) {
+    m_pair = std::move(merged);
+    if (m_shownRecord > m_pair.count())
+        m_shownRecord = 0;
+    if (m_shownRecord > 0) {
+        TextBoxList boxes(txtMonster);
+        showRecord(m_pair.table(), m_shownRecord, 1, boxes);
+    }
+    m_names->setLines(std::move(names));
+    if (m_shownRecord > 0)
+        List1->setCurrentIndex(m_names->index(m_shownRecord - 1));
+    showBoxesEditable();
+}
+
 // Before a monster is shown, the boxes belong to none: they take no typing that would be lost.
 void frmMonster::showBoxesEditable() {
     for (TextBox* box : txtMonster)
@@ -149,8 +166,26 @@ void frmMonster::txtMonster_lostFocus() {
 void frmMonster::Command1_click() {
     if (txtMonster.contains(focusWidget()))
         txtMonster_lostFocus();
-    if (!m_guard.mayOverwrite(this))
+    MonsterPair theirs(m_folder);
+    PackedLines theirNames;
+    const ChangeGuard::Decision decision = m_guard.askBeforeWrite(this, [&] {
+        theirNames = theirs.read().names;
+        return compareMonsters({m_saved.table(), m_pair.count()}, {theirs.table(), theirs.count()},
+                               {m_pair.table(), m_pair.count()});
+    });
+    switch (decision.answer) {
+    case ChangeAnswer::Cancel:
         return;
+    case ChangeAnswer::Reload:
+        formLoad();
+        return;
+    case ChangeAnswer::KeepBoth:
+        keepBoth(*decision.merge, theirs.table());
+        takeMerged(std::move(theirs), std::move(theirNames));
+        break;
+    case ChangeAnswer::Overwrite:
+        break;
+    }
 
     const DataFolder::Step step(m_folder);
     const FileStatus failed = m_pair.write();

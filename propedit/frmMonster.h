@@ -30,6 +30,7 @@ private:
     void txtMonster_lostFocus();
     void Command1_click();
     void showBoxesEditable();
+    void takeMerged(MonsterPair merged, PackedLines names);
 
     DataFolder m_folder;
     // Record k of its table is monster k, fields 1 to 4.

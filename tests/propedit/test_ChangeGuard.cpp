@@ -4,8 +4,8 @@
 #include "tests/support/SavingWindows.h"
 #include "tests/support/TempFolder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <cctype>
@@ -110,22 +110,24 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
         before[name] = folder.read(name);
 
     QString defaultButton;
-    QuestionAnswerer answering([&](QDialog& question) {
-        auto* box = qobject_cast<QMessageBox*>(&question);
-        ASSERT_TRUE(box);
-        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+    QuestionAnswerer answering([&](QDialog& box) {
+        for (const QPushButton* button : box.findChildren<QPushButton*>())
+            if (button->isDefault())
+                defaultButton = button->text();
         switch (answer) {
         case Answer::Escape:
-            QTest::keyClick(box, Qt::Key_Escape);
+            QTest::keyClick(&box, Qt::Key_Escape);
             break;
         case Answer::CloseBox:
-            box->close();
+            box.close();
             break;
         case Answer::Overwrite:
-            QuestionAnswerer::pressing(QStringLiteral("&Overwrite"))(question);
+            QuestionAnswerer::pressing(QStringLiteral("&Overwrite Their Changes"))(box);
             break;
         default:
-            QTest::keyClick(box, Qt::Key_Return); // the default button
+            // Return where the question's focus is when it comes: the default button.
+            QWidget* focused = box.focusWidget();
+            QTest::keyClick(focused ? focused : &box, Qt::Key_Return);
         }
     });
     pressSave(form.get(), window);
@@ -139,7 +141,7 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
         EXPECT_TRUE(questions[0].contains(QString::fromStdString(guarded.changedFile)))
             << questions[0].toStdString();
         EXPECT_TRUE(questions[0].contains(QStringLiteral("changed by another program")));
-        EXPECT_EQ(defaultButton, QStringLiteral("Cancel"));
+        EXPECT_EQ(defaultButton, QStringLiteral("&Cancel"));
     }
     const bool written = answer == Answer::Unchanged || answer == Answer::Overwrite;
     if (written) {
@@ -167,7 +169,7 @@ TEST_P(SecondSave, AfterTheWindowsOwnSaveNothingIsAsked) {
     TempFolder folder;
     for (const auto& [name, bytes] : window.files)
         folder.write(name, bytes);
-    QuestionAnswerer answering(QuestionAnswerer::pressing(QStringLiteral("Cancel")));
+    QuestionAnswerer answering(QuestionAnswerer::pressing(QStringLiteral("&Cancel")));
     const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
     ASSERT_TRUE(form);
     pressSave(form.get(), window);
@@ -224,19 +226,46 @@ TEST(ChangeGuardFiles, AnAbsentFileIsRememberedAsAbsentUnderAnySpelling) {
     }
 }
 
-// A link put in a file's place since the window read it is named in the question.
-TEST(ChangeGuardFiles, TheQuestionNamesALinkThatReplacedTheFile) {
-    TempFolder folder;
-    folder.write("Armor.dat", "Leather\r\n");
-    ChangeGuard guard;
-    guard.remember({folder.pathOf("Armor.dat")});
-    ASSERT_TRUE(QFile::remove(folder.pathOf("Armor.dat")));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), folder.pathOf("Armor.dat")));
-    QuestionAnswerer answering(QuestionAnswerer::pressing(QStringLiteral("Cancel")));
-    EXPECT_FALSE(guard.mayOverwrite(nullptr));
-    ASSERT_EQ(answering.texts.size(), 1);
-    EXPECT_TRUE(answering.texts[0].contains(QStringLiteral("symbolic link to \"/etc/hostname\"")))
-        << answering.texts[0].toStdString();
+// A file gone since the window read it, or a link put in its place, is said in words: no
+// fields are compared, and both changes cannot be kept.
+TEST(ChangeGuardFiles, AFileGoneOrALinkInItsPlaceIsSaidInWords) {
+    struct Case {
+        const char* name;
+        bool link;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"deleted", false, "is gone: another program deleted or moved it"},
+        {"a link", true, "is now a symbolic link to \"/etc/hostname\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write("Armor.dat", "Leather\r\n");
+        ChangeGuard guard;
+        guard.remember({folder.pathOf("Armor.dat")});
+        ASSERT_TRUE(QFile::remove(folder.pathOf("Armor.dat")));
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), folder.pathOf("Armor.dat")));
+        }
+        QStringList buttons;
+        QuestionAnswerer answering([&](QDialog& box) {
+            for (const QPushButton* button : box.findChildren<QPushButton*>())
+                buttons << button->text();
+            EXPECT_FALSE(box.findChild<QAbstractItemView*>()) << "a list of fields";
+            QuestionAnswerer::pressing(QStringLiteral("&Cancel"))(box);
+        });
+        const ChangeGuard::Decision decision = guard.askBeforeWrite(nullptr, []() -> TableMerge {
+            ADD_FAILURE() << "the fields were compared";
+            return TableMerge({}, {}, {}, {});
+        });
+        EXPECT_EQ(decision.answer, ChangeAnswer::Cancel);
+        ASSERT_EQ(answering.texts.size(), 1);
+        EXPECT_TRUE(answering.texts[0].contains(QLatin1String(c.said)))
+            << answering.texts[0].toStdString();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Overwrite Their Changes"),
+                                        QStringLiteral("&Reload"), QStringLiteral("&Cancel")}));
+    }
 }
 
 } // namespace

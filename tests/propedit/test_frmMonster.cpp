@@ -377,7 +377,7 @@ TEST_F(MonsterEditorTest, OkThatCannotWriteEitherFileChangesNeither) {
             ASSERT_TRUE(QFile::remove(caseFolder.pathOf("New Monster.dat")));
             ASSERT_TRUE(QDir(caseFolder.path()).mkdir(QStringLiteral("New Monster.dat")));
             // The file is gone since the window read it: asked, the operator overwrites.
-            QuestionAnswerer overwrite(QuestionAnswerer::pressing(QStringLiteral("&Overwrite")));
+            QuestionAnswerer overwrite(QuestionAnswerer::pressing(QStringLiteral("&Overwrite Their Changes")));
             clickOk();
             EXPECT_EQ(overwrite.texts.size(), 1);
         }

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,8 @@ public:
                 texts << message->text();
             else if (auto* input = qobject_cast<QInputDialog*>(&box))
                 texts << input->labelText();
+            else
+                texts << labelTexts(box);
             m_answer(box);
             EXPECT_FALSE(box.isVisible()) << "the question was left unanswered";
         });
@@ -51,7 +54,15 @@ public:
     QuestionAnswerer(const QuestionAnswerer&) = delete;
     QuestionAnswerer& operator=(const QuestionAnswerer&) = delete;
 
-    // Presses the button captioned `caption` ("&Overwrite").
+    // The texts a box of its own shows in its labels, one a line, in the order they were made.
+    static QString labelTexts(const QDialog& box) {
+        QStringList shown;
+        for (const QLabel* label : box.findChildren<QLabel*>())
+            shown << label->text();
+        return shown.join(QLatin1Char('\n'));
+    }
+
+    // Presses the button captioned `caption` ("&Reload").
     static Answer pressing(const QString& caption) {
         return [caption](QDialog& box) {
             for (QAbstractButton* button : box.findChildren<QAbstractButton*>())
