@@ -103,9 +103,13 @@ bool RecordEditor::save() {
     switch (decision.answer) {
     case ChangeAnswer::Cancel:
         return false;
-    case ChangeAnswer::Reload:
+    case ChangeAnswer::Reload: {
+        const int shown = m_cursor.current();
         load();
+        m_cursor.moveTo(shown);
+        show();
         return false;
+    }
     case ChangeAnswer::KeepBoth:
         keepBoth(*decision.merge, m_records.shape(), theirs.table());
         m_records.table() = theirs.table();

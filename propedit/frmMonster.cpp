@@ -137,16 +137,24 @@ void frmMonster::List1_click() {
 // the names as the file now holds them, the same monster selected while the file has it.
 void frmMonster::takeMerged(MonsterPair merged, PackedLines names) {
     m_pair = std::move(merged);
-    if (m_shownRecord > m_pair.count())
-        m_shownRecord = 0;
-    if (m_shownRecord > 0) {
-        TextBoxList boxes(txtMonster);
-        showRecord(m_pair.table(), m_shownRecord, 1, boxes);
-    }
+    const int shown = m_shownRecord;
     m_names->setLines(std::move(names));
+    showAgain(shown);
+}
+
+// After the table was filled anew, the monster the boxes showed is shown and selected again
+// while the table has it; else the boxes are empty and belong to none, as after a load.
+void frmMonster::showAgain(int record) {
+    m_shownRecord = record <= m_pair.count() ? record : 0;
+    TextBoxList boxes(txtMonster);
+    if (m_shownRecord > 0)
+        showRecord(m_pair.table(), m_shownRecord, 1, boxes);
+    else
+        for (TextBox* box : txtMonster)
+            box->setBytes({});
+    showBoxesEditable();
     if (m_shownRecord > 0)
         List1->setCurrentIndex(m_names->index(m_shownRecord - 1));
-    showBoxesEditable();
 }
 
 // Before a monster is shown, the boxes belong to none: they take no typing that would be lost.
@@ -176,9 +184,12 @@ void frmMonster::Command1_click() {
     switch (decision.answer) {
     case ChangeAnswer::Cancel:
         return;
-    case ChangeAnswer::Reload:
+    case ChangeAnswer::Reload: {
+        const int shown = m_shownRecord;
         formLoad();
+        showAgain(shown);
         return;
+    }
     case ChangeAnswer::KeepBoth:
         keepBoth(*decision.merge, theirs.table());
         takeMerged(std::move(theirs), std::move(theirNames));

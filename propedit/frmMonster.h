@@ -31,6 +31,7 @@ private:
     void Command1_click();
     void showBoxesEditable();
     void takeMerged(MonsterPair merged, PackedLines names);
+    void showAgain(int record);
 
     DataFolder m_folder;
     // Record k of its table is monster k, fields 1 to 4.
