@@ -1,6 +1,8 @@
 #pragma once
 
 #include "EditorTestSupport.h"
+#include "game/WindowTables.h"
+#include "propedit/ChangeQuestion.h"
 #include "propedit/HistoryWindow.h"
 #include "propedit/frmArmor.h"
 #include "propedit/frmDefaults.h"
@@ -117,6 +119,23 @@ inline const std::vector<EveryWindowCase>& everyWindow() {
          [](const DataFolder& folder) {
              layBackups(folder);
              return openLoaded<HistoryWindow>(folder);
+         }},
+        {"ChangeQuestion",
+         [](const DataFolder& folder) -> std::unique_ptr<QWidget> {
+             // The armor file as read, as the game rewrote it and as the window would write
+             // it: one field each changed, and one by both.
+             GameRecords read(armorShape());
+             read.read(folder);
+             GameRecords game = read;
+             game.table().setCell(1, 2, " 99");
+             game.table().setCell(2, 1, "Chain Mail of the Ancient Northern Kings");
+             GameRecords window = read;
+             window.table().setCell(1, 2, " 120");
+             window.table().setCell(2, 4, "-12");
+             const TableMerge merge =
+                 compareRecords(armorShape(), read.table(), game.table(), window.table());
+             return std::make_unique<ChangeQuestion>(
+                 nullptr, QStringList{folder.pathOf("Armor.dat")}, merge);
          }},
     };
     return cases;

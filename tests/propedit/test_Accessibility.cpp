@@ -7,6 +7,7 @@
 #include "tests/support/AccessibleNames.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <map>
@@ -209,7 +210,9 @@ TEST_P(WindowRole, IsAFrame) {
     const ShownWindow shown(GetParam());
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(shown.window.get());
     ASSERT_TRUE(face);
-    EXPECT_EQ(face->role(), QAccessible::Window);
+    // A question box is told as a dialog, a window of its own too.
+    EXPECT_EQ(face->role(), qobject_cast<QDialog*>(shown.window.get()) ? QAccessible::Dialog
+                                                                        : QAccessible::Window);
     // Named by its title as shown, without the place of the unsaved-edits mark.
     EXPECT_EQ(face->text(QAccessible::Name), plainTitle(shown.window.get()));
     EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
