@@ -83,7 +83,7 @@ struct Shown {
 
 void PrintTo(const Shown& shown, std::ostream* out) {
     const auto text = [](const std::optional<std::string>& t) {
-        return t ? '"' + *t + '"' : std::string("none");
+        return t ? std::string(1, '"').append(*t).append(1, '"') : std::string("none");
     };
     *out << shown.record << " / " << shown.field << ": " << text(shown.base) << ' '
          << text(shown.theirs) << ' ' << text(shown.mine) << ' ' << stateName(shown.state);
@@ -270,7 +270,11 @@ TEST(WindowTables, TheMonsterPairIsComparedAndKeptAsOneTable) {
         compareMonsters({asRead, 2}, {game.table(), game.count()}, {window.table(), 2});
     std::vector<std::string> where;
     for (const FieldVersions& f : merge.differences())
-        where.push_back(f.record + " / " + f.fieldName + " " + stateName(f.state));
+        where.push_back(std::string(f.record)
+                            .append(" / ")
+                            .append(f.fieldName)
+                            .append(" ")
+                            .append(stateName(f.state)));
     EXPECT_EQ(where, (std::vector<std::string>{
                          "1 Orc / Monster Name TheirsChanged",
                          "2 Troll / Monster Field 3 MineChanged",
