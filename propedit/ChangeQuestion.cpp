@@ -99,7 +99,8 @@ ChangeQuestion::ChangeQuestion(QWidget* parent, const QStringList& paths, const 
     int width = 2 * table->frameWidth();
     for (int column = 0; column < table->columnCount(); ++column)
         width += table->columnWidth(column);
-    table->setMinimumSize(std::min(width, 900), height);
+    table->setMinimumWidth(std::min(width, 900));
+    table->setFixedHeight(height);
     layout->addWidget(table);
     if (differences.size() > static_cast<std::size_t>(listed)) {
         auto* more = new QLabel(QStringLiteral("and %1 more")
