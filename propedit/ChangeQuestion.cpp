@@ -79,6 +79,7 @@ ChangeQuestion::ChangeQuestion(QWidget* parent, const QStringList& paths, const 
     table->setAccessibleName(QStringLiteral("Values that differ"));
     table->setHorizontalHeaderLabels(columns);
     table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);

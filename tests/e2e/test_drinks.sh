@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # "D&rinks" opens the drink editor; Escape saves its 16 lines and hides it. Shown again it
 # keeps its texts without reading the file; OK asks before writing over another program's
-# change, and writes them when told to.
+# change, and writes them when told to, or keeps both changes where they touch different
+# lines.
 source "$(dirname "$0")/lib.sh"
 start_kelvarn_in_game
 drinks=$(open_editor '^Drink Editor$' button_drinks)
@@ -37,3 +38,19 @@ activate "$question"
 key alt+o
 wait_window_gone '^Drink Editor$'
 expect_bytes "$game/Drinks.dat" expected
+
+# The game changes line 2 while the window changes line 1: the question lists both fields
+# and offers to keep both; Alt+K writes both and the window shows the game's line.
+activate "$main"
+drinks=$(open_editor '^Drink Editor$' button_drinks)
+retype_twips "$drinks" 120 360 1575 375 "Mead"
+expected | replace_line 2 "Dwarf Ale" cat >"$e2e_tmp/game-drinks"
+cp "$e2e_tmp/game-drinks" "$game/Drinks.dat"
+click_twips "$drinks" 3960 480 1215 495                 # OK
+question=$(new_window '^Kelvarn$' "$main")
+activate "$question"
+docs_shot "$question" change-question
+key alt+k
+wait_window_gone '^Drink Editor$'
+both() { expected | replace_line 2 "Dwarf Ale" replace_line 1 "Mead" cat; }
+expect_bytes "$game/Drinks.dat" both
