@@ -13,7 +13,8 @@ retype_twips "$drinks" 2040 3720 1575 375 " Green Fairy "
 screenshot "$drinks" edited >/dev/null
 docs_shot "$drinks" drink-editor
 key Escape
-wait_window_gone '^Drink Editor$'
+# While it holds edits its title carries the unsaved mark, so it is waited for by its id.
+wait_id_gone "$drinks"
 expected() { replace_line 16 "Elf Wine" fixture_drinks | replace_line 14 " Green Fairy " cat; }
 expect_bytes "$game/Drinks.dat" expected
 
@@ -51,6 +52,6 @@ question=$(new_window '^Kelvarn$' "$main")
 activate "$question"
 docs_shot "$question" change-question
 key alt+k
-wait_window_gone '^Drink Editor$'
+wait_id_gone "$drinks"
 both() { expected | replace_line 2 "Dwarf Ale" replace_line 1 "Mead" cat; }
 expect_bytes "$game/Drinks.dat" both
