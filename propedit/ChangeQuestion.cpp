@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -67,8 +68,15 @@ ChangeQuestion::ChangeQuestion(QWidget* parent, const QStringList& paths, const 
         addButtons(true);
         return;
     }
-    QString text = changedSentence(paths) + QStringLiteral("\nThese values differ:");
-    addText(text);
+    QString text = changedSentence(paths);
+    const bool fileChangedAValue =
+        std::any_of(differences.begin(), differences.end(), [](const FieldVersions& field) {
+            return field.state != FieldState::MineChanged;
+        });
+    if (!fileChangedAValue)
+        text += QStringLiteral("\nEvery value this window reads is as it was; the file's other "
+                               "bytes are what changed.");
+    addText(text + QStringLiteral("\nThese values differ:"));
 
     const QStringList columns{QStringLiteral("Record"),      QStringLiteral("Field"),
                               QStringLiteral("As read"),     QStringLiteral("File now"),

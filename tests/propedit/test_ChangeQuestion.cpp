@@ -310,4 +310,37 @@ TEST(ChangeQuestionList, ManyChangesAreCutToAScreenfulAndCounted) {
     EXPECT_EQ(folder.read("Weapon.dat"), numberedLines("the game's line ", 71 * 8));
 }
 
+// The game rewrote only what the window does not read (here the repeat of a monster's name
+// in its records): the question says so and lists only the window's edit, which keeping both
+// writes.
+TEST(ChangeQuestionList, AChangeToNothingTheWindowReadsListsNoValue) {
+    MessageRecorder recorder;
+    TempFolder folder;
+    const SavingWindow& window = savingWindows()[2];
+    ASSERT_EQ(window.name, "Monster");
+    for (const auto& [name, bytes] : window.files)
+        folder.write(name, bytes);
+    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    ASSERT_TRUE(form);
+    const std::string records = *folder.read("New Monster.dat");
+    folder.write("New Monster.dat", withLine(records, 4, "a name the game keeps here"));
+
+    std::vector<QStringList> rows;
+    QuestionAnswerer answering([&](QDialog& box) {
+        rows = listedRows(box);
+        QuestionAnswerer::pressing(QStringLiteral("&Keep Both Changes"))(box);
+    });
+    pressSave(form.get(), window);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mid(1, 4),
+              (QStringList{QStringLiteral("Monster Name"), QStringLiteral("\"monster 1\""),
+                           QStringLiteral("\"monster 1\""), QStringLiteral("\"monster 1Q\"")}));
+    ASSERT_EQ(answering.texts.size(), 1);
+    EXPECT_TRUE(
+        answering.texts[0].contains(QStringLiteral("Every value this window reads is as it was")))
+        << answering.texts[0].toStdString();
+    EXPECT_EQ(folder.read("Monster Names.dat"), withLine(window.files[0].second, 0, "monster 1Q"));
+    EXPECT_FALSE(form->isVisible());
+}
+
 } // namespace
