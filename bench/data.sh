@@ -15,7 +15,7 @@ build=$(realpath -m "${1:-$root/build}")
 rounds=${2:-7}
 monsters=${3:-1000000}
 if [ ! -x "$build/apps/kelvarn-data" ] || [ ! -x "$build/bench/bench_bare_core" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" --target kelvarn-data bench_bare_core
 fi
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
@@ -26,10 +26,12 @@ export XDG_STATE_HOME=$work/state HOME=$work/home
 mkdir -p "$work/game" "$HOME"
 cp -a "$root/scripts/demo-data/." "$work/game/"
 
-# Seconds and peak kilobytes of one run.
+# Seconds and peak kilobytes of one run, left in $work/time; a failed run ends the benchmark.
 measure() {
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null
-    cat "$work/time"
+    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null || {
+        echo "failed: $*" >&2
+        exit 1
+    }
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
@@ -80,13 +82,17 @@ else:
 PY
 size=$(( $(stat -c %s "$work/game/Monster Names.dat") + $(stat -c %s "$work/game/New Monster.dat") ))
 for round in $(seq "$rounds"); do
-    read -r python_export _ < <(measure python3 "$work/convert.py" export "$work/game" "$work/python.csv")
-    read -r data_export data_export_kb < <(measure "$data" -g "$work/game" export monsters -o "$work/data.csv")
+    measure python3 "$work/convert.py" export "$work/game" "$work/python.csv"
+    read -r python_export _ <"$work/time"
+    measure "$data" -g "$work/game" export monsters -o "$work/data.csv"
+    read -r data_export data_export_kb <"$work/time"
     # Each import gets a changed field, so it really writes both files.
     sed -i '2s/,\([^,]*\)$/,9\1/' "$work/data.csv"
-    read -r python_import _ < <(measure python3 "$work/convert.py" import "$work/game" "$work/data.csv")
+    measure python3 "$work/convert.py" import "$work/game" "$work/data.csv"
+    read -r python_import _ <"$work/time"
     sed -i '2s/,9\([^,]*\)$/,\1/' "$work/data.csv"
-    read -r data_import data_import_kb < <(measure "$data" -g "$work/game" import monsters "$work/data.csv")
+    measure "$data" -g "$work/game" import monsters "$work/data.csv"
+    read -r data_import data_import_kb <"$work/time"
     rm -rf "$XDG_STATE_HOME"
     echo "$(echo "scale=4; $data_export / $python_export" | bc)" >>"$work/export-ratios"
     echo "$(echo "scale=4; $data_import / $python_import" | bc)" >>"$work/import-ratios"

@@ -15,17 +15,32 @@ QString textOf(const std::string& bytes) {
     return toDisplay(bytes);
 }
 
-void appendCsvField(QByteArray& out, const QString& text) {
-    const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
-                        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
-                        text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
+// A cell of the game's bytes as a CSV field in UTF-8. The characters that call for quotes
+// are ASCII, which the code page keeps as the same bytes, so the bytes are looked at as they
+// are.
+void appendCsvField(QByteArray& out, std::string_view bytes, bool gameBytes) {
+    auto append = [&out, gameBytes](std::string_view part) {
+        if (gameBytes)
+            appendUtf8(out, part);
+        else
+            out.append(part.data(), static_cast<qsizetype>(part.size()));
+    };
+    const bool quoted = bytes.find_first_of(",\"\n\r") != std::string_view::npos ||
+                        (!bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' '));
     if (!quoted) {
-        out += text.toUtf8();
+        append(bytes);
         return;
     }
-    QString doubled = text;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    out += '"' + doubled.toUtf8() + '"';
+    out += '"';
+    for (std::size_t from = 0;;) {
+        const std::size_t quote = bytes.find('"', from);
+        append(bytes.substr(from, quote == std::string_view::npos ? quote : quote + 1 - from));
+        if (quote == std::string_view::npos)
+            break;
+        out += '"';
+        from = quote + 1;
+    }
+    out += '"';
 }
 
 // The offset of the first byte that is not part of valid UTF-8, or -1 when all are.
@@ -68,16 +83,21 @@ std::optional<QString> decodeText(const QByteArray& bytes, std::vector<FormatPro
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF"))
         body.remove(0, 3);
-    if (const qsizetype bad = firstBadUtf8(body); bad >= 0) {
-        problems.push_back({positionOfByte(body, bad), QStringLiteral("not UTF-8 text")});
-        return std::nullopt;
-    }
-    return QString::fromUtf8(body);
+    // One decoding of the whole text; the bad byte is looked for only when there is one.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(body);
+    if (!decoder.hasError())
+        return text;
+    const qsizetype bad = firstBadUtf8(body);
+    problems.push_back({positionOfByte(body, bad < 0 ? 0 : bad), QStringLiteral("not UTF-8 text")});
+    return std::nullopt;
 }
 
 // A cell's text in the game's code page, or a problem at its place.
 std::string cellBytes(const QString& text, const TextPosition& at,
                       std::vector<FormatProblem>& problems) {
+    if (std::optional<std::string> bytes = fromDisplay(text))
+        return std::move(*bytes);
     for (qsizetype k = 0; k < text.size(); ++k) {
         // A pair of surrogates is one character that no code page byte holds either.
         if (!fitsCodePage(text.mid(k, text[k].isHighSurrogate() ? 2 : 1))) {
@@ -88,7 +108,7 @@ std::string cellBytes(const QString& text, const TextPosition& at,
             return {};
         }
     }
-    return fromDisplay(text).value_or(std::string());
+    return {};
 }
 
 } // namespace
@@ -112,19 +132,20 @@ TextPosition ImportedTable::placeOf(const TableProblem& problem) const {
 
 QByteArray toCsv(const TableText& table) {
     QByteArray out;
-    auto appendRow = [&out](const auto& cells, auto&& text) {
+    auto appendRow = [&out](const std::vector<std::string>& cells, bool gameBytes) {
         bool first = true;
-        for (const auto& cell : cells) {
+        for (const std::string& cell : cells) {
             if (!first)
                 out += ',';
             first = false;
-            appendCsvField(out, text(cell));
+            appendCsvField(out, cell, gameBytes);
         }
         out += "\r\n";
     };
-    appendRow(table.header, [](const std::string& name) { return QString::fromStdString(name); });
+    // The header's names are the program's own UTF-8 texts.
+    appendRow(table.header, false);
     for (const auto& row : table.rows)
-        appendRow(row, textOf);
+        appendRow(row, true);
     return out;
 }
 
@@ -164,6 +185,7 @@ ImportedTable fromCsv(const QByteArray& bytes) {
     };
 
     bool headerDone = false;
+    QString field; // one for every cell, so its room is reused
     while (at < size) {
         std::vector<std::string> cells;
         std::vector<TextPosition> places;
@@ -171,7 +193,7 @@ ImportedTable fromCsv(const QByteArray& bytes) {
         bool rowEnded = false;
         while (!rowEnded) {
             const TextPosition cellAt = here(at);
-            QString field;
+            field.resize(0);
             if (at < size && text[at] == QLatin1Char('"')) {
                 ++at;
                 bool closed = false;

@@ -11,6 +11,7 @@
 #include "store/NumberText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -74,28 +75,42 @@ FileError fileError(const QString& path, const std::string& name, const std::str
     return {FileError::Kind::EndsEarly, name, reason, line, path.toStdString()};
 }
 
+// Hands each line of a file to `take` with its index, up to `count` lines (all when count
+// < 0); fewer than `count` sets `shortFile`. Gives the number of lines read.
+std::size_t readEachLine(const QString& path, const std::string& name, int count,
+                         FileStatus& failed, FileStatus& shortFile,
+                         const std::function<void(std::size_t, std::string&&)>& take) {
+    std::size_t read = 0;
+    LineReader reader;
+    if (FileStatus opened = reader.open(path)) {
+        failed = opened;
+        return read;
+    }
+    while ((count < 0 || static_cast<int>(read) < count) && !reader.atEnd()) {
+        take(read, reader.readLine());
+        ++read;
+    }
+    reader.close();
+    if (reader.error()) {
+        failed = reader.error();
+        return read;
+    }
+    if (count >= 0 && static_cast<int>(read) < count && !shortFile)
+        shortFile = fileError(path, name,
+                              "the file ends after " + std::to_string(read) +
+                                  " lines; the table needs " + std::to_string(count));
+    return read;
+}
+
 // Reads the lines of a file; fewer than `count` (when count >= 0) leaves empty lines and
 // sets `shortFile`.
 std::vector<std::string> readLines(const QString& path, const std::string& name, int count,
                                    FileStatus& failed, FileStatus& shortFile) {
     std::vector<std::string> lines;
-    LineReader reader;
-    if (FileStatus opened = reader.open(path)) {
-        failed = opened;
-        return lines;
-    }
-    while ((count < 0 || static_cast<int>(lines.size()) < count) && !reader.atEnd())
-        lines.push_back(reader.readLine());
-    reader.close();
-    if (reader.error()) {
-        failed = reader.error();
-        return lines;
-    }
-    if (count >= 0 && static_cast<int>(lines.size()) < count && !shortFile)
-        shortFile = fileError(path, name,
-                              "the file ends after " + std::to_string(lines.size()) +
-                                  " lines; the table needs " + std::to_string(count));
-    lines.resize(count < 0 ? lines.size() : static_cast<std::size_t>(count));
+    readEachLine(path, name, count, failed, shortFile,
+                 [&lines](std::size_t, std::string&& line) { lines.push_back(std::move(line)); });
+    if (!failed)
+        lines.resize(count < 0 ? lines.size() : static_cast<std::size_t>(count));
     return lines;
 }
 
@@ -107,20 +122,23 @@ std::optional<QByteArray> fileBytes(const QString& path) {
     return file.readAll();
 }
 
-std::size_t byteCount(const std::vector<std::string>& lines) {
+std::size_t byteCount(const std::vector<std::string_view>& lines) {
     std::size_t size = 0;
-    for (const std::string& line : lines)
+    for (const std::string_view line : lines)
         size += line.size() + 2;
     return size;
 }
 
 // True when the file holds exactly these lines, each ended by CR LF.
-bool holdsExactly(const QString& path, const std::vector<std::string>& lines) {
+bool holdsExactly(const QString& path, const std::vector<std::string_view>& lines) {
+    // A file of another size is not read.
+    if (QFileInfo(path).size() != static_cast<qint64>(byteCount(lines)))
+        return false;
     const auto bytes = fileBytes(path);
     if (!bytes || static_cast<std::size_t>(bytes->size()) != byteCount(lines))
         return false;
     std::size_t at = 0;
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         if (std::string_view(bytes->constData() + at, line.size()) != line ||
             std::string_view(bytes->constData() + at + line.size(), 2) != "\r\n")
             return false;
@@ -218,20 +236,24 @@ GameTable::loadFrom(const std::function<QString(const std::string&)>& pathOf) co
         return loaded;
     }
     if (m_kind == Kind::Monsters) {
-        const std::vector<std::string> names =
-            readLines(pathOf(namesFile), namesFile, -1, loaded.failed, loaded.shortFile);
-        if (loaded.failed)
+        readEachLine(pathOf(namesFile), namesFile, -1, loaded.failed, loaded.shortFile,
+                     [&table](std::size_t k, std::string&& name) {
+                         table.rows.push_back({std::to_string(k + 1), std::move(name), {}, {}, {}});
+                     });
+        if (loaded.failed) {
+            table.rows.clear();
             return loaded;
-        const std::vector<std::string> fields =
-            readLines(pathOf(monstersFile), monstersFile, static_cast<int>(4 * names.size()),
-                      loaded.failed, loaded.shortFile);
+        }
+        // Straight into the rows, so the monster file's lines are never held twice. The name
+        // in the monster file is read and dropped: the names file names the monster. Lines the
+        // file lacks stay empty cells.
+        readEachLine(pathOf(monstersFile), monstersFile, static_cast<int>(4 * table.rows.size()),
+                     loaded.failed, loaded.shortFile, [&table](std::size_t k, std::string&& line) {
+                         if (k % 4 != 0)
+                             table.rows[k / 4][k % 4 + 1] = std::move(line);
+                     });
         if (loaded.failed)
-            return loaded;
-        table.rows.reserve(names.size());
-        // The name in the monster file is read and dropped: the names file names the monster.
-        for (std::size_t k = 0; k < names.size(); ++k)
-            table.rows.push_back({std::to_string(k + 1), names[k], fields[4 * k + 1],
-                                  fields[4 * k + 2], fields[4 * k + 3]});
+            table.rows.clear();
         return loaded;
     }
     const Layout& layout = layoutOf(m_kind);
@@ -305,28 +327,34 @@ std::vector<TableProblem> GameTable::check(const TableText& current,
     return problems;
 }
 
-std::vector<std::vector<std::string>> GameTable::linesOf(const TableText& current,
-                                                         const TableText& incoming) const {
-    const auto& rows = incoming.rows;
-    if (m_kind == Kind::Defaults) {
-        std::vector<std::string> lines;
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t side = 1; side <= 2; ++side) {
-                const std::string& cell = rows[r][side];
-                const bool lastLine = r + 1 == rows.size() && side == 2;
-                if (cell == current.rows[r][side])
-                    lines.push_back(cell);
-                else if (NewPlayerDefaults::isHeight(static_cast<int>(2 * r)))
-                    lines.push_back(numberText(pointNumber(cell).value_or(0)));
-                else // the maximum wisdom is written as a print item, with a blank after it
-                    lines.push_back(numberText(pointNumber(cell).value_or(0)) +
-                                    (lastLine ? " " : ""));
-            }
-        return {lines};
-    }
+namespace {
+
+// The defaults as the window's OK writes them: a value that was changed is written as the
+// window writes a number; one that was not keeps its bytes.
+TableText defaultsAsWritten(const TableText& current, const TableText& incoming) {
+    TableText written = incoming;
+    auto& rows = written.rows;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t side = 1; side <= 2; ++side) {
+            std::string& cell = rows[r][side];
+            const bool lastLine = r + 1 == rows.size() && side == 2;
+            if (cell == current.rows[r][side])
+                continue;
+            if (NewPlayerDefaults::isHeight(static_cast<int>(2 * r)))
+                cell = numberText(pointNumber(cell).value_or(0));
+            else // the maximum wisdom is written as a print item, with a blank after it
+                cell = numberText(pointNumber(cell).value_or(0)) + (lastLine ? " " : "");
+        }
+    return written;
+}
+
+} // namespace
+
+std::vector<std::vector<std::string_view>> GameTable::linesOf(const TableText& table) const {
+    const auto& rows = table.rows;
     if (m_kind == Kind::Monsters) {
-        std::vector<std::string> names;
-        std::vector<std::string> fields;
+        std::vector<std::string_view> names;
+        std::vector<std::string_view> fields;
         names.reserve(rows.size());
         fields.reserve(4 * rows.size());
         // The monster file repeats each name as the first line of its group.
@@ -336,7 +364,8 @@ std::vector<std::vector<std::string>> GameTable::linesOf(const TableText& curren
         }
         return {names, fields};
     }
-    std::vector<std::string> lines;
+    // The defaults' rows hold a caption, then the two lines of the attribute.
+    std::vector<std::string_view> lines;
     for (const auto& row : rows)
         lines.insert(lines.end(), row.begin() + 1, row.end());
     return {lines};
@@ -346,7 +375,11 @@ FileStatus GameTable::save(const DataFolder& folder, const TableText& current,
                            const TableText& incoming) const {
     const DataFolder::Step step(folder);
     const std::vector<std::string> files = fileNames();
-    const std::vector<std::vector<std::string>> contents = linesOf(current, incoming);
+    const TableText defaults =
+        m_kind == Kind::Defaults ? defaultsAsWritten(current, incoming) : TableText{};
+    // Views of the cells: the lines are not copied.
+    const std::vector<std::vector<std::string_view>> contents =
+        linesOf(m_kind == Kind::Defaults ? defaults : incoming);
     std::vector<std::unique_ptr<LineWriter>> writers;
     std::vector<LineWriter*> open;
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -356,7 +389,7 @@ FileStatus GameTable::save(const DataFolder& folder, const TableText& current,
         auto writer = std::make_unique<LineWriter>();
         if (FileStatus failed = writer->open(path))
             return failed;
-        for (const std::string& line : contents[k])
+        for (const std::string_view line : contents[k])
             writer->writeLine(line);
         open.push_back(writer.get());
         writers.push_back(std::move(writer));

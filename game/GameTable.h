@@ -73,9 +73,8 @@ public:
 
 private:
     Loaded loadFrom(const std::function<QString(const std::string&)>& pathOf) const;
-    // The lines of each file for the table, in fileNames() order.
-    std::vector<std::vector<std::string>> linesOf(const TableText& current,
-                                                  const TableText& incoming) const;
+    // The lines of each file for the table, in fileNames() order, as views of its cells.
+    std::vector<std::vector<std::string_view>> linesOf(const TableText& table) const;
 
     Kind m_kind;
 };

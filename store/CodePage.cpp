@@ -34,6 +34,22 @@ QString toDisplay(const std::string& bytes) {
     return text;
 }
 
+void appendUtf8(QByteArray& out, std::string_view bytes) {
+    for (const char byte : bytes) {
+        const char16_t c = charOf(static_cast<unsigned char>(byte));
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
 std::optional<std::string> fromDisplay(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));

@@ -95,4 +95,15 @@ TEST(CodePage, RefusesTheC1ControlsOfAssignedBytes) {
     }
 }
 
+// The UTF-8 written straight from the bytes is that of their shown characters: one, two and
+// three bytes long (0x41, 0xE9, 0x80 as the euro sign), for every byte value.
+TEST(CodePage, WritesEveryByteAsTheUtf8OfItsCharacter) {
+    std::string every;
+    for (int byte = 0; byte <= 0xFF; ++byte)
+        every += static_cast<char>(byte);
+    QByteArray written("before:");
+    appendUtf8(written, every);
+    EXPECT_EQ(written, "before:" + toDisplay(every).toUtf8());
+}
+
 } // namespace
