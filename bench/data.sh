@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # kelvarn-data measured side by side with its yardsticks, in rounds of paired runs; the
-# medians of the ratios are printed. Goals:
+# medians of the ratios (and of the times and peaks) are printed. Goals:
 #   - `kelvarn-data status` from start to exit within 1.3 times a bare QCoreApplication that
 #     prints one line;
 #   - `export monsters` and `import monsters` of a million monsters each at most 0.3 times a
@@ -86,19 +86,24 @@ for round in $(seq "$rounds"); do
     read -r python_export _ <"$work/time"
     measure "$data" -g "$work/game" export monsters -o "$work/data.csv"
     read -r data_export data_export_kb <"$work/time"
-    # Each import gets a changed field, so it really writes both files.
-    sed -i '2s/,\([^,]*\)$/,9\1/' "$work/data.csv"
+    # Each import gets a changed name, so it really writes both files.
+    sed -i '2s/^\([^,]*\),/\1,x/' "$work/data.csv"
     measure python3 "$work/convert.py" import "$work/game" "$work/data.csv"
     read -r python_import _ <"$work/time"
-    sed -i '2s/,9\([^,]*\)$/,\1/' "$work/data.csv"
+    sed -i '2s/^\([^,]*\),x/\1,/' "$work/data.csv"
     measure "$data" -g "$work/game" import monsters "$work/data.csv"
     read -r data_import data_import_kb <"$work/time"
     rm -rf "$XDG_STATE_HOME"
+    echo "$python_export $data_export $python_import $data_import $data_export_kb $data_import_kb" >>"$work/runs"
     echo "$(echo "scale=4; $data_export / $python_export" | bc)" >>"$work/export-ratios"
     echo "$(echo "scale=4; $data_import / $python_import" | bc)" >>"$work/import-ratios"
     echo "$(echo "scale=4; $data_export_kb * 1024 / $size" | bc)" >>"$work/export-memory"
     echo "$(echo "scale=4; $data_import_kb * 1024 / $size" | bc)" >>"$work/import-memory"
 done
+median_of() { awk -v c="$1" '{print $c}' "$work/runs" | median; }
+echo "files: $((size / 1000000)) MB; medians: export $(median_of 2) s against Python's $(median_of 1) s," \
+    "import $(median_of 4) s against $(median_of 3) s; peak memory export $(median_of 5 | awk '{printf "%d", $1 * 1024 / 1000000}') MB," \
+    "import $(median_of 6 | awk '{printf "%d", $1 * 1024 / 1000000}') MB"
 echo "export monsters / Python csv: $(median <"$work/export-ratios") (goal <= 0.3)"
 echo "import monsters / Python csv: $(median <"$work/import-ratios") (goal <= 0.3)"
 echo "export peak memory / files' size: $(median <"$work/export-memory") (goal <= 2)"
