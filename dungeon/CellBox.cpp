@@ -34,11 +34,25 @@ CellBox::CellBox(QWidget* parent) : QLineEdit(parent) {
     setReadOnly(true);
 }
 
+void CellBox::setMarked(bool marked) {
+    if (marked == m_marked)
+        return;
+    m_marked = marked;
+    update();
+}
+
 void CellBox::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    if (m_marked) {
+        const QRect edge = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(Qt::white);
+        painter.drawRect(edge);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(edge);
+    }
     if (!hasFocus())
         return;
-    QPainter painter(this);
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(1, 1, -2, -2));
     painter.setPen(Qt::white);

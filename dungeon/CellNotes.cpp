@@ -40,9 +40,26 @@ QString cellName(int cellNumber, const DungeonCell& cell) {
     return QStringLiteral("Cell %1: %2").arg(cellNumber).arg(whatItShows(cell));
 }
 
+QString missingMonster(const DungeonCell& cell, const MonsterNames& names) {
+    if (cell.kind != CellKind::Monster || !names.isRead() || names.nameOf(cell.number))
+        return {};
+    return QStringLiteral("no monster %1: Monster Names.dat holds %2 %3")
+        .arg(cell.number)
+        .arg(names.count())
+        .arg(names.count() == 1 ? QStringLiteral("name") : QStringLiteral("names"));
+}
+
+QString loadedCellName(int cellNumber, const DungeonCell& cell, const MonsterNames& names) {
+    const QString missing = missingMonster(cell, names);
+    return missing.isEmpty() ? cellName(cellNumber, cell)
+                             : cellName(cellNumber, cell) + QStringLiteral(", ") + missing;
+}
+
 QString cellTooltip(int cellNumber, const DungeonCell& cell, std::string_view line,
                     const MonsterNames& names) {
     QStringList lines{cellName(cellNumber, cell)};
+    if (const QString missing = missingMonster(cell, names); !missing.isEmpty())
+        lines.append(missing);
     if (cell.kind == CellKind::Monster) {
         if (const std::string* name = names.nameOf(cell.number); name && !name->empty())
             lines.append(QStringLiteral("Name: ") + visibleLine(*name));

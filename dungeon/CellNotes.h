@@ -14,9 +14,17 @@
 // "Cell 37: monster 84", "Cell 5: exit", "Cell 100: empty".
 QString cellName(int cellNumber, const DungeonCell& cell);
 
-// The accessible name on the first line, then the monster's name, the stretch and the line as
-// stored, one a line. The first line never holds text from a file, so that a name or a line
-// that looks like markup is shown as it is.
+// For a monster beyond the names file's lines, which the game meets only at play time: "no
+// monster 212: Monster Names.dat holds 200 names". Empty for any other cell, and for every
+// cell when there is no names file to tell.
+QString missingMonster(const DungeonCell& cell, const MonsterNames& names);
+
+// What a screen reader hears of a loaded cell: its name, and what is missing.
+QString loadedCellName(int cellNumber, const DungeonCell& cell, const MonsterNames& names);
+
+// The cell's name on the first line, then what is missing or the monster's name, the stretch and
+// the line as stored, one a line. The first line never holds text from a file, so that a name or a
+// line that looks like markup is shown as it is.
 QString cellTooltip(int cellNumber, const DungeonCell& cell, std::string_view line,
                     const MonsterNames& names);
 

@@ -23,7 +23,8 @@ void loadDungeon(DungeonView& view, const QString& folder) {
         view.setCellColor(k, cell.colour);
         view.setCellHeight(k, cell.height);
         view.setCellWidth(k, cell.width);
-        view.setCellNotes(k, cellName(k, cell), cellTooltip(k, cell, line, names));
+        view.setCellNotes(k, loadedCellName(k, cell, names), cellTooltip(k, cell, line, names),
+                          !missingMonster(cell, names).isEmpty());
     }
     file.close();
     view.setLineTable(file.rereadLines());

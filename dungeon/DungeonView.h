@@ -21,7 +21,9 @@ public:
     // The cell keeps its top edge.
     virtual void setCellHeight(int cell, int pixels) = 0;
     // Tells what the cell holds in words: a short name for screen readers and a tooltip.
-    virtual void setCellNotes(int cell, const QString& name, const QString& tooltip) = 0;
+    // A cell whose monster has no name is marked apart from the others.
+    virtual void setCellNotes(int cell, const QString& name, const QString& tooltip,
+                              bool unnamedMonster) = 0;
     // Keeps the lines of the file just loaded.
     virtual void setLineTable(const LineTable& lines) = 0;
 };

@@ -251,9 +251,11 @@ void TfrmMain::setCellHeight(int k, int pixels) {
     cell(k)->resize(cell(k)->width(), scaledPixels(pixels));
 }
 
-void TfrmMain::setCellNotes(int k, const QString& name, const QString& tooltip) {
+void TfrmMain::setCellNotes(int k, const QString& name, const QString& tooltip,
+                            bool unnamedMonster) {
     cell(k)->setAccessibleName(name);
     cell(k)->setToolTip(tooltip);
+    cell(k)->setMarked(unnamedMonster);
     m_cellsLoaded = k;
 }
 

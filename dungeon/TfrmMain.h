@@ -8,6 +8,7 @@
 #include <array>
 
 class QLabel;
+class CellBox;
 class QLineEdit;
 class QPushButton;
 class NumberBox;
@@ -30,7 +31,8 @@ public:
     void setCellColor(int cell, ColorValue colour) override;
     void setCellWidth(int cell, int pixels) override;
     void setCellHeight(int cell, int pixels) override;
-    void setCellNotes(int cell, const QString& name, const QString& tooltip) override;
+    void setCellNotes(int cell, const QString& name, const QString& tooltip,
+                      bool unnamedMonster) override;
     void setLineTable(const LineTable& lines) override;
 
     // The lines of the last dungeon loaded; nothing in the program uses them.
@@ -45,14 +47,14 @@ private slots:
     void BitBtn1Click();
 
 private:
-    QLineEdit* cell(int k) const { return Edit[static_cast<std::size_t>(k - 1)]; }
+    CellBox* cell(int k) const { return Edit[static_cast<std::size_t>(k - 1)]; }
     QColor colorOf(ColorValue value) const;
     void showError(const QString& description, const QString& path);
 
     QLabel* Label1 = nullptr;
     NumberBox* SpinEdit1 = nullptr;
     QPushButton* Button1 = nullptr;
-    std::array<QLineEdit*, cellCount> Edit{}; // Edit[k - 1] is the control Edit<k>
+    std::array<CellBox*, cellCount> Edit{}; // Edit[k - 1] is the control Edit<k>
     QPushButton* BitBtn1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;

@@ -144,6 +144,37 @@ void checkDungeon(const DataFolder& folder, const std::string& name, int monster
 
 } // namespace
 
+std::vector<FileError> linesNeverRead(const DataFolder& folder, std::string_view fileName) {
+    std::size_t needed = 0;
+    std::string what;
+    if (fileName == GameFiles::monsters) {
+        std::vector<DataProblem> unreadable;
+        const auto names = linesOf(folder, GameFiles::monsterNames, unreadable);
+        if (!names)
+            return {};
+        needed = 4 * names->size();
+        what = "the " + std::to_string(names->size()) +
+               " names of \"Monster Names.dat\", four lines a monster,";
+    } else {
+        const std::vector<TableFile> tables = tableFiles();
+        const auto table = std::find_if(tables.begin(), tables.end(),
+                                        [&](const TableFile& t) { return t.name == fileName; });
+        if (table == tables.end())
+            return {};
+        needed = table->lines;
+        what = table->what;
+    }
+    std::vector<DataProblem> unreadable;
+    const std::string name(fileName);
+    const auto lines = linesOf(folder, name, unreadable);
+    if (!lines || lines->size() <= needed)
+        return {};
+    return {{FileError::Kind::BadValue, name,
+             std::to_string(lines->size()) + " lines where " + what + " need " +
+                 std::to_string(needed) + "; the game never reads the rest",
+             static_cast<int>(needed) + 1, folder.pathOf(name).toStdString()}};
+}
+
 std::vector<DataProblem> checkGameFolder(const DataFolder& folder) {
     const DataFolder::Step step(folder);
     std::vector<DataProblem> problems;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/FileError.h"
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DataFolder;
@@ -25,3 +28,9 @@ struct DataProblem final {
 // Reads the whole game folder and tells every problem, files in a fixed order and each
 // file's problems by line. Writes nothing.
 std::vector<DataProblem> checkGameFolder(const DataFolder& folder);
+
+// The lines of one table file that the game never reads: those past its records, and in
+// "New Monster.dat" those past four for each name of "Monster Names.dat". A window tells them
+// with what its own read found (a missing or short file, a value that is no number), so that
+// its load message says once what the game cannot use. Writes nothing.
+std::vector<FileError> linesNeverRead(const DataFolder& folder, std::string_view fileName);

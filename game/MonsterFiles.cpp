@@ -123,6 +123,7 @@ MonsterNames MonsterNames::readFrom(const QString& folder) {
             return MonsterNames();
         names.m_names.push_back(std::move(name));
     }
+    names.m_read = true;
     return names;
 }
 

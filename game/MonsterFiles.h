@@ -77,7 +77,12 @@ public:
 
     // Monster n's name; nullptr when the file has no line n.
     const std::string* nameOf(int monster) const;
+    // Whether the file was there and read: without it no monster can be said to be missing.
+    bool isRead() const { return m_read; }
+    // How many names the file holds (at most 256).
+    int count() const { return static_cast<int>(m_names.size()); }
 
 private:
     std::vector<std::string> m_names;
+    bool m_read = false;
 };

@@ -43,6 +43,7 @@ public:
     FileStatus write(const Values& typed) const;
 
     QString path() const;
+    const DataFolder& folder() const { return m_folder; }
 
 private:
     DataFolder m_folder;

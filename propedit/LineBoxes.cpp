@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "TextBox.h"
 
+#include "game/DataCheck.h"
 #include "game/LineList.h"
 #include "game/WindowTables.h"
 
@@ -12,8 +13,10 @@ void loadLineBoxes(QWidget* window, const DataFolder& folder, const LineList& li
     const LineList::Read read = list.read(folder);
     for (qsizetype k = 0; k < boxes.size(); ++k)
         boxes[k]->setBytes(read.lines[static_cast<std::size_t>(k)]);
+    std::vector<FileError> problems = linesNeverRead(folder, list.fileName());
     if (read.problem)
-        tellOperator(window, {*read.problem});
+        problems.insert(problems.begin(), *read.problem);
+    tellOperator(window, problems);
 }
 
 LineBoxesSaved saveLineBoxes(QWidget* window, const DataFolder& folder, const LineList& list,

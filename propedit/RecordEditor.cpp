@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "TextBox.h"
+#include "game/DataCheck.h"
 #include "game/WindowTables.h"
 #include "look/Accessibility.h"
 
@@ -32,8 +33,10 @@ void RecordEditor::load() {
     m_saved.remember(m_records.table());
     show();
     m_mark->update();
+    std::vector<FileError> problems = linesNeverRead(m_folder, m_records.shape().fileName);
     if (failed)
-        tellOperator(m_window, {*failed});
+        problems.insert(problems.begin(), *failed);
+    tellOperator(m_window, problems);
 }
 
 void RecordEditor::showPositionIn(QLabel* label, QString recordWord) {

@@ -6,6 +6,8 @@
 #include "Messages.h"
 #include "SpinButton.h"
 #include "TextBox.h"
+#include "game/DataCheck.h"
+#include "game/GameFiles.h"
 #include "look/Accessibility.h"
 #include "look/Look.h"
 
@@ -223,7 +225,10 @@ void frmDefaults::formLoad() {
     m_asRead = read.values;
     m_saved.remember(m_boxes);
     m_mark->update();
-    tellOperator(this, read.problems);
+    std::vector<FileError> problems = read.problems;
+    for (FileError& unread : linesNeverRead(m_defaults.folder(), GameFiles::newPlayerDefaults))
+        problems.push_back(std::move(unread));
+    tellOperator(this, problems);
 }
 
 void frmDefaults::spin_clicked(const Side& side, int step) {

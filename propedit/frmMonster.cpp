@@ -4,6 +4,8 @@
 #include "LineListModel.h"
 #include "Messages.h"
 #include "TextBox.h"
+#include "game/DataCheck.h"
+#include "game/GameFiles.h"
 #include "game/WindowTables.h"
 #include "look/Look.h"
 #include "look/Scale.h"
@@ -113,6 +115,8 @@ void frmMonster::formLoad() {
     } else if (read.recordsProblem) {
         problems << describe(*read.recordsProblem);
     }
+    for (const FileError& unread : linesNeverRead(m_folder, GameFiles::monsters))
+        problems << describe(unread);
     if (!problems.isEmpty())
         tellOperator(this, problems.join(QLatin1Char('\n')));
 }

@@ -47,8 +47,14 @@ TEST_P(CellTooltip, TellsWhatTheCellHolds) {
     const DungeonCell cell = decodeCellLine(c.line, c.cellNumber);
     const QString tooltip = cellTooltip(c.cellNumber, cell, c.line, names);
     EXPECT_EQ(tooltip, QString::fromUtf8(c.tooltip));
-    // The first line is the cell's accessible name.
+    // The first line is the cell's name; a screen reader hears what is missing with it.
     EXPECT_EQ(tooltip.section(QLatin1Char('\n'), 0, 0), cellName(c.cellNumber, cell));
+    const QString missing = missingMonster(cell, names);
+    EXPECT_EQ(loadedCellName(c.cellNumber, cell, names),
+              missing.isEmpty() ? cellName(c.cellNumber, cell)
+                                : cellName(c.cellNumber, cell) + QStringLiteral(", ") + missing);
+    if (!missing.isEmpty())
+        EXPECT_EQ(tooltip.section(QLatin1Char('\n'), 1, 1), missing);
     // A tooltip that Qt took for markup would hide or mangle a name or line holding tags.
     EXPECT_FALSE(Qt::mightBeRichText(tooltip));
 }
@@ -62,19 +68,26 @@ const TooltipCase tooltipCases[] = {
     {"NamesFileInOtherCase", 2, "R..|x00B", "MONSTER NAMES.DAT", namesFile(66, {{66, "Troll"}}),
      "Cell 2: monster 66\nName: Troll\nLine as stored: R..|x00B"},
     {"MonsterPastTheNamesFileEnd", 2, "R..|x00B", "Monster Names.dat", namesFile(65, {}),
-     "Cell 2: monster 66\nLine as stored: R..|x00B"},
+     "Cell 2: monster 66\nno monster 66: Monster Names.dat holds 65 names\nLine as stored: "
+     "R..|x00B"},
     {"MonsterWithAnEmptyName", 2, "R..|x00B", "Monster Names.dat", namesFile(66, {{66, ""}}),
      "Cell 2: monster 66\nLine as stored: R..|x00B"},
     {"MonsterCode0IsMonster256", 91, std::string("R.E|x00\0", 8), "Monster Names.dat",
      namesFile(256, {{256, "Last"}}),
      "Cell 91: monster 256\nName: Last\nWide\nLine as stored: R.E|x00^@"},
     {"Byte26EndsTheNamesFile", 2, "R..|x00\x03", "Monster Names.dat", "A\r\nB\x1a\r\nC\r\n",
-     "Cell 2: monster 3\nLine as stored: R..|x00^C"},
+     "Cell 2: monster 3\nno monster 3: Monster Names.dat holds 2 names\nLine as stored: "
+     "R..|x00^C"},
+    {"EmptyNamesFileNamesNoMonster", 2, "R..|x00\x01", "Monster Names.dat", "",
+     "Cell 2: monster 1\nno monster 1: Monster Names.dat holds 0 names\nLine as stored: "
+     "R..|x00^A"},
     {"NameBeforeByte26", 3, "R..|x00\x02", "Monster Names.dat", "A\r\nB\x1a\r\nC\r\n",
      "Cell 3: monster 2\nName: B\nLine as stored: R..|x00^B"},
     {"MarkupInANameStaysText", 1, "R..|x00\x01", "Monster Names.dat", "<b>Orc</b> &lt;\r\n",
      "Cell 1: monster 1\nName: <b>Orc</b> &lt;\nLine as stored: R..|x00^A"},
     {"ItemHasNoMonsterName", 5, "R..|X00A", "Monster Names.dat", namesFile(90, {}),
+     "Cell 5: item 88\nLine as stored: R..|X00A"},
+    {"ItemPastTheNamesFileEndIsNoMonster", 5, "R..|X00A", "Monster Names.dat", namesFile(3, {}),
      "Cell 5: item 88\nLine as stored: R..|X00A"},
     {"TallExit", 9,
      "RS.|\x01"

@@ -140,6 +140,7 @@ public:
     std::optional<LineTable> lines;
     std::function<void(int cell)> afterWidth;
     std::map<int, std::pair<QString, QString>> notes;
+    std::vector<int> unnamed; // the cells marked for a monster without a name
 
     std::int32_t dungeonNumber() const override { return number; }
     void setCaption(const std::string& caption) override { calls.push_back("caption " + caption); }
@@ -157,8 +158,11 @@ public:
     void setCellHeight(int cell, int pixels) override {
         calls.push_back(std::to_string(cell) + " height " + std::to_string(pixels));
     }
-    void setCellNotes(int cell, const QString& name, const QString& tooltip) override {
+    void setCellNotes(int cell, const QString& name, const QString& tooltip,
+                      bool unnamedMonster) override {
         notes[cell] = {name, tooltip};
+        if (unnamedMonster)
+            unnamed.push_back(cell);
     }
     void setLineTable(const LineTable& table) override {
         calls.push_back("lines");
@@ -211,6 +215,29 @@ TEST_F(DungeonFolder, LoadSetsTheCaptionThenEachCellInOrderThenTheLineTable) {
     EXPECT_EQ((*view.lines)[0], "RSE|x00A");
     EXPECT_EQ((*view.lines)[9], "RS.|B00x tall mark in the bottom row");
     EXPECT_EQ(folder.read("Dungeon_3.dat"), bytes);
+}
+
+// Monster 65 lies past a names file of 64 names and is marked; monster 1 and an item 200 are
+// not. Without the names file nothing is marked.
+TEST_F(DungeonFolder, MarksTheCellsOfMonstersWithoutAName) {
+    std::vector<std::string> lines(100);
+    lines[0] = "R..|x00A";
+    lines[1] = std::string("R..|x00\x01");
+    lines[2] = std::string("R..|X00\xc8");
+    folder.write("Dungeon_3.dat", crlfLines(lines));
+
+    RecordingView withoutNames;
+    EXPECT_EQ(loadFailure(withoutNames), "");
+    EXPECT_TRUE(withoutNames.unnamed.empty());
+
+    folder.write("Monster Names.dat", numberedLines("Name ", 64));
+    RecordingView view;
+    EXPECT_EQ(loadFailure(view), "");
+    EXPECT_EQ(view.unnamed, std::vector<int>{1});
+    EXPECT_EQ(
+        view.notes[1].first,
+        QStringLiteral("Cell 1: monster 65, no monster 65: Monster Names.dat holds 64 names"));
+    EXPECT_EQ(view.notes[2].first, QStringLiteral("Cell 2: monster 1"));
 }
 
 TEST_F(DungeonFolder, MissingFileSetsOnlyTheCaption) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -569,6 +570,47 @@ TEST_F(DungeonWindow, EachCellsTooltipExplainsIt) {
     EXPECT_EQ(cell(4)->toolTip(), u"Cell 4: monster 3\nLine as stored: R..|x00^C"_qs);
     // Reading the names writes nothing.
     EXPECT_EQ(folder.entries(), QStringList{u"Dungeon_1.dat"_qs});
+}
+
+// The colours of the pixels along the cell's top edge.
+QSet<QRgb> topEdge(QWidget* cell) {
+    const QImage image = cell->grab().toImage();
+    QSet<QRgb> colours;
+    for (int x = 0; x < image.width(); ++x)
+        colours.insert(image.pixel(x, 0));
+    return colours;
+}
+
+QString accessibleName(QWidget* widget);
+
+// A monster past the names file is marked by a dashed black and white frame, not by its colour
+// alone, and told in its tooltip and to screen readers; a named monster's cell is not marked.
+TEST_F(DungeonWindow, ACellWhoseMonsterHasNoNameIsMarkedAndTold) {
+    std::vector<std::string> lines(100, "R..|x00x");
+    lines[0] = "R..|x00A"; // monster 65
+    lines[1] = "R..|x00B"; // monster 66, past the names
+    folder.write("Dungeon_1.dat", crlfLines(lines));
+    folder.write("Monster Names.dat", numberedLines("Monster ", 65));
+    EXPECT_EQ(load(), std::nullopt);
+
+    EXPECT_EQ(cell(2)->toolTip(), u"Cell 2: monster 66\nno monster 66: Monster Names.dat holds "
+                                  u"65 names\nLine as stored: R..|x00B"_qs);
+    EXPECT_EQ(accessibleName(cell(2)),
+              u"Cell 2: monster 66, no monster 66: Monster Names.dat holds 65 names"_qs);
+    EXPECT_EQ(accessibleName(cell(1)), u"Cell 1: monster 65"_qs);
+
+    const QSet<QRgb> named = topEdge(cell(1));
+    const QSet<QRgb> unnamed = topEdge(cell(2));
+    EXPECT_NE(named, unnamed);
+    EXPECT_TRUE(unnamed.contains(qRgb(0, 0, 0)) && unnamed.contains(qRgb(255, 255, 255)))
+        << "the frame is dashed black and white";
+    EXPECT_EQ(look(1).colour, look(2).colour) << "both are monsters' cells";
+
+    // With more names the same cell is no longer marked.
+    folder.write("Monster Names.dat", numberedLines("Monster ", 66));
+    EXPECT_EQ(load(), std::nullopt);
+    EXPECT_EQ(topEdge(cell(2)), named);
+    EXPECT_EQ(accessibleName(cell(2)), u"Cell 2: monster 66"_qs);
 }
 
 QString accessibleName(QWidget* widget) {

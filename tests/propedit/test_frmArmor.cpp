@@ -149,6 +149,11 @@ TEST_F(ArmorEditorTest, OkWithoutEditsWritesTheSameLinesAndDropsTheRest) {
     const std::string stored = joined(lines, lines.size());
     folder.write("Armor.dat", stored + "left over\r\nby an old version\r\n");
     show();
+    // The load tells the lines the game never reads, which OK then drops.
+    EXPECT_EQ(messages, QStringList{folder.pathOf("Armor.dat") +
+                                    QStringLiteral(" line 53: 54 lines where 13 armors of 4 lines "
+                                                   "need 52; the game never reads the rest")});
+    messages.clear();
     QTest::mouseClick(button("Command3"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(folder.read("Armor.dat"), stored);
