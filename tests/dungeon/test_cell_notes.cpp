@@ -53,8 +53,9 @@ TEST_P(CellTooltip, TellsWhatTheCellHolds) {
     EXPECT_EQ(loadedCellName(c.cellNumber, cell, names),
               missing.isEmpty() ? cellName(c.cellNumber, cell)
                                 : cellName(c.cellNumber, cell) + QStringLiteral(", ") + missing);
-    if (!missing.isEmpty())
+    if (!missing.isEmpty()) {
         EXPECT_EQ(tooltip.section(QLatin1Char('\n'), 1, 1), missing);
+    }
     // A tooltip that Qt took for markup would hide or mangle a name or line holding tags.
     EXPECT_FALSE(Qt::mightBeRichText(tooltip));
 }

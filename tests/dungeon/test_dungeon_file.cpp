@@ -217,13 +217,13 @@ TEST_F(DungeonFolder, LoadSetsTheCaptionThenEachCellInOrderThenTheLineTable) {
     EXPECT_EQ(folder.read("Dungeon_3.dat"), bytes);
 }
 
-// Monster 65 lies past a names file of 64 names and is marked; monster 1 and an item 200 are
+// Monster 65 lies past a names file of 64 names and is marked; monster 1 and item 88 are
 // not. Without the names file nothing is marked.
 TEST_F(DungeonFolder, MarksTheCellsOfMonstersWithoutAName) {
     std::vector<std::string> lines(100);
     lines[0] = "R..|x00A";
     lines[1] = std::string("R..|x00\x01");
-    lines[2] = std::string("R..|X00\xc8");
+    lines[2] = "R..|X00A"; // item 88, which outweighs monster 65
     folder.write("Dungeon_3.dat", crlfLines(lines));
 
     RecordingView withoutNames;

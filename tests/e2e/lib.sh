@@ -463,7 +463,6 @@ fixture_levels() {
     crlf "5000000"
     local k
     for k in $(seq 1 19); do crlf "$((k * k * 100))"; done
-    crlf "not read"
 }
 
 fixture_drinks() {

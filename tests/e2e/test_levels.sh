@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # "&Levels" opens the level editor; the bottom box of the right column holds line 1
-# ("Additional Levels"), the top box of the left column line 2 (level 1). OK writes the 20
-# lines, blanks kept, the file's further lines dropped, and hides the window.
+# ("Additional Levels"), the top box of the left column line 2 (level 1). A line past the
+# levels, which the game never reads, is told when the window loads. OK writes the 20 lines,
+# blanks kept, the further line dropped, and hides the window.
 source "$(dirname "$0")/lib.sh"
 start_kelvarn_in_game
-levels=$(open_editor '^Level Editor$' button_levels)
+crlf "not read" >>"$game/Level.dat"
+click_twips "$main" "${button_levels[@]}"
+message=$(new_window '^Kelvarn$' "$main")
+activate "$message"
+key Return
+wait_id_gone "$message"
+levels=$(window '^Level Editor$')
+activate "$levels"
 
 retype_twips "$levels" 4440 4560 1095 375 "9999999"     # right column, row 10
 retype_twips "$levels" 1440 240 1095 375 "  150 xp  "   # left column, row 1

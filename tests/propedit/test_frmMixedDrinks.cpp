@@ -160,6 +160,11 @@ TEST_F(MixedDrinkEditor, SaveWritesAllRecordsAndStaysOnTheDrink) {
     const std::vector<std::string> lines = valueLines();
     folder.write("Drinks Value.dat", crlfLines(lines) + "left over\r\n");
     frmMixedDrinks* window = open();
+    EXPECT_EQ(recorder.messages,
+              QStringList{folder.pathOf("Drinks Value.dat") +
+                          QStringLiteral(" line 680: 680 lines where 97 mixed drinks of 7 lines "
+                                         "need 679; the game never reads the rest")});
+    recorder.messages.clear();
     click("Command3");
     EXPECT_EQ(folder.read("Drinks Value.dat"), crlfLines(lines)); // 679 lines, record 0 too
     EXPECT_TRUE(window->isVisible());

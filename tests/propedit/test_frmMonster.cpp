@@ -110,6 +110,11 @@ TEST_F(MonsterEditorTest, OpensWithNothingSelectedAndOkRewritesBothFilesPaired) 
     lay(five);
     folder.write("New Monster.dat", *folder.read("New Monster.dat") + "trailing\r\nlines\r\n");
     show();
+    EXPECT_EQ(messages, QStringList{folder.pathOf("New Monster.dat") +
+                                    QStringLiteral(" line 21: 22 lines where the 5 names of "
+                                                   "\"Monster Names.dat\", four lines a monster, "
+                                                   "need 20; the game never reads the rest")});
+    messages.clear();
     // The title as the window system shows it: no mark of unsaved edits after a load.
     EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Monster Editor"));
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("Label1"))->wordWrap());

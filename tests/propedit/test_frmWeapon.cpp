@@ -81,6 +81,11 @@ TEST_F(WeaponEditorTest, NextStopsAtWeapon71AndOkWritesThe568LinesItRead) {
     folder.write("Weapon.dat",
                  stored + crlfLines({"Weapon 72", "1", "1", "x", "1", "1", "1", "1"}));
     show();
+    EXPECT_EQ(messages, QStringList{folder.pathOf("Weapon.dat") +
+                                    QStringLiteral(" line 569: 576 lines where 71 weapons of 8 "
+                                                   "lines need 568; the game never reads the "
+                                                   "rest")});
+    messages.clear();
     // The title as the window system shows it: no mark of unsaved edits after a load.
     EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Weapon Editor"));
     EXPECT_EQ(shown(), record(lines, 1));
