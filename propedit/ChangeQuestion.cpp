@@ -3,12 +3,14 @@
 #include "Messages.h"
 
 #include "game/TableMerge.h"
+#include "look/Look.h"
 #include "store/CodePage.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -156,8 +158,29 @@ void ChangeQuestion::addText(const QString& text) {
     layout()->addWidget(label);
 }
 
+namespace {
+
+// The question's buttons draw their focus mark themselves: the style draws the default
+// button (Cancel) the same with and without the focus, so the focus would not show there.
+class QuestionButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(4, 4, -5, -5));
+    }
+};
+
+} // namespace
+
 QPushButton* ChangeQuestion::addButton(const QString& caption, ChangeAnswer answer) {
-    auto* button = new QPushButton(caption, this);
+    auto* button = new QuestionButton(caption, this);
     // Only Cancel is ever the default: Return must not write because a button had the focus.
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, answer] {
@@ -182,6 +205,8 @@ void ChangeQuestion::addButtons(bool keepBoth) {
     row->addWidget(cancel);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
     cancel->setFocus();
+    // Cancel has the focus at opening, and shows it as every window's first control does.
+    showFocusMarkFromTheStart(this);
 }
 
 ChangeAnswer askAboutChange(ChangeQuestion& question) {

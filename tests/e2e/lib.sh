@@ -265,9 +265,13 @@ window_shown() {
     x_call "$E2E_CALL_TIMEOUT" xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
 }
 
-# Waits until no shown window's title matches the regular expression (hidden or closed).
+# Waits until no shown window's title matches the regular expression (hidden or closed). A
+# title that ends the expression also matches with the mark of unsaved edits after it, which
+# an editor window shows while its boxes differ from its file.
 wait_window_gone() {
-    wait_until "window /$1/ is still shown" e2e_not window_shown "$1"
+    local title=$1
+    [[ $title == *'$' ]] && title="${title%'$'}[*]?\$"
+    wait_until "window /$1/ is still shown" e2e_not window_shown "$title"
 }
 
 # Prints the id of a shown window whose title matches the regular expression and which is
