@@ -31,7 +31,8 @@ constexpr Place places[lineCount] = {
 } // namespace
 
 frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
-    : QWidget(parent), m_folder(folder), m_ownMixedDrinks(folder), Text1(lineCount) {
+    : QWidget(parent), m_lines(this, folder, LineList::drinks()), m_ownMixedDrinks(folder),
+      Text1(lineCount) {
     setWindowTitle(QStringLiteral("Drink Editor"));
     placeWindowTwips(this, 2445, 1095, 5610, 4335);
 
@@ -52,30 +53,17 @@ frmDrinks::frmDrinks(const DataFolder& folder, QWidget* parent)
     // OK is the window's cancel button: Escape presses it, and so saves and hides.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdOK, &QPushButton::click);
-    m_mark = new UnsavedMark(this, [this] { return m_saved.differ(Text1); });
-    m_mark->watch(Text1);
+    m_lines.setBoxes(Text1);
     finishLook(this);
 }
 
 void frmDrinks::formLoad() {
-    loadLineBoxes(this, m_folder, LineList::drinks(), Text1, m_guard);
-    m_saved.remember(Text1);
-    m_mark->update();
+    m_lines.load();
 }
 
 void frmDrinks::cmdOK_clicked() {
-    switch (saveLineBoxes(this, m_folder, LineList::drinks(), Text1, m_guard, m_saved.texts())) {
-    case LineBoxesSaved::NotSaved:
-        return;
-    case LineBoxesSaved::Reload:
-        formLoad();
-        return;
-    case LineBoxesSaved::Saved:
-        break;
-    }
-    m_saved.remember(Text1);
-    m_mark->update();
-    hide();
+    if (m_lines.save())
+        hide();
 }
 
 // Shows the mixed drink editor beside this one; the boxes here stay as they are, unsaved.

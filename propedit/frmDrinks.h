@@ -3,8 +3,7 @@
 #include "WindowSlot.h"
 #include "frmMixedDrinks.h"
 
-#include "ChangeGuard.h"
-#include "UnsavedMark.h"
+#include "LineBoxes.h"
 #include "store/DataFolder.h"
 
 #include <QList>
@@ -33,10 +32,7 @@ private:
     void cmdOK_clicked();
     void Command1_clicked();
 
-    DataFolder m_folder;
-    ChangeGuard m_guard;
-    SavedTexts m_saved;
-    UnsavedMark* m_mark = nullptr;
+    LineBoxes m_lines;
     WindowSlot<frmMixedDrinks> m_ownMixedDrinks;
     WindowSlot<frmMixedDrinks>* m_mixedDrinks = &m_ownMixedDrinks;
     QList<TextBox*> Text1; // box k shows line k + 1

@@ -39,7 +39,8 @@ constexpr Place places[lineCount] = {
 } // namespace
 
 frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
-    : QWidget(parent), m_folder(folder), txtLevel(lineCount), Label1(lineCount) {
+    : QWidget(parent), m_lines(this, folder, LineList::levels()), txtLevel(lineCount),
+      Label1(lineCount) {
     setWindowTitle(QStringLiteral("Level Editor"));
     placeWindowTwips(this, 1890, 660, 7125, 5940);
 
@@ -67,28 +68,15 @@ frmLevel::frmLevel(const DataFolder& folder, QWidget* parent)
 
     cmdOK = makeButton(this, "cmdOK", "&OK", 5760, 240);
     connect(cmdOK, &QPushButton::clicked, this, &frmLevel::cmdOK_clicked);
-    m_mark = new UnsavedMark(this, [this] { return m_saved.differ(txtLevel); });
-    m_mark->watch(txtLevel);
+    m_lines.setBoxes(txtLevel);
     finishLook(this);
 }
 
 void frmLevel::formLoad() {
-    loadLineBoxes(this, m_folder, LineList::levels(), txtLevel, m_guard);
-    m_saved.remember(txtLevel);
-    m_mark->update();
+    m_lines.load();
 }
 
 void frmLevel::cmdOK_clicked() {
-    switch (saveLineBoxes(this, m_folder, LineList::levels(), txtLevel, m_guard, m_saved.texts())) {
-    case LineBoxesSaved::NotSaved:
-        return;
-    case LineBoxesSaved::Reload:
-        formLoad();
-        return;
-    case LineBoxesSaved::Saved:
-        break;
-    }
-    m_saved.remember(txtLevel);
-    m_mark->update();
-    hide();
+    if (m_lines.save())
+        hide();
 }

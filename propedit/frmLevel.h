@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ChangeGuard.h"
-#include "UnsavedMark.h"
+#include "LineBoxes.h"
 #include "store/DataFolder.h"
 
 #include <QList>
@@ -23,10 +22,7 @@ public:
 private:
     void cmdOK_clicked();
 
-    DataFolder m_folder;
-    ChangeGuard m_guard;
-    SavedTexts m_saved;
-    UnsavedMark* m_mark = nullptr;
+    LineBoxes m_lines;
     QList<TextBox*> txtLevel; // box k shows line k + 1
     QList<QLabel*> Label1;
     QPushButton* cmdOK = nullptr;

@@ -6,16 +6,9 @@ import subprocess
 import sys
 
 import pyatspi
-from gi.repository import GLib
+from atspi_common import check, faults, wait_for
 
 APP = "Kelvarn Dungeon Editor"
-faults = []
-
-
-def check(condition, message):
-    if not condition:
-        faults.append(message)
-        print("FAIL: " + message, file=sys.stderr)
 
 
 def find_app():
@@ -31,21 +24,6 @@ def find(root, predicate):
     found = pyatspi.findDescendant(root, predicate)
     return found
 
-
-def wait_for(condition, seconds):
-    """Runs the bus's main loop until the condition holds or the seconds are up."""
-    loop = GLib.MainLoop()
-    deadline = GLib.get_monotonic_time() + int(seconds * 1e6)
-
-    def poll():
-        if condition() or GLib.get_monotonic_time() > deadline:
-            loop.quit()
-            return False
-        return True
-
-    GLib.timeout_add(50, poll)
-    loop.run()
-    return condition()
 
 
 app = None
