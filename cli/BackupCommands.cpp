@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <variant>
 
 namespace {
 
@@ -138,32 +139,51 @@ std::optional<KeptFile> backupAsked(const CommandCall& call, const QCommandLineP
                     *version);
 }
 
-} // namespace
+// A backup that diff or restore was asked about, in its game folder.
+struct AskedBackup {
+    DataFolder folder;
+    KeptFile backup;
+};
 
-int runDiff(const CommandCall& call) {
+// Reads FILE, --run RUN and --backup N of diff or restore: the backup they name, or the exit
+// status after --help or after telling what is wrong.
+std::variant<int, AskedBackup> askedBackup(const CommandCall& call, const QString& runHelp,
+                                           bool runNeeded, const QString& syntax,
+                                           const QString& description) {
     QCommandLineParser parser;
-    const BackupOptions options{
-        {QStringLiteral("run"),
-         QStringLiteral("The backup of this run (as history shows it); without it the newest."),
-         QStringLiteral("RUN")}};
+    const BackupOptions options{{QStringLiteral("run"), runHelp, QStringLiteral("RUN")}};
     parser.addOptions({options.run, options.backup});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A file of the game."));
-    if (const auto ended = call.parse(
-            parser, QStringLiteral("FILE [--run RUN [--backup N]]"),
-            QStringLiteral("Tells how a file differs from its backup: field by field for the "
-                           "game's tables,\nline by line for other files. Exit status 0 when "
-                           "they are the same, 1 when they differ.")))
+    if (const auto ended = call.parse(parser, syntax, description))
         return *ended;
     if (parser.positionalArguments().size() != 1)
         return call.wrongUse(QStringLiteral("names one file"));
-    const auto folder = call.gameFolder();
+    if (runNeeded && !parser.isSet(options.run))
+        return call.wrongUse(QStringLiteral("needs --run RUN; history lists the runs"));
+    auto folder = call.gameFolder();
     if (!folder)
         return WrongUse;
     int status = Done;
-    const auto backup = backupAsked(call, parser, options, *folder, status);
+    auto backup = backupAsked(call, parser, options, *folder, status);
     if (!backup)
         return status;
-    const auto changes = describeChanges(backup->file, changesSinceKept(*backup, *folder));
+    return AskedBackup{std::move(*folder), std::move(*backup)};
+}
+
+} // namespace
+
+int runDiff(const CommandCall& call) {
+    const auto asked = askedBackup(
+        call,
+        QStringLiteral("The backup of this run (as history shows it); without it the newest."),
+        false, QStringLiteral("FILE [--run RUN [--backup N]]"),
+        QStringLiteral("Tells how a file differs from its backup: field by field for the "
+                       "game's tables,\nline by line for other files. Exit status 0 when "
+                       "they are the same, 1 when they differ."));
+    if (const int* ended = std::get_if<int>(&asked))
+        return *ended;
+    const auto& [folder, backup] = std::get<AskedBackup>(asked);
+    const auto changes = describeChanges(backup.file, changesSinceKept(backup, folder));
     if (!changes)
         return FileFault;
     for (const QString& change : *changes)
@@ -172,36 +192,21 @@ int runDiff(const CommandCall& call) {
 }
 
 int runRestore(const CommandCall& call) {
-    QCommandLineParser parser;
-    const BackupOptions options{{QStringLiteral("run"),
-                                 QStringLiteral("The run whose backup to put back (as history "
-                                                "shows it)."),
-                                 QStringLiteral("RUN")}};
-    parser.addOptions({options.run, options.backup});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A file of the game."));
-    if (const auto ended = call.parse(
-            parser, QStringLiteral("FILE --run RUN [--backup N]"),
-            QStringLiteral("Puts a backup back in its file's place through the safe save, "
-                           "which keeps the\ncurrent file as a backup first, then tells what "
-                           "changed as diff does.")))
+    const auto asked = askedBackup(
+        call, QStringLiteral("The run whose backup to put back (as history shows it)."), true,
+        QStringLiteral("FILE --run RUN [--backup N]"),
+        QStringLiteral("Puts a backup back in its file's place through the safe save, "
+                       "which keeps the\ncurrent file as a backup first, then tells what "
+                       "changed as diff does."));
+    if (const int* ended = std::get_if<int>(&asked))
         return *ended;
-    if (parser.positionalArguments().size() != 1)
-        return call.wrongUse(QStringLiteral("names one file"));
-    if (!parser.isSet(options.run))
-        return call.wrongUse(QStringLiteral("needs --run RUN; history lists the runs"));
-    const auto folder = call.gameFolder();
-    if (!folder)
-        return WrongUse;
-    int status = Done;
-    const auto backup = backupAsked(call, parser, options, *folder, status);
-    if (!backup)
-        return status;
+    const auto& [folder, backup] = std::get<AskedBackup>(asked);
     const auto changes =
-        describeChanges(backup->file, changesBetween(backup->file.toStdString(),
-                                                     pathNowOf(*backup, *folder), backup->path));
+        describeChanges(backup.file, changesBetween(backup.file.toStdString(),
+                                                    pathNowOf(backup, folder), backup.path));
     if (!changes)
         return FileFault;
-    if (const FileStatus failed = restoreKept(*backup, *folder, Backups::ofThisRun())) {
+    if (const FileStatus failed = restoreKept(backup, folder, Backups::ofThisRun())) {
         Console::problem(Console::describe(*failed));
         return FileFault;
     }

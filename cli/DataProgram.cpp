@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "store/DataFolder.h"
+#include "store/SaveJournal.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -98,6 +99,13 @@ std::optional<DataFolder> CommandCall::gameFolder() const {
     if (!m_folder.usable()) {
         Console::problem(m_folder.problem);
         return std::nullopt;
+    }
+    // A save of this folder cut off by a kill or a power loss is resolved before anything
+    // reads the files, as the windowed programs do at start, and told once.
+    if (!m_recovered) {
+        m_recovered = true;
+        if (const QString recovered = recoverUnfinishedSaves(m_folder.folder); !recovered.isEmpty())
+            Console::problem(recovered);
     }
     return DataFolder(m_folder.folder);
 }

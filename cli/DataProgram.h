@@ -33,6 +33,7 @@ private:
     QString m_name;
     QStringList m_arguments;
     FolderCheck m_folder;
+    mutable bool m_recovered = false;
 };
 
 // Runs `kelvarn-data [--game FOLDER] COMMAND [ARGUMENTS]` and gives the exit status. The

@@ -11,10 +11,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -174,12 +177,14 @@ struct SaveFile::State {
     bool unchanged = false;
     SaveWay way = SaveWay::Rename;
     std::string temporary;
+    int temporaryLock = -1; // held while the temporary file exists: it is not left over
     std::string kept;
     int fd = -1; // in place: the file, its old bytes read and its new ones written through it
     bool writtenInPlace = false;
     bool whole = true;
 
     int makeTemporary();
+    void letGoOfTemporary(bool remove);
     FileStatus chooseAndPrepare(int readFd, const std::string& fileName);
     FileStatus writeTemporary(int temporaryFd, const std::string& fileName);
 };
@@ -189,9 +194,24 @@ int SaveFile::State::makeTemporary() {
     std::string name = folder + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) +
                        ".kelvarn-XXXXXX";
     const int made = ::mkostemp(name.data(), O_CLOEXEC);
-    if (made >= 0)
-        temporary = name;
+    if (made < 0)
+        return made;
+    temporary = name;
+    // The lock tells the next start's clean-up that this file belongs to a save still going
+    // on. It is held through a descriptor of its own, since the file's own descriptor is
+    // closed once its bytes are written, and it goes when the process goes, however it ends.
+    if (::flock(made, LOCK_EX | LOCK_NB) == 0)
+        temporaryLock = ::fcntl(made, F_DUPFD_CLOEXEC, 0);
     return made;
+}
+
+void SaveFile::State::letGoOfTemporary(bool remove) {
+    if (remove && !temporary.empty())
+        ::unlink(temporary.c_str());
+    temporary.clear();
+    if (temporaryLock >= 0)
+        ::close(temporaryLock);
+    temporaryLock = -1;
 }
 
 FileStatus SaveFile::State::writeTemporary(int temporaryFd, const std::string& fileName) {
@@ -246,8 +266,7 @@ FileStatus SaveFile::State::chooseAndPrepare(int readFd, const std::string& file
 
     if (made >= 0) {
         ::close(made);
-        ::unlink(temporary.c_str());
-        temporary.clear();
+        letGoOfTemporary(true);
     }
     fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -273,8 +292,7 @@ SaveFile::SaveFile(Backups& backups) : m_state(std::make_unique<State>(backups))
 SaveFile::~SaveFile() {
     if (m_state->fd >= 0)
         ::close(m_state->fd);
-    if (!m_state->temporary.empty())
-        ::unlink(m_state->temporary.c_str());
+    m_state->letGoOfTemporary(true);
     forget();
 }
 
@@ -454,7 +472,7 @@ FileStatus SaveFile::replace() {
         if (::rename(s.temporary.c_str(), s.target.c_str()) != 0)
             return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
                              reasonOf("cannot be replaced", errno)};
-        s.temporary.clear();
+        s.letGoOfTemporary(false);
         // The new name outlives a power loss only once the folder is on disk too; the file
         // is saved either way, so a folder that cannot be flushed fails nothing.
         checkedio::syncFolder(s.folder);
@@ -502,4 +520,62 @@ void SaveFile::forget() {
     if (!m_state->kept.empty())
         ::unlink(m_state->kept.c_str());
     m_state->kept.clear();
+}
+
+namespace {
+
+// ".<file>.kelvarn-XXXXXX", the name makeTemporary gives: six letters or digits at the end.
+bool isTemporaryName(std::string_view name) {
+    constexpr std::string_view mark = ".kelvarn-";
+    if (name.size() < 2 + mark.size() + 6 || name.front() != '.')
+        return false;
+    const std::string_view tail = name.substr(name.size() - 6);
+    return name.substr(name.size() - 6 - mark.size(), mark.size()) == mark &&
+           std::all_of(tail.begin(), tail.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
+
+} // namespace
+
+std::vector<std::string> removeLeftoverTemporaries(const QString& folder,
+                                                   const std::vector<std::string>& names) {
+    std::vector<std::string> removed;
+    const int dir = ::open(QFile::encodeName(folder).constData(),
+                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return removed;
+    for (const std::string& name : names) {
+        if (!isTemporaryName(name))
+            continue;
+        const int fd =
+            ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // Only an ordinary file that no save holds, and still the one under that name.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+            ::unlinkat(dir, name.c_str(), 0) == 0)
+            removed.push_back(name);
+        ::close(fd);
+    }
+    if (!removed.empty())
+        checkedio::syncFolder(QFile::encodeName(folder).toStdString());
+    ::close(dir);
+    return removed;
+}
+
+std::vector<std::string> removeLeftoverTemporaries(const QString& folder) {
+    std::vector<std::string> hidden;
+    if (DIR* listing = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(listing))
+            if (isTemporaryName(entry->d_name))
+                hidden.emplace_back(entry->d_name);
+        ::closedir(listing);
+    }
+    return hidden.empty() ? hidden : removeLeftoverTemporaries(folder, hidden);
 }

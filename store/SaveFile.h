@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Backups;
 
@@ -52,3 +53,11 @@ private:
     std::unique_ptr<State> m_state;
     std::string m_fileName;
 };
+
+// Removes, among the names of a listing of the folder, the hidden temporary files
+// ".<file>.kelvarn-XXXXXX" that saves cut off by a kill left behind: those that no save still
+// going on holds. Gives the names removed.
+std::vector<std::string> removeLeftoverTemporaries(const QString& folder,
+                                                   const std::vector<std::string>& names);
+// The same over a listing of its own.
+std::vector<std::string> removeLeftoverTemporaries(const QString& folder);

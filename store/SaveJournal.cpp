@@ -2,14 +2,17 @@
 
 #include "Backups.h"
 #include "CheckedIo.h"
+#include "SaveFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,12 +60,33 @@ std::string nameOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
+// The journal's folder, locked: a save holds it from writing its note until the note is
+// removed, so a second copy of the program waits before it writes a note of its own, and the
+// next start leaves alone a note whose save is still going on. -1 when the lock is not had.
+int lockFolder(const std::string& folder, bool wait) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 SaveJournal::SaveJournal(Backups& backups, QString gameFolder)
     : m_backups(backups), m_gameFolder(std::move(gameFolder)) {}
 
-SaveJournal::~SaveJournal() = default;
+SaveJournal::~SaveJournal() {
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
 
 QString SaveJournal::pathOf(const Backups& backups, const QString& gameFolder) {
     return backups.folderOf(gameFolder) + QStringLiteral("/unfinished-save");
@@ -82,6 +106,8 @@ FileStatus SaveJournal::begin(const std::vector<Entry>& entries) {
                 field(entry.oldHash) + '\t' + field(entry.newHash) + '\t' + field(entry.temporary) +
                 '\t' + field(entry.kept) + '\n';
     const std::string path = QFile::encodeName(pathOf(m_backups, m_gameFolder)).toStdString();
+    if (m_lock < 0)
+        m_lock = lockFolder(folderOf(path), true);
     const std::string writing = path + ".new";
     ::unlink(writing.c_str());
     int error = checkedio::writeNewFile(writing, text.toStdString(), 0600);
@@ -110,17 +136,47 @@ void SaveJournal::end() {
     ::unlink(path.c_str());
     checkedio::syncFolder(folderOf(path));
     m_open = false;
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
 }
+
+namespace {
+// Undoes what the note of a cut-off save says; the words of what was done.
+QStringList recoverFromNote(const QString& gameFolder, Backups& backups);
+} // namespace
 
 QString recoverUnfinishedSaves(const QString& gameFolder) {
     return recoverUnfinishedSaves(gameFolder, Backups::ofThisRun());
 }
 
 QString recoverUnfinishedSaves(const QString& gameFolder, Backups& backups) {
+    QStringList done = recoverFromNote(gameFolder, backups);
+    // A save cut off before it needed a note leaves at most its temporary file.
+    for (const std::string& name : removeLeftoverTemporaries(gameFolder))
+        done << QStringLiteral("A file a save left in the game folder was removed: %1.")
+                    .arg(QFile::decodeName(QByteArray::fromStdString(name)));
+    if (done.isEmpty())
+        return QString();
+    return QStringLiteral("A save in %1 was cut off before it ended (the program was stopped "
+                          "or the machine went down).\n")
+               .arg(gameFolder) +
+           done.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+QStringList recoverFromNote(const QString& gameFolder, Backups& backups) {
     const QString journalPath = SaveJournal::pathOf(backups, gameFolder);
     QFile journal(journalPath);
     if (!journal.open(QIODevice::ReadOnly))
-        return QString();
+        return {};
+    // Another copy of the program saving now holds the lock: its note is not left over.
+    const int lock =
+        lockFolder(QFile::encodeName(QFileInfo(journalPath).absolutePath()).toStdString(), false);
+    if (lock < 0)
+        return {};
+    const auto unlock = qScopeGuard([lock] { ::close(lock); });
     const QList<QByteArray> lines = journal.readAll().split('\n');
     journal.close();
     std::vector<SaveJournal::Entry> entries;
@@ -166,10 +222,7 @@ QString recoverUnfinishedSaves(const QString& gameFolder, Backups& backups) {
     }
     QFile::remove(journalPath);
     checkedio::syncFolder(QFile::encodeName(QFileInfo(journalPath).absolutePath()).toStdString());
-    if (done.isEmpty())
-        return QString();
-    return QStringLiteral("A save in %1 was cut off before it ended (the program was stopped "
-                          "or the machine went down).\n")
-               .arg(gameFolder) +
-           done.join(QLatin1Char('\n'));
+    return done;
 }
+
+} // namespace

@@ -48,11 +48,14 @@ private:
     Backups& m_backups;
     QString m_gameFolder;
     bool m_open = false;
+    int m_lock = -1;
 };
 
 // Resolves a save of the game folder that was cut off: a file that is neither wholly old nor
 // wholly new is put back from its old copy, two files left on different sides are both put
-// back to their old bytes, and the save's leftover temporary and kept files are removed.
-// Gives what was done in words for the operator, empty when there was nothing to do.
+// back to their old bytes, and the save's leftover temporary and kept files are removed; so
+// are the temporary files of saves cut off before they needed a note. A save still going on
+// in another copy of the program is left alone. Gives what was done in words for the
+// operator, empty when there was nothing to do.
 QString recoverUnfinishedSaves(const QString& gameFolder, Backups& backups);
 QString recoverUnfinishedSaves(const QString& gameFolder);

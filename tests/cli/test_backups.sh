@@ -82,4 +82,18 @@ run "$data" -g "$game" diff Armor.dat --run "$first_run"
 expect_status "diff after the restore" 0
 [ -z "$out" ] || fail "diff after the restore told: $out"
 note "restore"
+
+# A save killed before it needed a note leaves its hidden temporary file; the next command
+# removes it before it reads the folder, and says so on standard error. A file that only
+# looks like one (not six letters and digits at the end) stays.
+printf 'new bytes never put in place\r\n' >"$game/.Armor.dat.kelvarn-Ab12Cd"
+printf 'the sysop'"'"'s own\r\n' >"$game/.Armor.dat.kelvarn-notes"
+run "$data" -g "$game" status
+expect_status "status after a cut-off save" 0
+[ ! -e "$game/.Armor.dat.kelvarn-Ab12Cd" ] || fail "the leftover temporary file stayed"
+[ -e "$game/.Armor.dat.kelvarn-notes" ] || fail "a file that is no temporary one was removed"
+grep -q 'was removed: .Armor.dat.kelvarn-Ab12Cd' <<<"$err" || fail "the removal was not told: $err"
+run "$data" -g "$game" status
+[ -z "$err" ] || fail "the second command told again: $err"
+note "leftover of a cut-off save"
 finish

@@ -4,6 +4,7 @@
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
+#include "store/SaveFile.h"
 #include "store/SaveJournal.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
@@ -398,9 +399,9 @@ void PrintTo(const CrashPoint& point, std::ostream* out) {
 class CrashMatrix : public testing::TestWithParam<CrashPoint> {};
 
 const CrashPoint crashPoints[] = {
-    // Before the journal is written only a hidden temporary file is made, which stays; the
-    // game's files are old and nothing is told.
-    {"BeforeFlushingTheNames", Call::Fdatasync, 1, false, false, false},
+    // Before the journal is written only a hidden temporary file is made; the game's files
+    // are old, and the next start removes the file and says so.
+    {"BeforeFlushingTheNames", Call::Fdatasync, 1, false, false, true},
     {"BeforeKeepingTheOldNames", Call::Linkat, 1, false, false, true},
     {"BeforeReplacingTheNames", Call::Rename, 1, false, false, true},
     // Between the two replacements the pair is split: the names are new, the records old.
@@ -493,8 +494,53 @@ TEST(CrashMatrixOneFile, KilledBeforeTheReplacementLeavesTheOldFile) {
     EXPECT_EQ(folder.read("Armor.dat"), oldArmor);
     EXPECT_EQ(linesOf(DataFolder(folder.path()).pathOf("ARMOR.DAT")),
               (std::vector<std::string>{"Leather", " 10", " 2", " 1"}));
+    // The save needed no note; its temporary file goes at the next start, which tells it.
+    ASSERT_EQ(folder.entries().size(), 2) << folder.entries().join(u' ').toStdString();
+    const QString recovered = recoverUnfinishedSaves(folder.path());
+    EXPECT_TRUE(recovered.contains(QStringLiteral("was removed: .Armor.dat.kelvarn-")))
+        << recovered.toStdString();
+    EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Armor.dat")});
+    EXPECT_EQ(recoverUnfinishedSaves(folder.path()), QString()) << "told once";
     ASSERT_FALSE(saveOne(folder, "Armor.dat", {"Plate", " 90", " 9", " 9"}));
     EXPECT_EQ(folder.read("Armor.dat"), crlfLines({"Plate", " 90", " 9", " 9"}));
+}
+
+// A save still going on, in this copy of the program or another, is no leftover: its note
+// and its temporary file stay until it ends, and what looks like a temporary file but is
+// something else stays too.
+TEST(CrashRecovery, LeavesASaveStillGoingOnAndWhatIsNotItsOwn) {
+    TempFolder folder;
+    TempFolder state;
+    folder.write("Armor.dat", oldArmor);
+    folder.write(".Notes.kelvarn-abc12", "not six letters\r\n");
+    folder.write(".Notes.kelvarn-abc12-old", "not the end of the name\r\n");
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral(".Folder.kelvarn-abc123")));
+    ASSERT_EQ(
+        ::symlink(
+            "Armor.dat",
+            QFile::encodeName(folder.path() + QStringLiteral("/.Link.kelvarn-abc123")).constData()),
+        0);
+    const QStringList others = folder.entries();
+    Backups backups(QDateTime::currentDateTime(), state.path());
+
+    // The save has made its temporary file and its backup once its bytes are written.
+    SaveFile save(backups);
+    ASSERT_FALSE(save.open(folder.path() + QStringLiteral("/Armor.dat")));
+    ASSERT_FALSE(save.write("Plate\r\n", 7));
+    ASSERT_FALSE(save.finish());
+    SaveJournal journal(backups, folder.path());
+    ASSERT_FALSE(journal.begin({save.journalEntry()}));
+    ASSERT_EQ(folder.entries().size(), others.size() + 1);
+
+    EXPECT_EQ(recoverUnfinishedSaves(folder.path(), backups), QString());
+    EXPECT_EQ(folder.entries().size(), others.size() + 1);
+    EXPECT_TRUE(QFile::exists(SaveJournal::pathOf(backups, folder.path())));
+
+    journal.end();
+    ASSERT_FALSE(save.replace());
+    EXPECT_EQ(folder.read("Armor.dat"), "Plate\r\n");
+    EXPECT_EQ(recoverUnfinishedSaves(folder.path(), backups), QString());
+    EXPECT_EQ(folder.entries(), others);
 }
 
 } // namespace
