@@ -1,14 +1,8 @@
 #include "propedit/Messages.h"
-#include "propedit/frmArmor.h"
-#include "propedit/frmDefaults.h"
-#include "propedit/frmDrinks.h"
-#include "propedit/frmLevel.h"
-#include "propedit/frmMixedDrinks.h"
-#include "propedit/frmMonster.h"
-#include "propedit/frmWeapon.h"
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
+#include "tests/support/EditorWindows.h"
 #include "tests/support/OperatorStandIn.h"
 #include "tests/support/TempFolder.h"
 
@@ -239,13 +233,14 @@ TEST(HostileFolder, TwoSpellingsOfOneNameAreOneFile) {
     EXPECT_EQ(folder.entries(), QStringList());
 }
 
-// Every window that reads a data file, loaded over each hostile file: it opens, says what is
-// wrong where it matters, and takes no longer than reading its own lines requires.
+// Every window that reads a data file, loaded over each hostile file in place of each of
+// its files: it opens, says what is wrong where it matters, and takes no longer than reading
+// its own lines requires.
 struct WindowCase {
-    const char* name;
-    const char* file;
+    std::string name;
+    std::string file;
     std::function<std::unique_ptr<QWidget>(const DataFolder&)> make;
-    bool emptyIsWrong = true; // an empty names file is an empty monster list
+    bool emptyIsWrong; // an empty names file is an empty monster list
 };
 
 // A case prints as its name in the log.
@@ -253,22 +248,19 @@ void PrintTo(const WindowCase& window, std::ostream* out) {
     *out << window.name;
 }
 
-template <typename W> std::unique_ptr<QWidget> loaded(const DataFolder& folder) {
-    auto window = std::make_unique<W>(folder);
-    window->formLoad();
-    return window;
+// One case for each file of each window that writes game files; the monster editor's two
+// files are its names and its records.
+std::vector<WindowCase> windowCases() {
+    std::vector<WindowCase> cases;
+    for (const EditorWindow& window : savingWindows())
+        for (const auto& [file, bytes] : window.files) {
+            std::string name = window.name;
+            if (window.files.size() > 1)
+                name += file == window.files.front().first ? "Names" : "Records";
+            cases.push_back({name, file, window.open, file != "Monster Names.dat"});
+        }
+    return cases;
 }
-
-const WindowCase windowCases[] = {
-    {"Armor", "Armor.dat", loaded<frmArmor>},
-    {"Weapon", "Weapon.dat", loaded<frmWeapon>},
-    {"MonsterNames", "Monster Names.dat", loaded<frmMonster>, false},
-    {"MonsterRecords", "New Monster.dat", loaded<frmMonster>},
-    {"Level", "Level.dat", loaded<frmLevel>},
-    {"Drinks", "Drinks.dat", loaded<frmDrinks>},
-    {"MixedDrinks", "Drinks Value.dat", loaded<frmMixedDrinks>},
-    {"Defaults", "Defaults.dat", loaded<frmDefaults>},
-};
 
 class HostileWindowLoad : public testing::TestWithParam<std::tuple<WindowCase, Hostile>>,
                           private HangGuard,
@@ -278,9 +270,9 @@ TEST_P(HostileWindowLoad, OpensFastAndSaysWhatIsWrong) {
     const auto& [window, hostile] = GetParam();
     TempFolder folder;
     // The monster editor's other file is a sound one.
-    if (std::string(window.file) == "Monster Names.dat")
+    if (window.file == "Monster Names.dat")
         folder.write("New Monster.dat", crlfLines({"Orc", " 1", " 2", " 3"}));
-    if (std::string(window.file) == "New Monster.dat")
+    if (window.file == "New Monster.dat")
         folder.write("Monster Names.dat", crlfLines({"Orc"}));
     hostile.lay(folder, window.file);
 
@@ -296,7 +288,7 @@ TEST_P(HostileWindowLoad, OpensFastAndSaysWhatIsWrong) {
     const bool broken = !hostile.isAFile || (hostile.lines == 0 && window.emptyIsWrong);
     if (broken) {
         ASSERT_FALSE(messages.isEmpty()) << "nothing was said about " << window.file;
-        EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(QLatin1String(window.file)))
+        EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(QString::fromStdString(window.file)))
             << messages.join(QLatin1Char('\n')).toStdString();
     }
     // Whatever stood there is still there as it was.
@@ -308,10 +300,10 @@ TEST_P(HostileWindowLoad, OpensFastAndSaysWhatIsWrong) {
 // A window shows a line in a text box; 4 MB is plenty to show a load that does more than
 // read, and keeps the sanitizer run short.
 INSTANTIATE_TEST_SUITE_P(Windows, HostileWindowLoad,
-                         testing::Combine(testing::ValuesIn(windowCases),
+                         testing::Combine(testing::ValuesIn(windowCases()),
                                           testing::ValuesIn(hostiles(4u << 20))),
                          [](const testing::TestParamInfo<std::tuple<WindowCase, Hostile>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
+                             return std::get<0>(info.param).name + "_" +
                                     std::get<1>(info.param).name;
                          });
 

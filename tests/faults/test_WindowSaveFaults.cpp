@@ -1,8 +1,9 @@
 #include "Interpose.h"
 #include "propedit/Messages.h"
 #include "store/DataFolder.h"
+#include "tests/support/EditorWindows.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/OperatorStandIn.h"
-#include "tests/support/SavingWindows.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -16,11 +17,15 @@ using faults::Call;
 
 namespace {
 
+// A failing system call (the nth of its kind), or a file size limit that lets the save write
+// only the files before `struck` and a few bytes more, as a full disk does.
 struct Fault {
     const char* name;
     Call call;
     int nth;
     bool inPieces;
+    bool pastSizeLimit;
+    std::size_t struck;
 };
 
 // A case prints as its name in the log.
@@ -29,23 +34,42 @@ void PrintTo(const Fault& fault, std::ostream* out) {
 }
 
 const Fault windowFaults[] = {
-    {"AtTheFirstByte", Call::Write, 1, false},
-    {"InTheMiddle", Call::Write, 2, true},
-    {"AtTheFinalReplacement", Call::Rename, 1, false},
-    // Only for the monster editor, which replaces two files.
-    {"AtTheSecondReplacement", Call::Rename, 2, false},
+    {"AtTheFirstByte", Call::Write, 1, false, false, 0},
+    {"InTheMiddle", Call::Write, 2, true, false, 0},
+    {"AtTheFinalReplacement", Call::Rename, 1, false, false, 0},
+    {"PastTheFileSizeLimit", Call::Write, 1, false, true, 0},
+    // Only for the monster editor, which writes and replaces two files.
+    {"AtTheSecondReplacement", Call::Rename, 2, false, false, 0},
+    {"PastTheFileSizeLimitInTheSecondFile", Call::Write, 1, false, true, 1},
 };
 
-std::vector<std::tuple<SavingWindow, Fault>> windowsAndFaults() {
-    std::vector<std::tuple<SavingWindow, Fault>> cases;
-    for (const SavingWindow& window : savingWindows())
+// Which file the fault strikes: a window writes its files in the order of its table row and
+// replaces them in that order (the monster names before their records), and the faulty writes
+// all fall on the first file, which is written first.
+std::size_t struckFile(const Fault& fault) {
+    if (fault.pastSizeLimit)
+        return fault.struck;
+    return fault.call == Call::Rename ? std::size_t(fault.nth - 1) : 0;
+}
+
+// Room for the files before the struck one, a few bytes over what typing adds to them.
+rlim_t roomBefore(const EditorWindow& window, std::size_t struck) {
+    rlim_t room = 8;
+    for (std::size_t file = 0; file < struck; ++file)
+        room += window.files[file].second.size();
+    return room;
+}
+
+std::vector<std::tuple<EditorWindow, Fault>> windowsAndFaults() {
+    std::vector<std::tuple<EditorWindow, Fault>> cases;
+    for (const EditorWindow& window : savingWays())
         for (const Fault& fault : windowFaults)
-            if (fault.call != Call::Rename || fault.nth <= static_cast<int>(window.files.size()))
+            if (struckFile(fault) < window.files.size())
                 cases.emplace_back(window, fault);
     return cases;
 }
 
-class WindowSaveFaults : public testing::TestWithParam<std::tuple<SavingWindow, Fault>>,
+class WindowSaveFaults : public testing::TestWithParam<std::tuple<EditorWindow, Fault>>,
                          protected MessageRecorder {
 protected:
     void TearDown() override { faults::disarm(); }
@@ -57,8 +81,7 @@ protected:
 TEST_P(WindowSaveFaults, FilesStayTheOperatorIsToldAndTheEditIsKept) {
     const auto& [window, fault] = GetParam();
     TempFolder folder;
-    for (const auto& [name, bytes] : window.files)
-        folder.write(name, bytes);
+    layFiles(folder, window);
     const QStringList before = folder.entries();
     const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
     ASSERT_TRUE(form);
@@ -67,23 +90,25 @@ TEST_P(WindowSaveFaults, FilesStayTheOperatorIsToldAndTheEditIsKept) {
     const std::string typed = box->bytes();
     ASSERT_FALSE(typed.empty());
 
-    faults::watch(folder.path());
-    faults::shortWrites(fault.inPieces);
-    faults::failNth(fault.call, fault.nth, ENOSPC);
-    pressSave(form.get(), window);
-    const int reached = faults::callsOf(fault.call);
-    faults::disarm();
-    ASSERT_GE(reached, fault.nth) << "the save never reached the fault";
+    if (fault.pastSizeLimit) {
+        const FileSizeLimit full(roomBefore(window, fault.struck));
+        pressSave(form.get(), window);
+    } else {
+        faults::watch(folder.path());
+        faults::shortWrites(fault.inPieces);
+        faults::failNth(fault.call, fault.nth, ENOSPC);
+        pressSave(form.get(), window);
+        const int reached = faults::callsOf(fault.call);
+        faults::disarm();
+        ASSERT_GE(reached, fault.nth) << "the save never reached the fault";
+    }
 
     for (const auto& [name, bytes] : window.files)
         EXPECT_EQ(folder.read(name), bytes) << name;
     EXPECT_EQ(folder.entries(), before);
     ASSERT_EQ(messages.size(), 1);
-    // The message names the file the fault struck: a window writes its files in the order of
-    // its table row and replaces them in that order (the monster names before their records),
-    // and the faulty writes all fall on the first file, which is written first.
-    const std::size_t struck = fault.call == Call::Rename ? std::size_t(fault.nth - 1) : 0;
-    const QString path = folder.pathOf(window.files[struck].first);
+    // The message names the file the fault struck.
+    const QString path = folder.pathOf(window.files[struckFile(fault)].first);
     EXPECT_TRUE(messages[0].startsWith(path + QLatin1Char(':')))
         << messages[0].toStdString() << " does not start with " << path.toStdString();
     EXPECT_TRUE(form->isVisible());
@@ -97,10 +122,14 @@ TEST_P(WindowSaveFaults, FilesStayTheOperatorIsToldAndTheEditIsKept) {
     const std::optional<std::string> written = folder.read(window.files.back().first);
     ASSERT_TRUE(written);
     EXPECT_NE(written->find(trimmed), std::string::npos) << "the kept edit was not written";
+    // The files are what a save without a fault writes.
+    for (const auto& [name, bytes] : writtenAfterTyping(window))
+        EXPECT_EQ(folder.read(name), bytes) << name;
+    EXPECT_EQ(folder.entries(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowSaveFaults, testing::ValuesIn(windowsAndFaults()),
-                         [](const testing::TestParamInfo<std::tuple<SavingWindow, Fault>>& info) {
+                         [](const testing::TestParamInfo<std::tuple<EditorWindow, Fault>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
                          });

@@ -1,36 +1,17 @@
 #pragma once
 
 #include "EditorTestSupport.h"
-#include "game/WindowTables.h"
-#include "propedit/ChangeQuestion.h"
-#include "propedit/HistoryWindow.h"
-#include "propedit/frmArmor.h"
-#include "propedit/frmDefaults.h"
-#include "propedit/frmDrinks.h"
-#include "propedit/frmLevel.h"
-#include "propedit/frmMain.h"
-#include "propedit/frmMixedDrinks.h"
-#include "propedit/frmMonster.h"
-#include "propedit/frmWeapon.h"
-#include "store/Backups.h"
+#include "tests/support/EditorWindows.h"
 #include "tests/support/TempFolder.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <QPushButton>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// Every window of the properties editor, loaded from a game folder whose files hold long,
-// negative and wide texts, the kind that shows what a window cuts off or paints unreadably.
-struct EveryWindowCase {
-    const char* name;
-    std::function<std::unique_ptr<QWidget>(const DataFolder&)> open;
-};
-
+// The game folder the tests of every window's looks open the windows (editorWindows()) on:
+// its files hold long, negative and wide texts, the kind that shows what a window cuts off or
+// paints unreadably.
 inline void layGameFiles(const TempFolder& folder) {
     folder.write("Auto.On", "");
     folder.write("Age.dat", crlfLines({"21"}));
@@ -74,87 +55,25 @@ inline void layGameFiles(const TempFolder& folder) {
                  crlfLines({"Giant Rat", " 5", " 2", " 1", "Cave Troll", " 40", " 9", " 6"}));
 }
 
-template <class W> std::unique_ptr<QWidget> openLoaded(const DataFolder& folder) {
-    auto window = std::make_unique<W>(folder);
-    window->formLoad();
-    return window;
+// Opens the window as the tests of its looks picture it: the mixed drinks after Next, when
+// their labels carry the colours of drink 2's values.
+inline std::unique_ptr<QWidget> openToLook(const EditorWindow& window, const DataFolder& folder) {
+    std::unique_ptr<QWidget> opened = window.open(folder);
+    if (window.className == "frmMixedDrinks")
+        opened->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    return opened;
 }
 
-// Backups of the folder's files as two runs kept them, one armor kept twice in its run, so
-// the history window has runs, files and differences to show.
-inline void layBackups(const DataFolder& folder) {
-    const QString root = Backups::ofThisRun().folderOf(folder.folder());
-    const auto keep = [&root](const char* run, const char* file, const std::string& bytes) {
-        const QString runFolder = root + QLatin1Char('/') + QLatin1String(run);
-        QDir().mkpath(runFolder);
-        QFile kept(runFolder + QLatin1Char('/') + QLatin1String(file));
-        if (kept.open(QIODevice::WriteOnly))
-            kept.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    };
-    keep("2026-12-01T09-15-00.000Z", "Gangs.dat", crlfLines({"The Crimson Wolves"}));
-    keep("2026-12-02T22-40-30.500Z", "Age.dat", crlfLines({"18"}));
-    keep("2026-12-02T22-40-30.500Z", "Armor.dat",
-         crlfLines({"Leather Jerkin", " 90", " 15", " 8", "Chain Mail", " 400", " 40", " 5"}));
-    keep("2026-12-02T22-40-30.500Z", "Armor.dat.2",
-         crlfLines({"Leather Jerkin of the Far North", " 100", " 15", " 8"}));
-}
-
-inline const std::vector<EveryWindowCase>& everyWindow() {
-    static const std::vector<EveryWindowCase> cases = {
-        {"frmMain", openLoaded<frmMain>},
-        {"frmDefaults", openLoaded<frmDefaults>},
-        {"frmLevel", openLoaded<frmLevel>},
-        {"frmDrinks", openLoaded<frmDrinks>},
-        {"frmMixedDrinks",
-         [](const DataFolder& folder) {
-             // After Next the labels carry the colours of drink 2's values.
-             std::unique_ptr<QWidget> window = openLoaded<frmMixedDrinks>(folder);
-             window->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-             return window;
-         }},
-        {"frmArmor", openLoaded<frmArmor>},
-        {"frmWeapon", openLoaded<frmWeapon>},
-        {"frmMonster", openLoaded<frmMonster>},
-        {"HistoryWindow",
-         [](const DataFolder& folder) {
-             layBackups(folder);
-             return openLoaded<HistoryWindow>(folder);
-         }},
-        {"ChangeQuestion",
-         [](const DataFolder& folder) -> std::unique_ptr<QWidget> {
-             // The armor file as read, as the game rewrote it and as the window would write
-             // it: one field each changed, and one by both.
-             GameRecords read(armorShape());
-             read.read(folder);
-             GameRecords game = read;
-             game.table().setCell(1, 2, " 99");
-             game.table().setCell(2, 1, "Chain Mail of the Ancient Northern Kings");
-             GameRecords window = read;
-             window.table().setCell(1, 2, " 120");
-             window.table().setCell(2, 4, "-12");
-             const TableMerge merge =
-                 compareRecords(armorShape(), read.table(), game.table(), window.table());
-             return std::make_unique<ChangeQuestion>(
-                 nullptr, QStringList{folder.pathOf("Armor.dat")}, merge);
-         }},
-    };
-    return cases;
-}
-
-inline std::string everyWindowName(const testing::TestParamInfo<EveryWindowCase>& info) {
-    return info.param.name;
-}
-
-inline void PrintTo(const EveryWindowCase& window, std::ostream* out) {
-    *out << window.name;
+inline std::string everyWindowName(const testing::TestParamInfo<EditorWindow>& info) {
+    return info.param.className;
 }
 
 // The case's window, opened on a folder of the files above and shown; its messages are
 // kept, not shown. Wait for it with QTest::qWaitForWindowExposed(shown.window.get()).
 struct ShownWindow {
-    explicit ShownWindow(const EveryWindowCase& c) {
+    explicit ShownWindow(const EditorWindow& c) {
         layGameFiles(folder);
-        window = c.open(DataFolder(folder.path()));
+        window = openToLook(c, DataFolder(folder.path()));
         window->show();
     }
     TempFolder folder;

@@ -15,7 +15,7 @@
 
 namespace {
 
-class ScreenReader : public testing::TestWithParam<EveryWindowCase> {};
+class ScreenReader : public testing::TestWithParam<EditorWindow> {};
 
 TEST_P(ScreenReader, EveryControlHasAName) {
     const ShownWindow shown(GetParam());
@@ -77,7 +77,7 @@ const NamedControl namedControls[] = {
     {"HistoryWindow", "cmdClose", "Close"},
 };
 
-class ScreenReaderNames : public testing::TestWithParam<EveryWindowCase> {};
+class ScreenReaderNames : public testing::TestWithParam<EditorWindow> {};
 
 TEST_P(ScreenReaderNames, NamesSayWhatTheControlIs) {
     const ShownWindow shown(GetParam());
@@ -99,7 +99,7 @@ TEST_P(ScreenReaderNames, NamesSayWhatTheControlIs) {
     }
 
     for (const NamedControl& expected : namedControls) {
-        if (GetParam().name != std::string(expected.window))
+        if (GetParam().className != expected.window)
             continue;
         const auto found = heard.find(QString::fromLatin1(expected.control));
         ASSERT_NE(found, heard.end()) << expected.control << " is not presented";
@@ -123,13 +123,6 @@ QWidget* openShown(const ShownWindow& shown) {
     return window;
 }
 
-const EveryWindowCase& windowNamed(const char* name) {
-    for (const EveryWindowCase& w : everyWindow())
-        if (std::string(w.name) == name)
-            return w;
-    throw std::invalid_argument(name);
-}
-
 // Next and Previous tell the record shown and its place; a record window shows the place.
 TEST(Announcements, NextAndPreviousTellTheRecordShown) {
     const struct {
@@ -144,7 +137,7 @@ TEST(Announcements, NextAndPreviousTellTheRecordShown) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
-        const ShownWindow shown(windowNamed(c.window));
+        const ShownWindow shown(editorWindow(c.window));
         QWidget* window = openShown(shown);
         QWidget* first = window->findChild<QWidget*>(QStringLiteral("txtArmor(0)"));
         if (!first)
@@ -170,7 +163,7 @@ TEST(Announcements, NextAndPreviousTellTheRecordShown) {
 
 // Up and Down in a defaults box tell the new value.
 TEST(Announcements, AStepInTheDefaultsTellsTheNewValue) {
-    const ShownWindow shown(windowNamed("frmDefaults"));
+    const ShownWindow shown(editorWindow("frmDefaults"));
     QWidget* window = openShown(shown);
     auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtMinCharm"));
     ASSERT_TRUE(box);
@@ -185,7 +178,7 @@ TEST(Announcements, AStepInTheDefaultsTellsTheNewValue) {
 
 // A box of the defaults is heard by its own name only: no label names it by the row alone.
 TEST(DefaultsNames, NoLabelNamesABoxByItsRowAlone) {
-    const ShownWindow shown(windowNamed("frmDefaults"));
+    const ShownWindow shown(editorWindow("frmDefaults"));
     QWidget* window = shown.window.get();
     for (const char* name : {"txtMinCharm", "txtMaxCharm", "txtMinAge"}) {
         auto* box = window->findChild<QWidget*>(QLatin1String(name));
@@ -199,7 +192,7 @@ TEST(DefaultsNames, NoLabelNamesABoxByItsRowAlone) {
 }
 
 // Each window is presented as a frame, as a main window or dialog is, not as a filler.
-class WindowRole : public testing::TestWithParam<EveryWindowCase> {};
+class WindowRole : public testing::TestWithParam<EditorWindow> {};
 
 TEST_P(WindowRole, IsAFrame) {
     static const bool exposed = [] {
@@ -212,17 +205,17 @@ TEST_P(WindowRole, IsAFrame) {
     ASSERT_TRUE(face);
     // A question box is told as a dialog, a window of its own too.
     EXPECT_EQ(face->role(), qobject_cast<QDialog*>(shown.window.get()) ? QAccessible::Dialog
-                                                                        : QAccessible::Window);
+                                                                       : QAccessible::Window);
     // Named by its title as shown, without the place of the unsaved-edits mark.
     EXPECT_EQ(face->text(QAccessible::Name), plainTitle(shown.window.get()));
     EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowRole, testing::ValuesIn(everyWindow()),
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowRole, testing::ValuesIn(editorWindows()),
                          everyWindowName);
-INSTANTIATE_TEST_SUITE_P(EveryWindow, ScreenReader, testing::ValuesIn(everyWindow()),
+INSTANTIATE_TEST_SUITE_P(EveryWindow, ScreenReader, testing::ValuesIn(editorWindows()),
                          everyWindowName);
-INSTANTIATE_TEST_SUITE_P(EveryWindow, ScreenReaderNames, testing::ValuesIn(everyWindow()),
+INSTANTIATE_TEST_SUITE_P(EveryWindow, ScreenReaderNames, testing::ValuesIn(editorWindows()),
                          everyWindowName);
 
 } // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-class CaptionsFit : public testing::TestWithParam<EveryWindowCase> {};
+class CaptionsFit : public testing::TestWithParam<EditorWindow> {};
 
 TEST_P(CaptionsFit, NoCaptionIsCut) {
     useClassicLook();
@@ -38,7 +38,7 @@ TEST_P(CaptionsFit, NoCaptionIsCut) {
                                  << testing::PrintToString(clipped);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, CaptionsFit, testing::ValuesIn(everyWindow()),
+INSTANTIATE_TEST_SUITE_P(EveryWindow, CaptionsFit, testing::ValuesIn(editorWindows()),
                          everyWindowName);
 
 } // namespace

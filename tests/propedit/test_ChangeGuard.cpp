@@ -1,7 +1,7 @@
 #include "propedit/ChangeGuard.h"
 #include "propedit/Messages.h"
+#include "tests/support/EditorWindows.h"
 #include "tests/support/OperatorStandIn.h"
-#include "tests/support/SavingWindows.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractItemView>
@@ -16,7 +16,7 @@ namespace {
 
 // A window that saves, and the one of its files that another program changes.
 struct GuardedWindow {
-    SavingWindow window;
+    EditorWindow window;
     std::string changedFile;
 };
 
@@ -33,20 +33,13 @@ std::string stemOf(const std::string& file) {
 // asked about once, whichever changed. The drink editor also saves on Escape.
 std::vector<GuardedWindow> guardedWindows() {
     std::vector<GuardedWindow> guarded;
-    for (const SavingWindow& window : savingWindows()) {
+    for (const EditorWindow& window : savingWays())
         for (const auto& [file, bytes] : window.files) {
-            SavingWindow named = window;
+            EditorWindow named = window;
             if (window.files.size() > 1)
                 named.name = stemOf(file);
             guarded.push_back({named, file});
         }
-        if (window.name == "Drinks") {
-            SavingWindow byEscape = window;
-            byEscape.name = "DrinksByEscape";
-            byEscape.saveButton = nullptr;
-            guarded.push_back({byEscape, window.files.front().first});
-        }
-    }
     return guarded;
 }
 
@@ -93,10 +86,9 @@ class ChangeGuardTest : public testing::TestWithParam<GuardCase>, protected Mess
 // the window with its edits; Overwrite writes the window's values. Unchanged, nothing is asked.
 TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
     const auto& [guarded, answer] = GetParam();
-    const SavingWindow& window = guarded.window;
+    const EditorWindow& window = guarded.window;
     TempFolder folder;
-    for (const auto& [name, bytes] : window.files)
-        folder.write(name, bytes);
+    layFiles(folder, window);
     const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
     ASSERT_TRUE(form);
     TextBox* box = typedBox(form.get(), window);
@@ -160,15 +152,14 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
     }
 }
 
-class SecondSave : public testing::TestWithParam<SavingWindow>, protected MessageRecorder {};
+class SecondSave : public testing::TestWithParam<EditorWindow>, protected MessageRecorder {};
 
 // The window's own save is no change by another program: typed, saved, shown again, typed
 // and saved again, the second save asks nothing and writes the new text.
 TEST_P(SecondSave, AfterTheWindowsOwnSaveNothingIsAsked) {
-    const SavingWindow& window = GetParam();
+    const EditorWindow& window = GetParam();
     TempFolder folder;
-    for (const auto& [name, bytes] : window.files)
-        folder.write(name, bytes);
+    layFiles(folder, window);
     QuestionAnswerer answering(QuestionAnswerer::pressing(QStringLiteral("&Cancel")));
     const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
     ASSERT_TRUE(form);
@@ -190,7 +181,7 @@ TEST_P(SecondSave, AfterTheWindowsOwnSaveNothingIsAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SecondSave, testing::ValuesIn(savingWindows()),
-                         [](const testing::TestParamInfo<SavingWindow>& info) {
+                         [](const testing::TestParamInfo<EditorWindow>& info) {
                              return info.param.name;
                          });
 

@@ -1,6 +1,6 @@
 #include "propedit/TextBox.h"
+#include "tests/support/EditorWindows.h"
 #include "tests/support/OperatorStandIn.h"
-#include "tests/support/SavingWindows.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractItemView>
@@ -21,7 +21,7 @@ namespace {
 // Where a window's typed box and one other field of the record it shows lie in its files,
 // and what the game writes into that other field while the window is open.
 struct Fields {
-    const char* window; // as named in savingWindows()
+    const char* window; // as named in savingWays()
     bool byEscape;      // the drink editor saves on Escape too
     const char* typedFile;
     int typedLine; // from 0
@@ -85,47 +85,13 @@ std::vector<Case> cases() {
     return all;
 }
 
-const SavingWindow& savingWindow(const Fields& f) {
-    for (const SavingWindow& window : savingWindows())
-        if (window.name == f.window)
+// The window as it saves in the case: by its button, or the drink editor by Escape.
+EditorWindow savingWay(const Fields& f) {
+    const std::string name = std::string(f.window).append(f.byEscape ? "ByEscape" : "");
+    for (const EditorWindow& window : savingWays())
+        if (window.name == name)
             return window;
     throw std::runtime_error("no such window");
-}
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", at);
-        lines.push_back(bytes.substr(at, end - at));
-        at = end == std::string::npos ? bytes.size() : end + 2;
-    }
-    return lines;
-}
-
-std::string withLine(const std::string& bytes, int line, const std::string& text) {
-    std::vector<std::string> lines = linesOf(bytes);
-    lines.at(static_cast<std::size_t>(line)) = text;
-    return crlfLines(lines);
-}
-
-// The files as the window writes them when nothing changed them: typed into and saved in a
-// folder of its own.
-std::map<std::string, std::string> writtenUnchanged(const SavingWindow& window, bool byEscape) {
-    TempFolder folder;
-    for (const auto& [name, bytes] : window.files)
-        folder.write(name, bytes);
-    std::map<std::string, std::string> written;
-    SavingWindow saving = window;
-    if (byEscape)
-        saving.saveButton = nullptr;
-    const std::unique_ptr<QWidget> form = showAndType(saving, DataFolder(folder.path()));
-    if (!form)
-        return written;
-    pressSave(form.get(), saving);
-    for (const auto& [name, bytes] : window.files)
-        written[name] = folder.read(name).value_or("(gone)");
-    return written;
 }
 
 // The rows of the question's list of fields, each as its cells' texts.
@@ -158,16 +124,12 @@ class ChangeQuestionTest : public testing::TestWithParam<Case>, protected Messag
 TEST_P(ChangeQuestionTest, TheQuestionShowsTheChangeAndDoesWhatItsButtonsSay) {
     const Case& c = GetParam();
     const Fields& f = c.fields;
-    const SavingWindow& base = savingWindow(f);
-    SavingWindow window = base;
-    if (f.byEscape)
-        window.saveButton = nullptr;
-    const std::map<std::string, std::string> unchanged = writtenUnchanged(base, f.byEscape);
-    ASSERT_EQ(unchanged.size(), base.files.size());
+    const EditorWindow window = savingWay(f);
+    const std::map<std::string, std::string> unchanged = writtenAfterTyping(window);
+    ASSERT_EQ(unchanged.size(), window.files.size());
 
     TempFolder folder;
-    for (const auto& [name, bytes] : window.files)
-        folder.write(name, bytes);
+    layFiles(folder, window);
     const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
     ASSERT_TRUE(form);
     TextBox* typedBox = ::typedBox(form.get(), window);
@@ -289,8 +251,7 @@ TEST(ChangeQuestionList, ManyChangesAreCutToAScreenfulAndCounted) {
     MessageRecorder recorder;
     TempFolder folder;
     folder.write("Weapon.dat", numberedLines("weapon line ", 71 * 8));
-    const SavingWindow& window = savingWindows()[1];
-    ASSERT_EQ(window.name, "Weapon");
+    const EditorWindow& window = editorWindow("frmWeapon");
     const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
     ASSERT_TRUE(form);
     folder.write("Weapon.dat", numberedLines("the game's line ", 71 * 8));
@@ -316,10 +277,8 @@ TEST(ChangeQuestionList, ManyChangesAreCutToAScreenfulAndCounted) {
 TEST(ChangeQuestionList, AChangeToNothingTheWindowReadsListsNoValue) {
     MessageRecorder recorder;
     TempFolder folder;
-    const SavingWindow& window = savingWindows()[2];
-    ASSERT_EQ(window.name, "Monster");
-    for (const auto& [name, bytes] : window.files)
-        folder.write(name, bytes);
+    const EditorWindow& window = editorWindow("frmMonster");
+    layFiles(folder, window);
     const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
     ASSERT_TRUE(form);
     const std::string records = *folder.read("New Monster.dat");

@@ -27,7 +27,7 @@ void PrintTo(const Theme& theme, std::ostream* out) {
 
 const Theme themes[] = {{"Light", lightPalette}, {"Dark", darkPalette}};
 
-using ThemeAndWindow = std::tuple<Theme, EveryWindowCase>;
+using ThemeAndWindow = std::tuple<Theme, EditorWindow>;
 
 class FixedColours : public testing::TestWithParam<ThemeAndWindow> {
 protected:
@@ -52,8 +52,8 @@ TEST_P(FixedColours, EveryTextReads) {
 // The coloured texts of the mixed drinks and the defaults, by the colours the windows must
 // show: each pair reads at 4.5 to 1.
 TEST(GameColours, ReadOnTheirGrey) {
-    const ShownWindow mixed(everyWindow()[4]);
-    const ShownWindow defaults(everyWindow()[1]);
+    const ShownWindow mixed(editorWindow("frmMixedDrinks"));
+    const ShownWindow defaults(editorWindow("frmDefaults"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mixed.window.get()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(defaults.window.get()));
     const auto textOf = [](QWidget* window, const char* name) {
@@ -111,10 +111,10 @@ TEST(TextContrastMeasure, FindsTheTextAndItsBackground) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, FixedColours,
                          testing::Combine(testing::ValuesIn(themes),
-                                          testing::ValuesIn(everyWindow())),
+                                          testing::ValuesIn(editorWindows())),
                          [](const testing::TestParamInfo<ThemeAndWindow>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
+                                    std::get<1>(info.param).className;
                          });
 
 } // namespace

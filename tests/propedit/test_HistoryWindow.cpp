@@ -8,6 +8,7 @@
 #include "propedit/frmMain.h"
 #include "store/Backups.h"
 #include "store/KeptFiles.h"
+#include "tests/support/EditorWindows.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDateTime>
@@ -68,8 +69,7 @@ protected:
     }
 
     HistoryWindow* open() {
-        window = std::make_unique<HistoryWindow>(DataFolder(game.path()));
-        window->formLoad();
+        window = loadedWindow<HistoryWindow>(DataFolder(game.path()));
         window->show();
         activate(window.get());
         return window.get();
@@ -282,11 +282,10 @@ TEST_F(HistoryWindowTest, OpensFromTheAboutBoxAndCtrlH) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        frmMain main{DataFolder(game.path())};
-        main.formLoad();
-        main.show();
-        activate(&main);
-        way.ask(main);
+        const std::unique_ptr<frmMain> main = loadedWindow<frmMain>(DataFolder(game.path()));
+        main->show();
+        activate(main.get());
+        way.ask(*main);
         HistoryWindow* shown = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* history = qobject_cast<HistoryWindow*>(top); history && history->isVisible())

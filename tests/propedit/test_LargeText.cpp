@@ -58,7 +58,7 @@ public:
 };
 
 struct WindowCase {
-    const char* name; // as in everyWindow(), or the dungeon editor's TfrmMain
+    const char* name; // as in editorWindows(), or the dungeon editor's TfrmMain
     const char* closer;
 };
 
@@ -92,10 +92,7 @@ using LargeTextCase = std::tuple<WindowCase, FontCase>;
 std::unique_ptr<QWidget> openWindow(const char* name, const TempFolder& folder) {
     if (std::string(name) == "TfrmMain")
         return std::make_unique<TfrmMain>(folder.path());
-    for (const EveryWindowCase& w : everyWindow())
-        if (std::string(w.name) == name)
-            return w.open(DataFolder(folder.path()));
-    return nullptr;
+    return openToLook(editorWindow(name), DataFolder(folder.path()));
 }
 
 bool isCaption(const QWidget* control) {

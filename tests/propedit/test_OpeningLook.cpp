@@ -21,7 +21,7 @@ void expectShownFromTheStart(const QLineEdit* box) {
 
 struct StartCase {
     const char* name;
-    const char* window; // as in everyWindow()
+    const char* window; // as in editorWindows()
     const char* box;
     const char* file;
     int lineNumber;
@@ -53,11 +53,8 @@ TEST_P(StartOfText, ABoxFilledByAStepShowsItsFirstCharacter) {
     lines[static_cast<std::size_t>(c.lineNumber - 1)] = c.line;
     folder.write(c.file, crlfLines(lines));
     MessageRecorder messages;
-    std::unique_ptr<QWidget> window;
-    for (const EveryWindowCase& w : everyWindow())
-        if (std::string(w.name) == c.window)
-            window = w.open(DataFolder(folder.path()));
-    ASSERT_TRUE(window);
+    const std::unique_ptr<QWidget> window =
+        openToLook(editorWindow(c.window), DataFolder(folder.path()));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
@@ -90,7 +87,7 @@ private:
 };
 
 // The focus mark is what tells the focused control from the same control without the focus.
-class FocusMark : public testing::TestWithParam<EveryWindowCase> {};
+class FocusMark : public testing::TestWithParam<EditorWindow> {};
 
 TEST_P(FocusMark, TheControlFocusedAtOpeningShowsIt) {
     TempFolder folder;
@@ -98,7 +95,7 @@ TEST_P(FocusMark, TheControlFocusedAtOpeningShowsIt) {
     MessageRecorder messages;
     // A box marks its focus with its cursor; it must not blink out while pictured.
     const SteadyCursor steady;
-    const std::unique_ptr<QWidget> window = GetParam().open(DataFolder(folder.path()));
+    const std::unique_ptr<QWidget> window = openToLook(GetParam(), DataFolder(folder.path()));
     window->show();
     activate(window.get());
 
@@ -112,6 +109,7 @@ TEST_P(FocusMark, TheControlFocusedAtOpeningShowsIt) {
                                   << " looks the same with and without the focus";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, FocusMark, testing::ValuesIn(everyWindow()), everyWindowName);
+INSTANTIATE_TEST_SUITE_P(EveryWindow, FocusMark, testing::ValuesIn(editorWindows()),
+                         everyWindowName);
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "propedit/Messages.h"
 #include "propedit/UnsavedMark.h"
 #include "tests/propedit/EditorTestSupport.h"
-#include "tests/support/SavingWindows.h"
+#include "tests/support/EditorWindows.h"
 #include "tests/support/TempFolder.h"
 
 #include <QPushButton>
@@ -24,13 +24,12 @@ void expectMarked(QWidget* window, bool marked) {
     EXPECT_EQ(shownTitle(window), plainTitle(window) + (marked ? QStringLiteral("*") : QString()));
 }
 
-class UnsavedMarkOfEachWindow : public ::testing::TestWithParam<SavingWindow> {};
+class UnsavedMarkOfEachWindow : public ::testing::TestWithParam<EditorWindow> {};
 
 TEST_P(UnsavedMarkOfEachWindow, TypingMarksTypingBackAndSavingClear) {
-    const SavingWindow& window = GetParam();
+    const EditorWindow& window = GetParam();
     TempFolder folder;
-    for (const auto& [file, bytes] : window.files)
-        folder.write(file, bytes);
+    layFiles(folder, window);
     MessageRecorder recorder;
     std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
     ASSERT_TRUE(form);
@@ -89,9 +88,9 @@ TEST(UnsavedMark, AnEditOfAnotherRecordKeepsTheMark) {
 TEST(UnsavedMark, AWindowOfMissingFilesStartsUnmarked) {
     TempFolder folder;
     MessageRecorder recorder;
-    for (const SavingWindow& window : savingWindows()) {
+    for (const EditorWindow& window : savingWindows()) {
         SCOPED_TRACE(window.name);
-        std::unique_ptr<QWidget> form = window.make(DataFolder(folder.path()));
+        std::unique_ptr<QWidget> form = window.open(DataFolder(folder.path()));
         form->show();
         expectMarked(form.get(), false);
     }

@@ -392,53 +392,18 @@ TEST_F(DefaultsEditor, AMissingOrShortFileLoadsZerosAndSaysSoOnce) {
     }
 }
 
-TEST_F(DefaultsEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) {
+// An arrow's step is an edit like typing (CloseBoxOfEachWindow): the close box loses it.
+TEST_F(DefaultsEditor, AnArrowStepIsLostWithTheCloseBox) {
     folder.write("Defaults.dat", gameFile);
     frmDefaults* window = open();
     arrow("spinMinAge", true);
-    typeInto(box("txtMaxAge"), QStringLiteral("44"));
+    EXPECT_TRUE(window->isWindowModified());
     window->close();
     letClosedWindowsGo();
-    EXPECT_EQ(slot.window(), nullptr);
     EXPECT_EQ(folder.read("Defaults.dat"), gameFile);
-
-    folder.write("Defaults.dat", crlfLines({" 21"}) + gameFile.substr(5));
     open();
-    EXPECT_EQ(shown("txtMinAge"), QStringLiteral(" 21"));
+    EXPECT_EQ(shown("txtMinAge"), QStringLiteral(" 16"));
     EXPECT_EQ(shown("txtMaxAge"), QStringLiteral(" 65"));
-}
-
-TEST_F(DefaultsEditor, AFailedOkKeepsTheWindowTheEditsAndTheOldFile) {
-    folder.write("Defaults.dat", gameFile);
-    frmDefaults* window = open();
-    typeInto(box("txtMinAge"), QStringLiteral("30"));
-    {
-        FileSizeLimit full(10);
-        clickOk();
-    }
-    ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Defaults.dat")))
-        << recorder.messages[0].toStdString();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(shown("txtMinAge"), QStringLiteral("30"));
-    EXPECT_EQ(folder.read("Defaults.dat"), gameFile);
-    EXPECT_EQ(folder.entries(), QStringList({QStringLiteral("Defaults.dat")}));
-
-    clickOk(); // room again: the same edits go through
-    EXPECT_EQ(folder.read("Defaults.dat")->substr(0, 5), " 30\r\n");
-    EXPECT_FALSE(window->isVisible());
-}
-
-TEST_F(DefaultsEditor, AFolderInTheFilesPlaceIsLeftAsItIs) {
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Defaults.dat")));
-    frmDefaults* window = open();
-    ASSERT_EQ(recorder.messages.size(), 1);
-    clickOk();
-    ASSERT_EQ(recorder.messages.size(), 2);
-    EXPECT_TRUE(recorder.messages[1].startsWith(folder.pathOf("Defaults.dat")));
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(QFileInfo(folder.pathOf("Defaults.dat")).isDir());
-    EXPECT_EQ(folder.entries(), QStringList({QStringLiteral("Defaults.dat")}));
 }
 
 } // namespace

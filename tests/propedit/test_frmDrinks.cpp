@@ -116,37 +116,6 @@ TEST_F(DrinkEditor, MixedDrinksOpensBesideWithTheEditsUnsaved) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-TEST_F(DrinkEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) {
-    folder.write("Drinks.dat", crlfLines(drinkLines()));
-    frmDrinks* window = open();
-    typeInto(boxAt(false, 6), QStringLiteral("edited"));
-    window->close();
-    letClosedWindowsGo();
-    EXPECT_EQ(folder.read("Drinks.dat"), crlfLines(drinkLines()));
-    open();
-    EXPECT_EQ(boxAt(false, 6)->text(), QStringLiteral("drink 16"));
-}
-
-TEST_F(DrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
-    folder.write("Drinks.dat", crlfLines(drinkLines()));
-    frmDrinks* window = open();
-    TextBox* first = boxAt(true, 1);
-    first->setFocus(Qt::MouseFocusReason);
-    typeInto(first, QStringLiteral("edited"));
-    {
-        FileSizeLimit full(20);
-        QTest::keyClick(first, Qt::Key_Escape);
-    }
-    ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Drinks.dat")))
-        << recorder.messages[0].toStdString();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(first->text(), QStringLiteral("edited"));
-    EXPECT_EQ(folder.read("Drinks.dat"), crlfLines(drinkLines()));
-    EXPECT_EQ(folder.entries(),
-              QStringList({QStringLiteral("Drinks Value.dat"), QStringLiteral("Drinks.dat")}));
-}
-
 TEST_F(DrinkEditor, AMissingFileLeavesEmptyBoxesAndSaysSoOnce) {
     open();
     ASSERT_EQ(recorder.messages.size(), 1);

@@ -114,17 +114,6 @@ TEST_F(LevelEditor, TypedTextsAreWrittenAndFurtherLinesDropped) {
     EXPECT_EQ(boxAt(4440, 10)->text(), QStringLiteral(" 750000"));
 }
 
-TEST_F(LevelEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) {
-    folder.write("Level.dat", crlfLines(levelLines()));
-    frmLevel* window = open();
-    typeInto(boxAt(1440, 3), QStringLiteral("edited"));
-    window->close();
-    letClosedWindowsGo();
-    EXPECT_EQ(folder.read("Level.dat"), crlfLines(levelLines()));
-    open();
-    EXPECT_EQ(boxAt(1440, 3)->text(), QStringLiteral("line 4"));
-}
-
 TEST_F(LevelEditor, AMissingOrShortFileLeavesEmptyBoxesAndSaysSoOnce) {
     folder.write("Level.dat", "first\r\nsecond");
     open();
@@ -142,23 +131,6 @@ TEST_F(LevelEditor, AMissingOrShortFileLeavesEmptyBoxesAndSaysSoOnce) {
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0], empty.pathOf("Level.dat") + QStringLiteral(": file not found"));
     EXPECT_TRUE(empty.entries().isEmpty());
-}
-
-TEST_F(LevelEditor, AFailedOkKeepsTheWindowTheEditsAndTheOldFile) {
-    folder.write("Level.dat", crlfLines(levelLines()));
-    frmLevel* window = open();
-    typeInto(boxAt(1440, 5), QStringLiteral("edited"));
-    {
-        FileSizeLimit full(20);
-        clickOk();
-    }
-    ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Level.dat")))
-        << recorder.messages[0].toStdString();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(boxAt(1440, 5)->text(), QStringLiteral("edited"));
-    EXPECT_EQ(folder.read("Level.dat"), crlfLines(levelLines()));
-    EXPECT_EQ(folder.entries(), QStringList({QStringLiteral("Level.dat")}));
 }
 
 } // namespace

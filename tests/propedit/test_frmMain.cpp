@@ -6,6 +6,7 @@
 #include "propedit/frmMixedDrinks.h"
 #include "propedit/frmMonster.h"
 #include "propedit/frmWeapon.h"
+#include "tests/support/EditorWindows.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OperatorStandIn.h"
 #include "tests/support/TempFolder.h"
@@ -109,8 +110,7 @@ protected:
     }
 
     frmMain& open() {
-        window = std::make_unique<frmMain>(DataFolder(folder.path()));
-        window->formLoad();
+        window = loadedWindow<frmMain>(DataFolder(folder.path()));
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -622,10 +622,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, EscapeShowsTheArmorEditor) {
-    std::string armor;
-    for (int i = 0; i < 52; ++i)
-        armor += "x\r\n";
-    folder.write("Armor.dat", armor);
+    folder.write("Armor.dat", crlfLines(std::vector<std::string>(52, "x")));
     open();
     child<TextBox>("txtAge")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -651,14 +648,8 @@ TEST_F(MainWindowTest, EditorButtonShowsOneWindowHowEverOftenPressed) {
 }
 
 TEST_F(MainWindowTest, MixedDrinksOutliveTheDrinkEditorsCloseBox) {
-    std::string drinks;
-    for (int i = 0; i < 16; ++i)
-        drinks += "Ale\r\n";
-    std::string values;
-    for (int i = 0; i < 679; ++i)
-        values += " 0\r\n";
-    folder.write("Drinks.dat", drinks);
-    folder.write("Drinks Value.dat", values);
+    folder.write("Drinks.dat", crlfLines(std::vector<std::string>(16, "Ale")));
+    folder.write("Drinks Value.dat", crlfLines(std::vector<std::string>(679, " 0")));
     open();
     QTest::mouseClick(child<QPushButton>("cmdDrinks"), Qt::LeftButton);
     frmDrinks* drinkEditor = shownWindow<frmDrinks>();

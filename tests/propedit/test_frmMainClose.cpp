@@ -3,6 +3,7 @@
 #include "propedit/frmArmor.h"
 #include "propedit/frmLevel.h"
 #include "propedit/frmMain.h"
+#include "tests/support/EditorWindows.h"
 #include "tests/support/OperatorStandIn.h"
 #include "tests/support/TempFolder.h"
 
@@ -67,16 +68,10 @@ TEST_P(MainWindowClose, AsksOnceOnlyWhenEditorsHoldUnsavedEdits) {
     });
 
     TempFolder folder;
-    std::string armor;
-    for (int i = 0; i < 52; ++i)
-        armor += "armor line " + std::to_string(i) + "\r\n";
+    const std::string armor = numberedLines("armor line ", 52, 0);
     folder.write("Armor.dat", armor);
-    std::string levels;
-    for (int i = 0; i < 20; ++i)
-        levels += "level " + std::to_string(i) + "\r\n";
-    folder.write("Level.dat", levels);
-    auto window = std::make_unique<frmMain>(DataFolder(folder.path()));
-    window->formLoad();
+    folder.write("Level.dat", numberedLines("level ", 20, 0));
+    std::unique_ptr<frmMain> window = loadedWindow<frmMain>(DataFolder(folder.path()));
     window->show();
     const QStringList before = folder.entries();
 

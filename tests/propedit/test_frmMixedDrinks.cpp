@@ -182,7 +182,9 @@ TEST_F(MixedDrinkEditor, SaveWritesAllRecordsAndStaysOnTheDrink) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-TEST_F(MixedDrinkEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) {
+// Besides what every window does at its close box (CloseBoxOfEachWindow): an edit stored into
+// another drink is lost too, and the next showing starts again at drink 1, its labels blue.
+TEST_F(MixedDrinkEditor, AfterTheCloseBoxTheNextShowingStartsAgainAtDrinkOne) {
     folder.write("Drinks Value.dat", crlfLines(valueLines()));
     frmMixedDrinks* window = open();
     click("Command1");
@@ -199,28 +201,6 @@ TEST_F(MixedDrinkEditor, TheCloseBoxWritesNothingAndTheNextShowingReadsTheFile) 
     EXPECT_EQ(labelColour(0), blue);
     click("Command1");
     EXPECT_EQ(shown(), fieldsOf(2));
-}
-
-TEST_F(MixedDrinkEditor, AFailedSaveKeepsTheWindowTheEditsAndTheOldFile) {
-    folder.write("Drinks Value.dat", crlfLines(valueLines()));
-    frmMixedDrinks* window = open();
-    typeInto(box(3), QStringLiteral("5"));
-    {
-        FileSizeLimit full(100);
-        click("Command3");
-    }
-    ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_TRUE(recorder.messages[0].startsWith(folder.pathOf("Drinks Value.dat")))
-        << recorder.messages[0].toStdString();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(box(3)->text(), QStringLiteral("5"));
-    EXPECT_EQ(folder.read("Drinks Value.dat"), crlfLines(valueLines()));
-    EXPECT_EQ(folder.entries(), QStringList({QStringLiteral("Drinks Value.dat")}));
-
-    click("Command3"); // room again: the edit is still there to be saved
-    std::vector<std::string> edited = valueLines();
-    edited[7 + 4] = "5";
-    EXPECT_EQ(folder.read("Drinks Value.dat"), crlfLines(edited));
 }
 
 TEST_F(MixedDrinkEditor, AShortFileLoadsWhatItHasAndSaysSoOnce) {

@@ -42,10 +42,10 @@ std::vector<Monster> monsters(int count) {
 }
 
 std::string namesFile(const std::vector<Monster>& list) {
-    std::string bytes;
+    std::vector<std::string> names;
     for (const Monster& m : list)
-        bytes += m.name + "\r\n";
-    return bytes;
+        names.push_back(m.name);
+    return crlfLines(names);
 }
 
 // The groups as the editor writes them; firstLine replaces the name in line 1 of each.
@@ -356,48 +356,6 @@ TEST_F(MonsterEditorTest, MissingFilesAreToldInOneMessage) {
                   folder.pathOf("New Monster.dat") + QStringLiteral(": file not found"));
     EXPECT_EQ(entries(), 0);
     EXPECT_TRUE(folder.entries().isEmpty());
-}
-
-TEST_F(MonsterEditorTest, OkThatCannotWriteEitherFileChangesNeither) {
-    const std::vector<Monster> five = monsters(5);
-    const std::string names = namesFile(five);
-    const std::string groups = groupsFile(five, nullptr);
-    enum class Fault { FullDisk, FolderTakesTheName };
-    for (const Fault fault : {Fault::FullDisk, Fault::FolderTakesTheName}) {
-        SCOPED_TRACE(fault == Fault::FullDisk ? "full disk" : "folder");
-        TempFolder caseFolder;
-        caseFolder.write("Monster Names.dat", names);
-        caseFolder.write("New Monster.dat", groups);
-        messages.clear();
-        WindowSlot<frmMonster> own{DataFolder(caseFolder.path())};
-        window = own.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        clickEntry(0);
-        typeInto(0, QStringLiteral("Sewer Rat"));
-        if (fault == Fault::FullDisk) {
-            // Room for the new names, not for the monsters' records.
-            FileSizeLimit full(names.size() + 8);
-            clickOk();
-        } else {
-            ASSERT_TRUE(QFile::remove(caseFolder.pathOf("New Monster.dat")));
-            ASSERT_TRUE(QDir(caseFolder.path()).mkdir(QStringLiteral("New Monster.dat")));
-            // The file is gone since the window read it: asked, the operator overwrites.
-            QuestionAnswerer overwrite(QuestionAnswerer::pressing(QStringLiteral("&Overwrite Their Changes")));
-            clickOk();
-            EXPECT_EQ(overwrite.texts.size(), 1);
-        }
-        EXPECT_TRUE(window->isVisible());
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(
-            messages[0].startsWith(caseFolder.pathOf("New Monster.dat") + QStringLiteral(": ")))
-            << messages[0].toStdString();
-        EXPECT_EQ(caseFolder.read("Monster Names.dat"), names);
-        EXPECT_EQ(box(0)->text(), QStringLiteral("Sewer Rat"));
-        if (fault == Fault::FullDisk) {
-            EXPECT_EQ(caseFolder.read("New Monster.dat"), groups);
-            EXPECT_EQ(caseFolder.entries().size(), 2);
-        }
-    }
 }
 
 } // namespace

@@ -54,6 +54,23 @@ std::string crlfLines(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        lines.push_back(bytes.substr(at, end - at));
+        at = end == std::string::npos ? bytes.size() : end + 2;
+    }
+    return lines;
+}
+
+std::string withLine(const std::string& bytes, int line, const std::string& text) {
+    std::vector<std::string> lines = linesOf(bytes);
+    lines.at(static_cast<std::size_t>(line)) = text;
+    return crlfLines(lines);
+}
+
 std::string numberedLines(std::string_view stem, int count, int first) {
     std::string bytes;
     for (int n = first; n < first + count; ++n) {

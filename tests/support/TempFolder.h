@@ -41,6 +41,9 @@ inline void PrintTo(const QStringList& list, std::ostream* out) {
 // game's files hold them.
 std::string crlfLines(std::initializer_list<std::string> lines);
 std::string crlfLines(const std::vector<std::string>& lines);
+// The lines of such bytes, without their ends, and the bytes with one line (from 0) replaced.
+std::vector<std::string> linesOf(const std::string& bytes);
+std::string withLine(const std::string& bytes, int line, const std::string& text);
 // "<stem>1", "<stem>2", ...: count lines numbered from `first` on.
 std::string numberedLines(std::string_view stem, int count, int first = 1);
 // count numbers from `first` on, one a line, each after a blank: " 10", " 11", ...

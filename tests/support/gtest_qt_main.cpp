@@ -2,7 +2,36 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
+
+namespace {
+
+// A test that changes how the application behaves for every window (the text cursor's flash
+// time, which tests picturing a focused box stop) puts it back however it ends: one that
+// does not is named, the setting restored, and the program fails.
+class SettingsPutBack final : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override {
+        m_flashTime = QApplication::cursorFlashTime();
+    }
+    void OnTestEnd(const testing::TestInfo& test) override {
+        if (QApplication::cursorFlashTime() == m_flashTime)
+            return;
+        std::fprintf(stderr, "%s.%s left the cursor flash time changed (%d, was %d)\n",
+                     test.test_suite_name(), test.name(), QApplication::cursorFlashTime(),
+                     m_flashTime);
+        QApplication::setCursorFlashTime(m_flashTime);
+        changed = true;
+    }
+
+    bool changed = false;
+
+private:
+    int m_flashTime = 0;
+};
+
+} // namespace
 
 // One application object for every test; windows go to the offscreen platform unless the
 // developer asked for another.
@@ -24,5 +53,8 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_RUNTIME_DIR", homePath + "/runtime");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    auto* settings = new SettingsPutBack;
+    testing::UnitTest::GetInstance()->listeners().Append(settings); // the listeners own it
+    const int result = RUN_ALL_TESTS();
+    return result != 0 || settings->changed ? 1 : 0;
 }
