@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -68,6 +69,14 @@ INSTANTIATE_TEST_SUITE_P(Windows, CloseBoxOfEachWindow, testing::ValuesIn(saving
 // file, and the window stays with the typed text; no file changes.
 enum class Since { TheLoad, AfterTheLoad };
 
+const char* sinceName(Since since) {
+    return since == Since::TheLoad ? "SinceTheLoad" : "AfterTheLoad";
+}
+
+void PrintTo(Since since, std::ostream* out) {
+    *out << sinceName(since);
+}
+
 using FolderCase = std::tuple<EditorWindow, Since>;
 
 class FolderInAFilesPlace : public testing::TestWithParam<FolderCase>, protected MessageRecorder {};
@@ -122,9 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, FolderInAFilesPlace,
                          testing::Combine(testing::ValuesIn(savingWindows()),
                                           testing::Values(Since::TheLoad, Since::AfterTheLoad)),
                          [](const testing::TestParamInfo<FolderCase>& info) {
-                             return std::get<0>(info.param).name +
-                                    (std::get<1>(info.param) == Since::TheLoad ? "_SinceTheLoad"
-                                                                               : "_AfterTheLoad");
+                             return std::get<0>(info.param).name + "_" +
+                                    sinceName(std::get<1>(info.param));
                          });
 
 } // namespace
