@@ -83,15 +83,25 @@ int runExport(const CommandCall& call) {
     if (loaded.shortFile)
         Console::problem(Console::describe(*loaded.shortFile) +
                          QStringLiteral("; the missing fields are exported empty"));
-    const QByteArray bytes = *kind == Format::Csv ? toCsv(loaded.table) : toJson(loaded.table);
-    if (!parser.isSet(output)) {
-        Console::outBytes(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        return Done;
-    }
+    const bool toFile = parser.isSet(output);
     // The whole export or nothing: the file takes its place only once all of it is written.
-    QSaveFile file(parser.value(output));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QSaveFile file(toFile ? parser.value(output) : QString());
+    if (toFile && !file.open(QIODevice::WriteOnly)) {
+        Console::problem(QStringLiteral("%1: %2").arg(parser.value(output), file.errorString()));
+        return FileFault;
+    }
+    const auto write = [toFile, &file](std::string_view bytes) {
+        if (!toFile) {
+            Console::outBytes(bytes);
+            return true;
+        }
+        const auto size = static_cast<qint64>(bytes.size());
+        return file.write(bytes.data(), size) == size;
+    };
+    const bool written = *kind == Format::Csv
+                             ? writeCsv(loaded.table, write)
+                             : write(std::string_view(toJson(loaded.table).toStdString()));
+    if (toFile && (!written || !file.commit())) {
         Console::problem(QStringLiteral("%1: %2").arg(parser.value(output), file.errorString()));
         return FileFault;
     }
@@ -140,20 +150,24 @@ int runImport(const CommandCall& call) {
         Console::problem(QStringLiteral("%1: %2").arg(path, file.errorString()));
         return FileFault;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         Console::problem(QStringLiteral("%1: %2").arg(path, file.errorString()));
         return FileFault;
     }
-    const GameTable::Loaded current = table->load(*folder);
+    // A save compares the new version with the files themselves, so the current table is
+    // loaded whole only for the changes a dry run prints.
+    const GameTable::Loaded current = table->load(
+        *folder, parser.isSet(dryRun) ? GameTable::Part::Whole : GameTable::Part::Records);
     if (current.failed) {
         Console::problem(Console::describe(*current.failed));
         return FileFault;
     }
 
-    const ImportedTable imported =
+    ImportedTable imported =
         *kind == Format::Csv ? fromCsv(bytes) : fromJson(bytes, table->header());
-    std::vector<FormatProblem> problems = imported.problems;
+    bytes = QByteArray();
+    std::vector<FormatProblem> problems = std::move(imported.problems);
     if (imported.complete)
         for (const TableProblem& problem : table->check(current.table, imported.table))
             problems.push_back(
@@ -170,6 +184,8 @@ int runImport(const CommandCall& call) {
                                  .arg(problem.message));
         return Found;
     }
+
+    imported.dropText();
 
     if (parser.isSet(dryRun)) {
         QString changes;

@@ -6,24 +6,62 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
 const char* const recordKey = "Record";
 
-QString textOf(const std::string& bytes) {
-    return toDisplay(bytes);
+// The UTF-8 of each byte 128..255 of the code page, and the code page byte of each such
+// character, found once from the code page itself.
+struct HighBytes {
+    std::array<std::string, 128> utf8;
+    std::vector<std::pair<char32_t, char>> bytesOf; // sorted by character
+
+    HighBytes() {
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            QByteArray out;
+            const char c = static_cast<char>(byte);
+            appendUtf8(out, std::string_view(&c, 1));
+            utf8[byte - 0x80] = out.toStdString();
+            const QString text = QString::fromUtf8(out);
+            bytesOf.emplace_back(text.front().unicode(), c);
+        }
+        std::sort(bytesOf.begin(), bytesOf.end());
+    }
+};
+
+const HighBytes& highBytes() {
+    static const HighBytes bytes;
+    return bytes;
 }
 
-// A cell of the game's bytes as a CSV field in UTF-8. The characters that call for quotes
-// are ASCII, which the code page keeps as the same bytes, so the bytes are looked at as they
-// are.
-void appendCsvField(QByteArray& out, std::string_view bytes, bool gameBytes) {
+// Appends the game's bytes as UTF-8.
+void appendGameBytes(std::string& out, std::string_view bytes) {
+    const HighBytes& high = highBytes();
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(bytes[k]);
+        if (byte < 0x80)
+            continue;
+        out.append(bytes.substr(from, k - from));
+        out.append(high.utf8[byte - 0x80]);
+        from = k + 1;
+    }
+    out.append(bytes.substr(from));
+}
+
+// A cell as a CSV field in UTF-8: the game's bytes, or the program's own UTF-8 (the header).
+// The characters that call for quotes are ASCII, which the code page keeps as the same
+// bytes, so the bytes are looked at as they are.
+void appendCsvField(std::string& out, std::string_view bytes, bool gameBytes) {
     auto append = [&out, gameBytes](std::string_view part) {
         if (gameBytes)
-            appendUtf8(out, part);
+            appendGameBytes(out, part);
         else
-            out.append(part.data(), static_cast<qsizetype>(part.size()));
+            out.append(part);
     };
     const bool quoted = bytes.find_first_of(",\"\n\r") != std::string_view::npos ||
                         (!bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' '));
@@ -78,33 +116,148 @@ TextPosition positionOfByte(const QByteArray& bytes, qsizetype offset) {
     return at;
 }
 
-// The text without a byte-order mark, or a problem when it is not UTF-8.
-std::optional<QString> decodeText(const QByteArray& bytes, std::vector<FormatProblem>& problems) {
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
-    // One decoding of the whole text; the bad byte is looked for only when there is one.
+// The offset of the first byte of the text that is not part of valid UTF-8, or -1.
+qsizetype badUtf8At(const QByteArray& body) {
+    // A piece at a time, each ending after a line end: no character spans two pieces, so
+    // this finds what one decoding of the whole would, without holding its result.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(body);
-    if (!decoder.hasError())
-        return text;
-    const qsizetype bad = firstBadUtf8(body);
-    problems.push_back({positionOfByte(body, bad < 0 ? 0 : bad), QStringLiteral("not UTF-8 text")});
-    return std::nullopt;
+    const qsizetype pieceSize = qsizetype{1} << 20;
+    for (qsizetype start = 0; start < body.size();) {
+        qsizetype end = body.indexOf('\n', std::min(start + pieceSize, body.size()) - 1);
+        end = end < 0 ? body.size() : end + 1;
+        const QString decoded = decoder.decode(QByteArrayView(body).sliced(start, end - start));
+        if (decoder.hasError()) {
+            const qsizetype bad = firstBadUtf8(body);
+            return bad < 0 ? 0 : bad;
+        }
+        start = end;
+    }
+    return -1;
+}
+
+// The text's bytes after a byte-order mark.
+qsizetype textStart(const QByteArray& bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+// The code page byte of a character, if it has one.
+std::optional<char> codePageByte(char32_t c) {
+    if (c < 0x80)
+        return static_cast<char>(c);
+    const auto& bytesOf = highBytes().bytesOf;
+    const auto found =
+        std::lower_bound(bytesOf.begin(), bytesOf.end(), std::pair(c, '\0'),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (found == bytesOf.end() || found->first != c)
+        return std::nullopt;
+    return found->second;
+}
+
+// A problem found while reading, at a byte of the text; placed once reading is done.
+struct FoundProblem {
+    qsizetype offset;
+    QString message;
+};
+
+// Valid UTF-8 as the game's bytes into `out`; false, with the character that has no byte in
+// the code page, when one has none.
+bool toGameBytes(std::string_view utf8, std::string& out, QString& missing) {
+    out.clear();
+    for (std::size_t k = 0; k < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[k]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t more = 1; more < length; ++more)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[k + more]) & 0x3F);
+        const std::optional<char> byte = codePageByte(c);
+        if (!byte) {
+            missing = QString::fromUtf8(utf8.substr(k, length));
+            return false;
+        }
+        out += *byte;
+        k += length;
+    }
+    return true;
+}
+
+// Reads one CSV row of the text from `at`: `cell(start, text)` for each cell, its text
+// without its quotes, and `problem(offset, message)` for what does not fit. Gives where the
+// next row starts and sets `rowEnd` to where this one's line end is, or gives nothing when a
+// quoted field does not close (reading cannot go on then).
+template <class Cell, class Problem>
+std::optional<std::size_t> readCsvRow(std::string_view text, std::size_t at, std::string& field,
+                                      Cell&& cell, Problem&& problem, std::size_t& rowEnd) {
+    const std::size_t size = text.size();
+    auto lineEndAt = [&](std::size_t k) {
+        return text[k] == '\n' || (text[k] == '\r' && k + 1 < size && text[k + 1] == '\n');
+    };
+    for (;;) {
+        const std::size_t cellStart = at;
+        if (at < size && text[at] == '"') {
+            ++at;
+            field.clear();
+            bool closed = false;
+            while (at < size) {
+                const std::size_t quote = text.find('"', at);
+                if (quote == std::string_view::npos) {
+                    at = size;
+                    break;
+                }
+                field.append(text.substr(at, quote - at));
+                if (quote + 1 < size && text[quote + 1] == '"') {
+                    field += '"';
+                    at = quote + 2;
+                    continue;
+                }
+                at = quote + 1;
+                closed = true;
+                break;
+            }
+            if (!closed) {
+                problem(cellStart, QStringLiteral("the quoted field has no closing quote"));
+                return std::nullopt;
+            }
+            if (at < size && text[at] != ',' && !lineEndAt(at)) {
+                problem(at, QStringLiteral("a quoted field goes on after its closing quote"));
+                while (at < size && text[at] != '\n' && text[at] != ',')
+                    ++at;
+            }
+            cell(cellStart, std::string_view(field));
+        } else {
+            while (at < size && text[at] != ',' && !lineEndAt(at)) {
+                if (text[at] == '"')
+                    problem(at, QStringLiteral("a double quote in a field that does not start "
+                                               "with one"));
+                ++at;
+            }
+            cell(cellStart, text.substr(cellStart, at - cellStart));
+        }
+        if (at < size && text[at] == ',') {
+            ++at;
+            continue;
+        }
+        rowEnd = at;
+        if (at < size && text[at] == '\r')
+            ++at;
+        if (at < size && text[at] == '\n')
+            ++at;
+        return at;
+    }
+}
+
+QString noByteMessage(const QString& character) {
+    return QStringLiteral("'%1' has no byte in the game's code page (Windows-1252)").arg(character);
 }
 
 // A cell's text in the game's code page, or a problem at its place.
-std::string cellBytes(const QString& text, const TextPosition& at,
-                      std::vector<FormatProblem>& problems) {
+std::string cellBytes(const QString& text, qsizetype at, std::vector<FoundProblem>& problems) {
     if (std::optional<std::string> bytes = fromDisplay(text))
         return std::move(*bytes);
     for (qsizetype k = 0; k < text.size(); ++k) {
         // A pair of surrogates is one character that no code page byte holds either.
-        if (!fitsCodePage(text.mid(k, text[k].isHighSurrogate() ? 2 : 1))) {
-            problems.push_back({{at.line, at.column},
-                                QStringLiteral("'%1' has no byte in the game's code page "
-                                               "(Windows-1252)")
-                                    .arg(text.mid(k, text[k].isHighSurrogate() ? 2 : 1))});
+        const QString character = text.mid(k, text[k].isHighSurrogate() ? 2 : 1);
+        if (!fitsCodePage(character)) {
+            problems.push_back({at, noByteMessage(character)});
             return {};
         }
     }
@@ -113,51 +266,131 @@ std::string cellBytes(const QString& text, const TextPosition& at,
 
 } // namespace
 
-TextPosition ImportedTable::placeOf(const TableProblem& problem) const {
-    if (problem.row < 0) {
-        if (problem.column >= 0 && problem.column < static_cast<int>(headerCells.size()))
-            return headerCells[problem.column];
-        return headerAt;
-    }
-    const auto row = static_cast<std::size_t>(problem.row);
-    if (row >= rowsAt.size())
-        return end;
-    if (row < cellsAt.size() && problem.column >= 0) {
-        if (problem.column < static_cast<int>(cellsAt[row].size()))
-            return cellsAt[row][problem.column];
-        return rowEnds[row];
-    }
-    return rowsAt[row];
+std::string_view ImportedTable::text() const {
+    return std::string_view(m_bytes.constData(), static_cast<std::size_t>(m_bytes.size()))
+        .substr(static_cast<std::size_t>(m_textStart));
 }
 
-QByteArray toCsv(const TableText& table) {
-    QByteArray out;
-    auto appendRow = [&out](const std::vector<std::string>& cells, bool gameBytes) {
-        bool first = true;
-        for (const std::string& cell : cells) {
-            if (!first)
-                out += ',';
-            first = false;
-            appendCsvField(out, cell, gameBytes);
+TextPosition ImportedTable::positionOf(qsizetype offset) const {
+    if (offset < m_cursorOffset) {
+        m_cursorOffset = 0;
+        m_cursor = {};
+    }
+    const std::string_view bytes = text();
+    // A column counts UTF-16 units, as the text's characters are counted elsewhere: a
+    // character beyond the 16 bits takes two.
+    for (auto k = static_cast<std::size_t>(m_cursorOffset); k < static_cast<std::size_t>(offset);
+         ++k) {
+        const auto byte = static_cast<unsigned char>(bytes[k]);
+        if (byte == '\n') {
+            ++m_cursor.line;
+            m_cursor.column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            m_cursor.column += byte >= 0xF0 ? 2 : 1;
         }
+    }
+    m_cursorOffset = offset;
+    return m_cursor;
+}
+
+TextPosition ImportedTable::placeOf(const TableProblem& problem) const {
+    const std::string_view bytes = text();
+    // The cells of the header or of a row, found again from its start.
+    auto cellOrEnd = [&](qsizetype start, int column) -> std::optional<qsizetype> {
+        std::string field;
+        std::vector<qsizetype> cells;
+        std::size_t rowEnd = bytes.size();
+        readCsvRow(
+            bytes, static_cast<std::size_t>(start), field,
+            [&cells](std::size_t at, std::string_view) {
+                cells.push_back(static_cast<qsizetype>(at));
+            },
+            [](std::size_t, const QString&) {}, rowEnd);
+        if (column < static_cast<int>(cells.size()))
+            return cells[static_cast<std::size_t>(column)];
+        return static_cast<qsizetype>(rowEnd);
+    };
+    if (problem.row < 0) {
+        if (m_csv && problem.column >= 0 &&
+            static_cast<std::size_t>(problem.column) < table.header.size())
+            return positionOf(*cellOrEnd(m_headerStart, problem.column));
+        return positionOf(m_headerStart);
+    }
+    const auto row = static_cast<std::size_t>(problem.row);
+    if (row >= m_rowStarts.size())
+        return positionOf(static_cast<qsizetype>(bytes.size()));
+    if (m_csv && problem.column >= 0)
+        return positionOf(*cellOrEnd(m_rowStarts[row], problem.column));
+    return positionOf(m_rowStarts[row]);
+}
+
+void ImportedTable::dropText() {
+    m_bytes = QByteArray();
+    m_rowStarts = {};
+}
+
+namespace {
+
+// Places the problems found while reading, in one pass over the text.
+void placeProblems(ImportedTable& imported, std::vector<FoundProblem>& found,
+                   const std::function<TextPosition(qsizetype)>& positionOf) {
+    std::vector<std::size_t> order(found.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&found](std::size_t a, std::size_t b) {
+        return found[a].offset < found[b].offset;
+    });
+    std::vector<TextPosition> places(found.size());
+    for (const std::size_t k : order)
+        places[k] = positionOf(found[k].offset);
+    for (std::size_t k = 0; k < found.size(); ++k)
+        imported.problems.push_back({places[k], std::move(found[k].message)});
+}
+
+} // namespace
+
+bool writeCsv(const TableText& table, const std::function<bool(std::string_view)>& write) {
+    const std::size_t pieceSize = std::size_t{1} << 20;
+    std::string out;
+    out.reserve(pieceSize + 4096);
+    auto endRow = [&out, &write, pieceSize] {
         out += "\r\n";
+        if (out.size() < pieceSize)
+            return true;
+        const bool written = write(out);
+        out.clear();
+        return written;
     };
     // The header's names are the program's own UTF-8 texts.
-    appendRow(table.header, false);
-    for (const auto& row : table.rows)
-        appendRow(row, true);
-    return out;
+    for (std::size_t c = 0; c < table.header.size(); ++c) {
+        if (c > 0)
+            out += ',';
+        appendCsvField(out, table.header[c], false);
+    }
+    if (!endRow())
+        return false;
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+        for (std::size_t c = 0; c < table.cellCount(row); ++c) {
+            if (c > 0)
+                out += ',';
+            appendCsvField(out, table.cell(row, c), true);
+        }
+        if (!endRow())
+            return false;
+    }
+    return out.empty() || write(out);
 }
 
 QByteArray toJson(const TableText& table) {
     QJsonArray array;
-    for (const auto& row : table.rows) {
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
         QJsonObject object;
-        for (std::size_t c = 0; c < row.size() && c < table.header.size(); ++c) {
+        for (std::size_t c = 0; c < table.cellCount(row) && c < table.header.size(); ++c) {
+            const std::string cell(table.cell(row, c));
             if (table.header[c] == recordKey)
-                object.insert(QLatin1String(recordKey), std::stoi(row[c]));
+                object.insert(QLatin1String(recordKey), std::stoi(cell));
             else
-                object.insert(QString::fromStdString(table.header[c]), textOf(row[c]));
+                object.insert(QString::fromStdString(table.header[c]), toDisplay(cell));
         }
         array.append(object);
     }
@@ -166,114 +399,61 @@ QByteArray toJson(const TableText& table) {
 
 ImportedTable fromCsv(const QByteArray& bytes) {
     ImportedTable imported;
-    const std::optional<QString> decoded = decodeText(bytes, imported.problems);
-    if (!decoded) {
+    imported.m_bytes = bytes;
+    imported.m_textStart = textStart(bytes);
+    const QByteArray body = QByteArray::fromRawData(bytes.constData() + imported.m_textStart,
+                                                    bytes.size() - imported.m_textStart);
+    if (const qsizetype bad = badUtf8At(body); bad >= 0) {
+        imported.problems.push_back({positionOfByte(body, bad), QStringLiteral("not UTF-8 text")});
         imported.complete = false;
         return imported;
     }
-    const QString& text = *decoded;
-    const qsizetype size = text.size();
-    qsizetype at = 0;
-    int line = 1;
-    qsizetype lineStart = 0;
-    auto here = [&](qsizetype offset) {
-        return TextPosition{line, static_cast<int>(offset - lineStart) + 1};
+    const std::string_view text = imported.text();
+    std::vector<FoundProblem> found;
+    auto problem = [&found](std::size_t at, const QString& message) {
+        found.push_back({static_cast<qsizetype>(at), message});
     };
-    auto newLine = [&](qsizetype next) {
-        ++line;
-        lineStart = next;
-    };
-
+    std::string field; // one for every cell, so its room is reused
+    std::string cellText;
+    QString missing;
+    std::size_t rowEnd = 0;
     bool headerDone = false;
-    QString field; // one for every cell, so its room is reused
-    while (at < size) {
-        std::vector<std::string> cells;
-        std::vector<TextPosition> places;
-        const TextPosition rowAt = here(at);
-        bool rowEnded = false;
-        while (!rowEnded) {
-            const TextPosition cellAt = here(at);
-            field.resize(0);
-            if (at < size && text[at] == QLatin1Char('"')) {
-                ++at;
-                bool closed = false;
-                while (at < size) {
-                    const QChar c = text[at];
-                    if (c == QLatin1Char('"')) {
-                        if (at + 1 < size && text[at + 1] == QLatin1Char('"')) {
-                            field += c;
-                            at += 2;
-                            continue;
-                        }
-                        ++at;
-                        closed = true;
-                        break;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t rowStart = at;
+        std::optional<std::size_t> next;
+        if (!headerDone) {
+            imported.m_headerStart = static_cast<qsizetype>(rowStart);
+            next = readCsvRow(
+                text, at, field,
+                [&imported](std::size_t, std::string_view cell) {
+                    imported.table.header.emplace_back(cell);
+                },
+                problem, rowEnd);
+            headerDone = true;
+        } else {
+            imported.table.addRow();
+            next = readCsvRow(
+                text, at, field,
+                [&](std::size_t cellAt, std::string_view cell) {
+                    if (!toGameBytes(cell, cellText, missing)) {
+                        problem(cellAt, noByteMessage(missing));
+                        cellText.clear();
                     }
-                    field += c;
-                    ++at;
-                    if (c == QLatin1Char('\n'))
-                        newLine(at);
-                }
-                if (!closed) {
-                    imported.problems.push_back(
-                        {cellAt, QStringLiteral("the quoted field has no closing quote")});
-                    imported.complete = false;
-                    imported.end = here(at);
-                    return imported;
-                }
-                if (at < size && text[at] != QLatin1Char(',') && text[at] != QLatin1Char('\n') &&
-                    !(text[at] == QLatin1Char('\r') && at + 1 < size &&
-                      text[at + 1] == QLatin1Char('\n'))) {
-                    imported.problems.push_back(
-                        {here(at), QStringLiteral("a quoted field goes on after its closing "
-                                                  "quote")});
-                    while (at < size && text[at] != QLatin1Char('\n') &&
-                           text[at] != QLatin1Char(','))
-                        ++at;
-                }
-            } else {
-                while (at < size && text[at] != QLatin1Char(',') && text[at] != QLatin1Char('\n') &&
-                       !(text[at] == QLatin1Char('\r') && at + 1 < size &&
-                         text[at + 1] == QLatin1Char('\n'))) {
-                    if (text[at] == QLatin1Char('"'))
-                        imported.problems.push_back(
-                            {here(at), QStringLiteral("a double quote in a field that does not "
-                                                      "start with one")});
-                    field += text[at];
-                    ++at;
-                }
-            }
-            if (headerDone)
-                cells.push_back(cellBytes(field, cellAt, imported.problems));
-            else
-                cells.push_back(field.toStdString());
-            places.push_back(cellAt);
-            if (at < size && text[at] == QLatin1Char(',')) {
-                ++at;
-                continue;
-            }
-            const TextPosition rowEnd = here(at);
-            if (at < size && text[at] == QLatin1Char('\r'))
-                ++at;
-            if (at < size && text[at] == QLatin1Char('\n')) {
-                ++at;
-                newLine(at);
-            }
-            rowEnded = true;
-            if (!headerDone) {
-                headerDone = true;
-                imported.headerAt = rowAt;
-                imported.table.header = std::move(cells);
-                imported.headerCells = std::move(places);
-            } else {
-                imported.table.rows.push_back(std::move(cells));
-                imported.rowsAt.push_back(rowAt);
-                imported.cellsAt.push_back(std::move(places));
-                imported.rowEnds.push_back(rowEnd);
-            }
+                    imported.table.addCell(cellText);
+                },
+                problem, rowEnd);
+            imported.m_rowStarts.push_back(static_cast<qsizetype>(rowStart));
         }
+        if (!next) {
+            // A row cut off by an unclosed quote is not part of the table.
+            imported.complete = false;
+            break;
+        }
+        at = *next;
     }
-    imported.end = here(at);
+    placeProblems(imported, found,
+                  [&imported](qsizetype offset) { return imported.positionOf(offset); });
     return imported;
 }
 
@@ -317,13 +497,16 @@ std::vector<qsizetype> elementOffsets(const QByteArray& bytes) {
 
 ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& header) {
     ImportedTable imported;
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
+    imported.m_bytes = bytes;
+    imported.m_textStart = textStart(bytes);
+    imported.m_csv = false;
+    const QByteArray body = QByteArray::fromRawData(bytes.constData() + imported.m_textStart,
+                                                    bytes.size() - imported.m_textStart);
     imported.complete = false;
-    if (!decodeText(body, imported.problems))
+    if (const qsizetype bad = badUtf8At(body); bad >= 0) {
+        imported.problems.push_back({positionOfByte(body, bad), QStringLiteral("not UTF-8 text")});
         return imported;
-    imported.end = positionOfByte(body, body.size());
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -331,51 +514,53 @@ ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& 
         return imported;
     }
     const qsizetype arrayStart = body.indexOf('[');
-    imported.headerAt = positionOfByte(body, arrayStart < 0 ? 0 : arrayStart);
+    imported.m_headerStart = arrayStart < 0 ? 0 : arrayStart;
     if (!document.isArray()) {
-        imported.problems.push_back({imported.headerAt, QStringLiteral("not an array of records")});
+        imported.problems.push_back({imported.positionOf(imported.m_headerStart),
+                                     QStringLiteral("not an array of records")});
         return imported;
     }
     imported.complete = true;
     imported.table.header = header;
     const std::vector<qsizetype> offsets = elementOffsets(body);
     const QJsonArray array = document.array();
+    std::vector<FoundProblem> found;
     for (qsizetype k = 0; k < array.size(); ++k) {
-        const TextPosition at = static_cast<std::size_t>(k) < offsets.size()
-                                    ? positionOfByte(body, offsets[static_cast<std::size_t>(k)])
-                                    : imported.end;
-        imported.rowsAt.push_back(at);
-        imported.rowEnds.push_back(at);
-        std::vector<std::string> row;
+        const qsizetype at = static_cast<std::size_t>(k) < offsets.size()
+                                 ? offsets[static_cast<std::size_t>(k)]
+                                 : body.size();
+        imported.m_rowStarts.push_back(at);
+        imported.table.addRow();
         if (!array[k].isObject()) {
-            imported.problems.push_back({at, QStringLiteral("a record is an object")});
-            imported.table.rows.push_back(header);
+            found.push_back({at, QStringLiteral("a record is an object")});
+            for (const std::string& name : header)
+                imported.table.addCell(name);
             continue;
         }
         const QJsonObject object = array[k].toObject();
         for (const QString& key : object.keys()) {
             if (std::find(header.begin(), header.end(), key.toStdString()) == header.end())
-                imported.problems.push_back(
-                    {at, QStringLiteral("\"%1\" is no column of the table").arg(key)});
+                found.push_back({at, QStringLiteral("\"%1\" is no column of the table").arg(key)});
         }
         for (const std::string& name : header) {
             const QJsonValue value = object.value(QString::fromStdString(name));
             if (value.isUndefined()) {
-                imported.problems.push_back(
+                found.push_back(
                     {at,
                      QStringLiteral("the record has no \"%1\"").arg(QString::fromStdString(name))});
-                row.emplace_back();
+                imported.table.addCell({});
             } else if (name == recordKey && value.isDouble()) {
-                row.push_back(QString::number(value.toDouble(), 'g', 17).toStdString());
+                imported.table.addCell(QString::number(value.toDouble(), 'g', 17).toStdString());
             } else if (value.isString()) {
-                row.push_back(cellBytes(value.toString(), at, imported.problems));
+                imported.table.addCell(cellBytes(value.toString(), at, found));
             } else {
-                imported.problems.push_back(
+                found.push_back(
                     {at, QStringLiteral("\"%1\" is a text").arg(QString::fromStdString(name))});
-                row.emplace_back();
+                imported.table.addCell({});
             }
         }
-        imported.table.rows.push_back(std::move(row));
     }
+    placeProblems(imported, found,
+                  [&imported](qsizetype offset) { return imported.positionOf(offset); });
     return imported;
 }

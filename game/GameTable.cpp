@@ -12,9 +12,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -114,37 +116,45 @@ std::vector<std::string> readLines(const QString& path, const std::string& name,
     return lines;
 }
 
-// The bytes a file holds; nothing when it cannot be read.
-std::optional<QByteArray> fileBytes(const QString& path) {
+using EachLine = std::function<void(const std::function<void(std::string_view)>&)>;
+
+// True when the file holds exactly these lines, each ended by CR LF. The file is read a
+// piece at a time, so a big one is not held a second time beside the new lines.
+bool holdsExactly(const QString& path, const EachLine& eachLine) {
+    std::size_t size = 0;
+    eachLine([&size](std::string_view line) { size += line.size() + 2; });
+    // A file of another size is not read.
+    if (QFileInfo(path).size() != static_cast<qint64>(size))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-std::size_t byteCount(const std::vector<std::string_view>& lines) {
-    std::size_t size = 0;
-    for (const std::string_view line : lines)
-        size += line.size() + 2;
-    return size;
-}
-
-// True when the file holds exactly these lines, each ended by CR LF.
-bool holdsExactly(const QString& path, const std::vector<std::string_view>& lines) {
-    // A file of another size is not read.
-    if (QFileInfo(path).size() != static_cast<qint64>(byteCount(lines)))
         return false;
-    const auto bytes = fileBytes(path);
-    if (!bytes || static_cast<std::size_t>(bytes->size()) != byteCount(lines))
-        return false;
+    std::string piece(std::size_t{1} << 16, '\0');
     std::size_t at = 0;
-    for (const std::string_view line : lines) {
-        if (std::string_view(bytes->constData() + at, line.size()) != line ||
-            std::string_view(bytes->constData() + at + line.size(), 2) != "\r\n")
-            return false;
-        at += line.size() + 2;
-    }
-    return true;
+    std::size_t end = 0;
+    // True when the file's next bytes are these.
+    auto next = [&](std::string_view expected) {
+        while (!expected.empty()) {
+            if (at == end) {
+                const qint64 read = file.read(piece.data(), static_cast<qint64>(piece.size()));
+                if (read <= 0)
+                    return false;
+                at = 0;
+                end = static_cast<std::size_t>(read);
+            }
+            const std::size_t length = std::min(expected.size(), end - at);
+            if (expected.substr(0, length) != std::string_view(piece).substr(at, length))
+                return false;
+            at += length;
+            expected.remove_prefix(length);
+        }
+        return true;
+    };
+    bool same = true;
+    eachLine([&](std::string_view line) { same = same && next(line) && next("\r\n"); });
+    // Nothing after the last line (the file may have grown since its size was looked at).
+    char extra = 0;
+    return same && at == end && file.read(&extra, 1) == 0;
 }
 
 std::optional<double> wholeInteger16(std::string_view text) {
@@ -155,6 +165,66 @@ std::optional<double> wholeInteger16(std::string_view text) {
 }
 
 } // namespace
+
+TableText::TableText(std::vector<std::string> header, const Rows& rows)
+    : header(std::move(header)) {
+    for (const auto& row : rows) {
+        addRow();
+        for (const std::string& cell : row)
+            addCell(cell);
+    }
+}
+
+std::size_t TableText::cellCount(std::size_t row) const {
+    const std::size_t next =
+        row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1].cell : m_cellEnds.size();
+    return next - m_rowStarts[row].cell;
+}
+
+std::string_view TableText::cell(std::size_t row, std::size_t column) const {
+    const RowStart start = m_rowStarts[row];
+    const std::size_t index = start.cell + column;
+    const std::size_t from = column == 0 ? 0 : m_cellEnds[index - 1];
+    return std::string_view(m_bytes).substr(start.byte + from, m_cellEnds[index] - from);
+}
+
+TableText::Rows TableText::rows() const {
+    Rows rows(rowCount());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (std::size_t column = 0; column < cellCount(row); ++column)
+            rows[row].emplace_back(cell(row, column));
+    return rows;
+}
+
+void TableText::addRow() {
+    m_rowStarts.push_back({m_bytes.size(), m_cellEnds.size()});
+}
+
+void TableText::addCell(std::string_view text) {
+    m_cellEnds.push_back(m_cellEnds.size() == m_rowStarts.back().cell ? 0 : m_cellEnds.back());
+    extendCell(text);
+}
+
+void TableText::extendCell(std::string_view text) {
+    m_bytes.append(text);
+    const std::size_t end = m_bytes.size() - m_rowStarts.back().byte;
+    // A row's cells are counted in 32 bits, a limit no game file comes near.
+    if (end > UINT32_MAX)
+        throw std::length_error("a table row of more than 4 GB");
+    m_cellEnds.back() = static_cast<std::uint32_t>(end);
+}
+
+void TableText::addRow(const std::vector<std::string_view>& cells) {
+    addRow();
+    for (const std::string_view cell : cells)
+        addCell(cell);
+}
+
+void TableText::reserve(std::size_t rows, std::size_t cells, std::size_t bytes) {
+    m_rowStarts.reserve(rows);
+    m_cellEnds.reserve(cells);
+    m_bytes.reserve(bytes);
+}
 
 std::optional<GameTable> GameTable::named(std::string_view name) {
     for (const Kind kind : {Kind::Defaults, Kind::Levels, Kind::Drinks, Kind::MixedDrinks,
@@ -211,17 +281,17 @@ std::vector<std::string> GameTable::fileNames() const {
     return {layoutOf(m_kind).file};
 }
 
-GameTable::Loaded GameTable::load(const DataFolder& folder) const {
+GameTable::Loaded GameTable::load(const DataFolder& folder, Part part) const {
     const DataFolder::Step step(folder);
-    return loadFrom([&folder](const std::string& name) { return folder.pathOf(name); });
+    return loadFrom([&folder](const std::string& name) { return folder.pathOf(name); }, part);
 }
 
 GameTable::Loaded GameTable::loadFile(const QString& path) const {
-    return loadFrom([&path](const std::string&) { return path; });
+    return loadFrom([&path](const std::string&) { return path; }, Part::Whole);
 }
 
-GameTable::Loaded
-GameTable::loadFrom(const std::function<QString(const std::string&)>& pathOf) const {
+GameTable::Loaded GameTable::loadFrom(const std::function<QString(const std::string&)>& pathOf,
+                                      Part part) const {
     Loaded loaded;
     TableText& table = loaded.table;
     table.header = header();
@@ -232,28 +302,13 @@ GameTable::loadFrom(const std::function<QString(const std::string&)>& pathOf) co
             return loaded;
         const auto& attributes = NewPlayerDefaults::attributes();
         for (std::size_t row = 0; row < attributes.size(); ++row)
-            table.rows.push_back({attributes[row], lines[2 * row], lines[2 * row + 1]});
+            table.addRow({attributes[row], lines[2 * row], lines[2 * row + 1]});
         return loaded;
     }
     if (m_kind == Kind::Monsters) {
-        readEachLine(pathOf(namesFile), namesFile, -1, loaded.failed, loaded.shortFile,
-                     [&table](std::size_t k, std::string&& name) {
-                         table.rows.push_back({std::to_string(k + 1), std::move(name), {}, {}, {}});
-                     });
-        if (loaded.failed) {
-            table.rows.clear();
-            return loaded;
-        }
-        // Straight into the rows, so the monster file's lines are never held twice. The name
-        // in the monster file is read and dropped: the names file names the monster. Lines the
-        // file lacks stay empty cells.
-        readEachLine(pathOf(monstersFile), monstersFile, static_cast<int>(4 * table.rows.size()),
-                     loaded.failed, loaded.shortFile, [&table](std::size_t k, std::string&& line) {
-                         if (k % 4 != 0)
-                             table.rows[k / 4][k % 4 + 1] = std::move(line);
-                     });
+        loadMonsters(pathOf, part, loaded);
         if (loaded.failed)
-            table.rows.clear();
+            table = TableText{table.header, {}};
         return loaded;
     }
     const Layout& layout = layoutOf(m_kind);
@@ -264,12 +319,66 @@ GameTable::loadFrom(const std::function<QString(const std::string&)>& pathOf) co
     if (loaded.failed)
         return loaded;
     for (int record = layout.firstRecord; record <= layout.lastRecord; ++record) {
-        std::vector<std::string> row{std::to_string(record)};
+        table.addRow();
+        table.addCell(std::to_string(record));
+        if (part == Part::Records)
+            continue;
         const auto first = lines.begin() + (record - layout.firstRecord) * fieldCount;
-        row.insert(row.end(), first, first + fieldCount);
-        table.rows.push_back(std::move(row));
+        for (auto line = first; line != first + fieldCount; ++line)
+            table.addCell(*line);
     }
     return loaded;
+}
+
+void GameTable::loadMonsters(const std::function<QString(const std::string&)>& pathOf, Part part,
+                             Loaded& loaded) const {
+    // Both files side by side, a name and then its group of four lines, so neither file is
+    // held as lines of its own. The name in the monster file is read and dropped: the names
+    // file names the monster. Lines the monster file lacks stay empty cells.
+    const QString namesPath = pathOf(namesFile);
+    const QString monstersPath = pathOf(monstersFile);
+    LineReader names;
+    if (FileStatus opened = names.open(namesPath)) {
+        loaded.failed = opened;
+        return;
+    }
+    LineReader monsters;
+    const FileStatus monstersOpened = monsters.open(monstersPath);
+    TableText& table = loaded.table;
+    std::size_t monsterLines = 0;
+    std::string name;
+    std::string line;
+    while (!names.atEnd()) {
+        names.readLine(name);
+        table.addRow();
+        table.addCell(std::to_string(table.rowCount()));
+        if (part == Part::Whole)
+            table.addCell(name);
+        for (int k = 0; k < 4; ++k) {
+            const bool present = !monstersOpened && !monsters.atEnd();
+            if (present) {
+                monsters.readLine(line);
+                ++monsterLines;
+            }
+            if (k > 0 && part == Part::Whole)
+                table.addCell(present ? std::string_view(line) : std::string_view());
+        }
+    }
+    names.close();
+    monsters.close();
+    // As when the names file is read through before the monster file is opened.
+    if (names.error()) {
+        loaded.failed = names.error();
+    } else if (monstersOpened) {
+        loaded.failed = monstersOpened;
+    } else if (monsters.error()) {
+        loaded.failed = monsters.error();
+    } else if (monsterLines < 4 * table.rowCount()) {
+        loaded.shortFile =
+            fileError(monstersPath, monstersFile,
+                      "the file ends after " + std::to_string(monsterLines) +
+                          " lines; the table needs " + std::to_string(4 * table.rowCount()));
+    }
 }
 
 std::vector<TableProblem> GameTable::check(const TableText& current,
@@ -288,30 +397,32 @@ std::vector<TableProblem> GameTable::check(const TableText& current,
         problems.push_back({-1, static_cast<int>(incoming.header.size()),
                             "the columns end early; the table has " + std::to_string(width)});
 
-    const std::size_t records = current.rows.size();
-    if (incoming.rows.size() != records)
-        problems.push_back({static_cast<int>(std::min(records, incoming.rows.size())), -1,
-                            std::to_string(incoming.rows.size()) + " records where the table has " +
+    const std::size_t records = current.rowCount();
+    const std::size_t rows = incoming.rowCount();
+    if (rows != records)
+        problems.push_back({static_cast<int>(std::min(records, rows)), -1,
+                            std::to_string(rows) + " records where the table has " +
                                 std::to_string(records) + "; no record is added or removed"});
 
-    for (std::size_t r = 0; r < incoming.rows.size(); ++r) {
-        const std::vector<std::string>& row = incoming.rows[r];
+    for (std::size_t r = 0; r < rows; ++r) {
+        const int cells = static_cast<int>(incoming.cellCount(r));
         const int at = static_cast<int>(r);
-        if (static_cast<int>(row.size()) > width)
+        if (cells > width)
             problems.push_back(
                 {at, width, "an extra column; the table has " + std::to_string(width)});
-        else if (static_cast<int>(row.size()) < width)
+        else if (cells < width)
             problems.push_back(
-                {at, static_cast<int>(row.size()),
+                {at, cells,
                  "the row ends early; the table has " + std::to_string(width) + " columns"});
-        if (r < records && !row.empty() && row[0] != current.rows[r][0])
-            problems.push_back(
-                {at, 0,
-                 (m_kind == Kind::Defaults ? "the attribute here is \"" : "the record here is \"") +
-                     current.rows[r][0] + "\""});
-        for (int column = 1; column < std::min(width, static_cast<int>(row.size())); ++column) {
-            const std::string& cell = row[column];
-            if (cell.find('\r') != std::string::npos) {
+        if (r < records && cells > 0 && incoming.cell(r, 0) != current.cell(r, 0))
+            problems.push_back({at, 0,
+                                std::string(m_kind == Kind::Defaults ? "the attribute here is \""
+                                                                     : "the record here is \"")
+                                    .append(current.cell(r, 0))
+                                    .append(1, '"')});
+        for (int column = 1; column < std::min(width, cells); ++column) {
+            const std::string_view cell = incoming.cell(r, column);
+            if (cell.find('\r') != std::string_view::npos) {
                 problems.push_back({at, column, "a carriage return would end the line"});
                 continue;
             }
@@ -332,43 +443,35 @@ namespace {
 // The defaults as the window's OK writes them: a value that was changed is written as the
 // window writes a number; one that was not keeps its bytes.
 TableText defaultsAsWritten(const TableText& current, const TableText& incoming) {
-    TableText written = incoming;
-    auto& rows = written.rows;
+    TableText::Rows rows = incoming.rows();
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t side = 1; side <= 2; ++side) {
             std::string& cell = rows[r][side];
             const bool lastLine = r + 1 == rows.size() && side == 2;
-            if (cell == current.rows[r][side])
+            if (cell == current.cell(r, side))
                 continue;
             if (NewPlayerDefaults::isHeight(static_cast<int>(2 * r)))
                 cell = numberText(pointNumber(cell).value_or(0));
             else // the maximum wisdom is written as a print item, with a blank after it
                 cell = numberText(pointNumber(cell).value_or(0)) + (lastLine ? " " : "");
         }
-    return written;
+    return TableText(incoming.header, rows);
 }
 
 } // namespace
 
-std::vector<std::vector<std::string_view>> GameTable::linesOf(const TableText& table) const {
-    const auto& rows = table.rows;
-    if (m_kind == Kind::Monsters) {
-        std::vector<std::string_view> names;
-        std::vector<std::string_view> fields;
-        names.reserve(rows.size());
-        fields.reserve(4 * rows.size());
+void GameTable::eachLine(const TableText& table, std::size_t file,
+                         const std::function<void(std::string_view)>& take) const {
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
         // The monster file repeats each name as the first line of its group.
-        for (const auto& row : rows) {
-            names.push_back(row[1]);
-            fields.insert(fields.end(), row.begin() + 1, row.end());
+        if (m_kind == Kind::Monsters && file == 0) {
+            take(table.cell(row, 1));
+            continue;
         }
-        return {names, fields};
+        // The defaults' rows hold a caption, then the two lines of the attribute.
+        for (std::size_t column = 1; column < table.cellCount(row); ++column)
+            take(table.cell(row, column));
     }
-    // The defaults' rows hold a caption, then the two lines of the attribute.
-    std::vector<std::string_view> lines;
-    for (const auto& row : rows)
-        lines.insert(lines.end(), row.begin() + 1, row.end());
-    return {lines};
 }
 
 FileStatus GameTable::save(const DataFolder& folder, const TableText& current,
@@ -377,20 +480,21 @@ FileStatus GameTable::save(const DataFolder& folder, const TableText& current,
     const std::vector<std::string> files = fileNames();
     const TableText defaults =
         m_kind == Kind::Defaults ? defaultsAsWritten(current, incoming) : TableText{};
-    // Views of the cells: the lines are not copied.
-    const std::vector<std::vector<std::string_view>> contents =
-        linesOf(m_kind == Kind::Defaults ? defaults : incoming);
+    const TableText& written = m_kind == Kind::Defaults ? defaults : incoming;
     std::vector<std::unique_ptr<LineWriter>> writers;
     std::vector<LineWriter*> open;
     for (std::size_t k = 0; k < files.size(); ++k) {
         const QString path = folder.pathOf(files[k]);
-        if (holdsExactly(path, contents[k]))
+        // The lines are views of the cells, never copied.
+        const EachLine lines = [this, &written, k](const auto& take) {
+            eachLine(written, k, take);
+        };
+        if (holdsExactly(path, lines))
             continue;
         auto writer = std::make_unique<LineWriter>();
         if (FileStatus failed = writer->open(path))
             return failed;
-        for (const std::string_view line : contents[k])
-            writer->writeLine(line);
+        lines([&writer](std::string_view line) { writer->writeLine(line); });
         open.push_back(writer.get());
         writers.push_back(std::move(writer));
     }

@@ -3,6 +3,7 @@
 #include "store/FileError.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,10 +14,40 @@ class DataFolder;
 
 // The game's tables as rows of text cells: one row a record, its number first, then its
 // fields in file order; for the new player defaults one row an attribute, its caption, its
-// minimum and its maximum. Cells hold the files' bytes (Windows-1252) unchanged.
-struct TableText final {
+// minimum and its maximum. Cells hold the files' bytes (Windows-1252) unchanged. All cells lie
+// in one text, so a million monsters cost little more than their bytes; a row may have fewer
+// or more cells than the header (an imported table, so its problems can be told).
+class TableText final {
+public:
+    using Rows = std::vector<std::vector<std::string>>;
+
+    TableText() = default;
+    TableText(std::vector<std::string> header, const Rows& rows);
+
     std::vector<std::string> header;
-    std::vector<std::vector<std::string>> rows;
+
+    std::size_t rowCount() const { return m_rowStarts.size(); }
+    std::size_t cellCount(std::size_t row) const;
+    std::string_view cell(std::size_t row, std::size_t column) const;
+    // The rows as texts of their own, for small tables and tests.
+    Rows rows() const;
+
+    // A row at the end, then cells at its end; extendCell() adds to the last cell.
+    void addRow();
+    void addCell(std::string_view text);
+    void extendCell(std::string_view text);
+    void addRow(const std::vector<std::string_view>& cells);
+    void reserve(std::size_t rows, std::size_t cells, std::size_t bytes);
+
+private:
+    struct RowStart {
+        std::size_t byte;
+        std::size_t cell;
+    };
+    std::string m_bytes;
+    std::vector<RowStart> m_rowStarts;
+    // Each cell's end, counted from its row's first byte.
+    std::vector<std::uint32_t> m_cellEnds;
 };
 
 // Where a new version of a table does not fit: the row and column it is about (-1 when it is
@@ -53,7 +84,11 @@ public:
         FileStatus failed;
         FileStatus shortFile;
     };
-    Loaded load(const DataFolder& folder) const;
+    // Part::Records gives each row its first cell only, all check() compares a new version
+    // with (the defaults, whose save compares them value by value, come whole); the files
+    // are read through all the same, so a file that cannot be read is told as before.
+    enum class Part { Whole, Records };
+    Loaded load(const DataFolder& folder, Part part = Part::Whole) const;
     // The same from the file at the path, which need not be in a game folder (a backup of
     // the file): for a table that one file holds alone.
     Loaded loadFile(const QString& path) const;
@@ -72,9 +107,13 @@ public:
                     const TableText& incoming) const;
 
 private:
-    Loaded loadFrom(const std::function<QString(const std::string&)>& pathOf) const;
-    // The lines of each file for the table, in fileNames() order, as views of its cells.
-    std::vector<std::vector<std::string_view>> linesOf(const TableText& table) const;
+    Loaded loadFrom(const std::function<QString(const std::string&)>& pathOf, Part part) const;
+    void loadMonsters(const std::function<QString(const std::string&)>& pathOf, Part part,
+                      Loaded& loaded) const;
+    // Hands each line of a file of the table (its index in fileNames()) to `take`, as a view
+    // of its cell.
+    void eachLine(const TableText& table, std::size_t file,
+                  const std::function<void(std::string_view)>& take) const;
 
     Kind m_kind;
 };

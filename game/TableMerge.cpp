@@ -64,30 +64,30 @@ void takeMineOntoTheirs(const TableMerge& merge,
 }
 
 TableVersion versionOf(const TableText& table) {
-    return {table.rows.size(), [&table](std::size_t row, std::size_t field) {
-                const std::vector<std::string>& cells = table.rows[row];
-                return field + 1 < cells.size() ? std::string_view(cells[field + 1])
-                                                : std::string_view();
+    return {table.rowCount(), [&table](std::size_t row, std::size_t field) {
+                return field + 1 < table.cellCount(row) ? table.cell(row, field + 1)
+                                                        : std::string_view();
             }};
 }
 
-TableText keepBoth(const TableMerge& merge, TableText theirs) {
+TableText keepBoth(const TableMerge& merge, const TableText& theirs) {
     const std::size_t width = theirs.header.size();
+    TableText::Rows rows = theirs.rows();
     takeMineOntoTheirs(
         merge,
-        [&](std::size_t rows) {
-            const std::size_t had = theirs.rows.size();
-            theirs.rows.resize(rows);
-            for (std::size_t row = had; row < rows; ++row) {
-                theirs.rows[row].resize(width);
-                theirs.rows[row][0] = std::to_string(row + 1);
+        [&](std::size_t count) {
+            const std::size_t had = rows.size();
+            rows.resize(count);
+            for (std::size_t row = had; row < count; ++row) {
+                rows[row].resize(width);
+                rows[row][0] = std::to_string(row + 1);
             }
         },
         [&](const FieldVersions& field) {
-            std::vector<std::string>& cells = theirs.rows[field.row];
+            std::vector<std::string>& cells = rows[field.row];
             if (cells.size() <= field.field + 1)
                 cells.resize(field.field + 2);
             cells[field.field + 1] = *field.mine;
         });
-    return theirs;
+    return TableText(theirs.header, rows);
 }

@@ -86,4 +86,4 @@ void takeMineOntoTheirs(const TableMerge& merge,
 // a column a row lacks is empty.
 TableVersion versionOf(const TableText& table);
 // The table that keeps both changes, for tables held as text.
-TableText keepBoth(const TableMerge& merge, TableText theirs);
+TableText keepBoth(const TableMerge& merge, const TableText& theirs);

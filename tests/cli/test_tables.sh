@@ -95,6 +95,12 @@ x.csv:4:1: the record here is \"3\""
     "a quote that never closes|armor|armor.csv|a[13] = '13,\"Full Plate,5200,50,1'|x.csv:14:4: the quoted field has no closing quote"
     "not UTF-8|armor|armor.csv|a[9] = a[9][:4] + '\udcff' + a[9][4:]|x.csv:10:5: not UTF-8 text"
     "not UTF-8 after a wide character|armor|armor.csv|a[9] = 'é' + a[9][:4] + '\udcff'|x.csv:10:6: not UTF-8 text"
+    # A place after a line break inside a quoted field, and after a character that takes two
+    # UTF-16 units, is found again from the row's start.
+    "places after a line break in a field|armor|armor.csv|a[2] += ',\"z\n\"'; a[3] = '\U0001F600\u00e9' + a[3] + ',1'|x.csv:3:22: an extra column; the table has 5
+x.csv:5:1: '😀' has no byte in the game's code page (Windows-1252)
+x.csv:5:1: the record here is \"3\"
+x.csv:5:28: an extra column; the table has 5"
     "two problems at once|defaults|defaults.csv|a[1] = 'Age,x,\" 20\"'; a[12] = 'Weight,\" 1\",\" 99999\"'|x.csv:2:5: not a whole number from -32768 to 32767
 x.csv:13:13: not a whole number from -32768 to 32767"
     # Qt's parser tells the place just after the character it did not expect.

@@ -55,8 +55,8 @@ TEST(FieldState, TellsWhoChangedAFieldAbsentFieldsIncluded) {
 }
 
 // A small table of text as the armor file lies: record, name, cost, weight.
-TableText armor(std::vector<std::vector<std::string>> rows) {
-    return {{"Record", "Armor Name", "Cost", "Weight"}, std::move(rows)};
+TableText armor(const TableText::Rows& rows) {
+    return {{"Record", "Armor Name", "Cost", "Weight"}, rows};
 }
 
 const TableText base = armor({{"1", "Leather", " 17", " 5"}, {"2", "Chain", " 40", " 9"}});
@@ -182,7 +182,7 @@ TEST_P(TableMergeTest, ListsWhatDiffersAndKeepsBothWhereNoFieldConflicts) {
     EXPECT_EQ(merge.canKeepBoth(), c.canKeepBoth);
     if (c.canKeepBoth) {
         const TableText kept = keepBoth(merge, c.theirs);
-        EXPECT_EQ(kept.rows, c.kept.rows);
+        EXPECT_EQ(kept.rows(), c.kept.rows());
     }
 }
 
