@@ -409,6 +409,13 @@ ImportedTable fromCsv(const QByteArray& bytes) {
         return imported;
     }
     const std::string_view text = imported.text();
+    // Room for the most the text can hold (pages never written to take no memory), so a big
+    // table is not copied as it grows.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const std::string_view header = text.substr(0, text.find('\n'));
+    const auto columns =
+        static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1;
+    imported.table.reserve(lines, lines * columns, text.size());
     std::vector<FoundProblem> found;
     auto problem = [&found](std::size_t at, const QString& message) {
         found.push_back({static_cast<qsizetype>(at), message});

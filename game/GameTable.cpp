@@ -120,9 +120,14 @@ using EachLine = std::function<void(const std::function<void(std::string_view)>&
 
 // True when the file holds exactly these lines, each ended by CR LF. The file is read a
 // piece at a time, so a big one is not held a second time beside the new lines.
-bool holdsExactly(const QString& path, const EachLine& eachLine) {
+std::size_t byteCount(const EachLine& eachLine) {
     std::size_t size = 0;
     eachLine([&size](std::string_view line) { size += line.size() + 2; });
+    return size;
+}
+
+bool holdsExactly(const QString& path, const EachLine& eachLine) {
+    const std::size_t size = byteCount(eachLine);
     // A file of another size is not read.
     if (QFileInfo(path).size() != static_cast<qint64>(size))
         return false;
@@ -494,6 +499,7 @@ FileStatus GameTable::save(const DataFolder& folder, const TableText& current,
         auto writer = std::make_unique<LineWriter>();
         if (FileStatus failed = writer->open(path))
             return failed;
+        writer->reserve(byteCount(lines));
         lines([&writer](std::string_view line) { writer->writeLine(line); });
         open.push_back(writer.get());
         writers.push_back(std::move(writer));

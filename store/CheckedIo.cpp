@@ -29,6 +29,11 @@ int writeAll(int fd, const char* data, std::size_t size) {
 
 std::optional<std::string> readAll(int fd, int& error) {
     std::string bytes;
+    // Room for the size the file has now, so a big file is not copied as it grows; reading
+    // goes on to the real end all the same.
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
     char piece[64 * 1024];
     off_t at = 0;
     for (;;) {

@@ -342,6 +342,10 @@ FileStatus SaveFile::open(const QString& path) {
     return std::nullopt;
 }
 
+void SaveFile::reserve(std::size_t size) {
+    m_state->newBytes.reserve(size);
+}
+
 FileStatus SaveFile::write(const char* data, std::size_t size) {
     m_state->newBytes.append(data, size);
     return std::nullopt;

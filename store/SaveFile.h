@@ -26,6 +26,8 @@ public:
 
     FileStatus open(const QString& path);
     FileStatus write(const char* data, std::size_t size);
+    // Room for the new bytes, when their size is known before they are written.
+    void reserve(std::size_t size);
     // A save that a kill could cut off half-way (in place, or one of files replaced together)
     // always has a backup of its own, for the next start to put the old bytes back from.
     FileStatus finish(bool partOfSet = false);
