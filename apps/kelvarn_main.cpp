@@ -3,6 +3,7 @@
 #include "look/Accessibility.h"
 #include "look/Look.h"
 #include "propedit/frmMain.h"
+#include "store/DataFolder.h"
 #include "store/SaveJournal.h"
 
 #include <QApplication>
@@ -23,8 +24,13 @@ int main(int argc, char* argv[]) {
         QStringLiteral("GAME-FOLDER"),
         QStringLiteral("The game's folder; without one, the folder of this program file."),
         DefaultFolder::ProgramFolder};
-    if (const auto ended = answerBeforeDisplay(program, argc, argv))
+    QString folderAhead;
+    if (const auto ended = answerBeforeDisplay(program, argc, argv, &folderAhead))
         return *ended;
+    // A game folder may hold a BBS's uploads by the hundred thousand; the listing that the
+    // look-ups of absent files need is taken while the toolkit starts.
+    if (!folderAhead.isEmpty())
+        DataFolder::listAhead(folderAhead);
 
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("kelvarn"));

@@ -144,16 +144,13 @@ void checkDungeon(const DataFolder& folder, const std::string& name, int monster
 
 } // namespace
 
-std::vector<FileError> linesNeverRead(const DataFolder& folder, std::string_view fileName) {
+std::vector<FileError> linesNeverRead(const DataFolder& folder, std::string_view fileName,
+                                      std::size_t lines, std::size_t monsterNames) {
     std::size_t needed = 0;
     std::string what;
     if (fileName == GameFiles::monsters) {
-        std::vector<DataProblem> unreadable;
-        const auto names = linesOf(folder, GameFiles::monsterNames, unreadable);
-        if (!names)
-            return {};
-        needed = 4 * names->size();
-        what = "the " + std::to_string(names->size()) +
+        needed = 4 * monsterNames;
+        what = "the " + std::to_string(monsterNames) +
                " names of \"Monster Names.dat\", four lines a monster,";
     } else {
         const std::vector<TableFile> tables = tableFiles();
@@ -164,15 +161,28 @@ std::vector<FileError> linesNeverRead(const DataFolder& folder, std::string_view
         needed = table->lines;
         what = table->what;
     }
-    std::vector<DataProblem> unreadable;
-    const std::string name(fileName);
-    const auto lines = linesOf(folder, name, unreadable);
-    if (!lines || lines->size() <= needed)
+    if (lines <= needed)
         return {};
+    const std::string name(fileName);
     return {{FileError::Kind::BadValue, name,
-             std::to_string(lines->size()) + " lines where " + what + " need " +
-                 std::to_string(needed) + "; the game never reads the rest",
+             std::to_string(lines) + " lines where " + what + " need " + std::to_string(needed) +
+                 "; the game never reads the rest",
              static_cast<int>(needed) + 1, folder.pathOf(name).toStdString()}};
+}
+
+std::vector<FileError> linesNeverRead(const DataFolder& folder, std::string_view fileName) {
+    std::vector<DataProblem> unreadable;
+    std::size_t names = 0;
+    if (fileName == GameFiles::monsters) {
+        const auto lines = linesOf(folder, GameFiles::monsterNames, unreadable);
+        if (!lines)
+            return {};
+        names = lines->size();
+    }
+    const auto lines = linesOf(folder, std::string(fileName), unreadable);
+    if (!lines)
+        return {};
+    return linesNeverRead(folder, fileName, lines->size(), names);
 }
 
 std::vector<DataProblem> checkGameFolder(const DataFolder& folder) {

@@ -34,3 +34,7 @@ std::vector<DataProblem> checkGameFolder(const DataFolder& folder);
 // with what its own read found (a missing or short file, a value that is no number), so that
 // its load message says once what the game cannot use. Writes nothing.
 std::vector<FileError> linesNeverRead(const DataFolder& folder, std::string_view fileName);
+// The same from the window's own read, which counted the lines its file holds; reads nothing.
+// For "New Monster.dat", monsterNames is how many names "Monster Names.dat" holds.
+std::vector<FileError> linesNeverRead(const DataFolder& folder, std::string_view fileName,
+                                      std::size_t lines, std::size_t monsterNames = 0);

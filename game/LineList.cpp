@@ -24,7 +24,8 @@ LineList::Read LineList::read(const DataFolder& folder) const {
     const int lastField = lineCount() - 1;
     RecordTable table(0, lastField);
     Read read;
-    read.problem = loadRecordFile(table, folder.pathOf(m_fileName), {0, 0, 0, lastField});
+    read.problem =
+        loadRecordFile(table, folder.pathOf(m_fileName), {0, 0, 0, lastField}, &read.linesInFile);
     for (int field = 0; field <= lastField; ++field)
         read.lines.emplace_back(table.cell(0, field));
     return read;

@@ -24,6 +24,7 @@ public:
     struct Read final {
         std::vector<std::string> lines; // lineCount() lines; those the file lacks are empty
         FileStatus problem{};           // a missing, unreadable or short file
+        int linesInFile = 0;            // lines the file holds, those past lineCount() too
     };
     Read read(const DataFolder& folder) const;
     // Writes the lines as the whole file; missing ones are written empty.

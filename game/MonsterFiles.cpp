@@ -39,28 +39,36 @@ MonsterPair::Read MonsterPair::read() {
     LineReader records;
     const FileStatus namesNotOpened = names.open(namesPath);
     const FileStatus recordsNotOpened = records.open(recordsPath);
+    names.fingerprintWhileReading();
+    records.fingerprintWhileReading();
 
     // The names are read first, so that the table is made once at its size and filled in
-    // place.
+    // place. One text takes every line in turn.
+    std::string line;
     read.names.reserve(reservationFor(namesPath));
     while (!names.atEnd()) {
-        const std::string name = names.readLine();
+        names.readLine(line);
         if (names.error())
             break;
-        read.names.append(name);
+        read.names.append(line);
     }
+    read.prints.push_back(names.fingerprint());
     names.close();
     reset(static_cast<int>(read.names.size()));
     m_table.reserveText(reservationFor(recordsPath));
     int firstShort = 0;
     for (int r = 1; r <= m_count; ++r) {
         m_table.setCell(r, 1, read.names[static_cast<std::size_t>(r - 1)]);
-        records.readLine(); // the name again
-        for (int f = 2; f <= fields; ++f)
-            m_table.setCell(r, f, records.readLine());
+        records.readLine(line); // the name again
+        for (int f = 2; f <= fields; ++f) {
+            records.readLine(line);
+            m_table.setCell(r, f, line);
+        }
         if (records.error() && firstShort == 0)
             firstShort = r;
     }
+    read.recordLines = records.linesRead() + records.skipLines();
+    read.prints.push_back(records.fingerprint());
     records.close();
 
     read.namesProblem = namesNotOpened ? namesNotOpened : names.error();

@@ -4,6 +4,7 @@
 #include "TableRows.h"
 
 #include "store/DataFolder.h"
+#include "store/FileFingerprint.h"
 #include "store/RecordTable.h"
 
 #include <QStringList>
@@ -40,9 +41,12 @@ public:
         FileStatus namesProblem{};   // the names file missing or unreadable
         FileStatus recordsProblem{}; // the records file missing or unreadable, unless short
         std::optional<ShortRecords> shortRecords{};
+        int recordLines = 0; // lines the records file holds, those past the monsters too
+        // What both files were when read, in the order of paths().
+        std::vector<FileFingerprint> prints{};
     };
-    // Reads both files: monster k's name is field 1 of record k, its other lines fields 2 to
-    // 4. What a file lacks stays empty.
+    // Reads both files in one pass each, fingerprinting them on the way: monster k's name is
+    // field 1 of record k, its other lines fields 2 to 4. What a file lacks stays empty.
     Read read();
     // Writes monsters 1 to count() into both files as one; when either fails, both keep
     // their old bytes.

@@ -75,6 +75,7 @@ NewPlayerDefaults::Read NewPlayerDefaults::read() const {
                                      quotedForMessage(field) + " is no number, read as 0",
                                      reader.lineNumber(), where.toStdString()});
     }
+    read.linesInFile = reader.linesInFile();
     reader.close();
     if (opened)
         read.problems.push_back(*opened);

@@ -29,6 +29,7 @@ public:
     struct Read final {
         Values values;                   // a missing or unreadable value reads as " 0"
         std::vector<FileError> problems; // values that are no number, a missing or short file
+        int linesInFile = 0;             // lines the file holds, those past the values too
     };
     Read read() const;
 

@@ -34,7 +34,7 @@ GameRecords::GameRecords(const RecordShape& shape)
     : m_shape(&shape), m_table(shape.tableRecords, shape.range.lastField) {}
 
 FileStatus GameRecords::read(const DataFolder& folder) {
-    return loadRecordFile(m_table, path(folder), m_shape->range);
+    return loadRecordFile(m_table, path(folder), m_shape->range, &m_linesInFile);
 }
 
 FileStatus GameRecords::write(const DataFolder& folder) const {

@@ -40,6 +40,8 @@ public:
     // Fills the table from the file. A missing, unreadable or short file leaves the rest
     // empty and is the problem returned.
     FileStatus read(const DataFolder& folder);
+    // The lines the file held at the last read, those past the range too.
+    int linesInFile() const { return m_linesInFile; }
     // Writes the file's whole range; the old file is replaced only when all of it was written.
     FileStatus write(const DataFolder& folder) const;
 
@@ -52,4 +54,5 @@ public:
 private:
     const RecordShape* m_shape;
     RecordTable m_table;
+    int m_linesInFile = 0;
 };

@@ -17,6 +17,12 @@ void ChangeGuard::remember(const QStringList& paths) {
         m_files.emplace_back(path, FileFingerprint::of(spellingOf(path)));
 }
 
+void ChangeGuard::remember(const QStringList& paths, const std::vector<FileFingerprint>& prints) {
+    m_files.clear();
+    for (qsizetype k = 0; k < paths.size(); ++k)
+        m_files.emplace_back(paths[k], prints.at(static_cast<std::size_t>(k)));
+}
+
 QStringList ChangeGuard::changedFiles() const {
     QStringList changed;
     for (const auto& [path, print] : m_files)

@@ -22,6 +22,8 @@ class ChangeGuard final {
 public:
     // Called before the window reads the files: a change made while they are read counts.
     void remember(const QStringList& paths);
+    // The same with the fingerprints that the window's read took on the way, one a path.
+    void remember(const QStringList& paths, const std::vector<FileFingerprint>& prints);
 
     // The full paths of the remembered files that changed since.
     QStringList changedFiles() const;

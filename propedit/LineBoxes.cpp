@@ -28,7 +28,8 @@ void LineBoxes::load() {
         m_boxes[k]->setBytes(read.lines[static_cast<std::size_t>(k)]);
     m_saved.remember(m_boxes);
     m_mark->update();
-    std::vector<FileError> problems = linesNeverRead(m_folder, m_list.fileName());
+    std::vector<FileError> problems =
+        linesNeverRead(m_folder, m_list.fileName(), static_cast<std::size_t>(read.linesInFile));
     if (read.problem)
         problems.insert(problems.begin(), *read.problem);
     tellOperator(m_window, problems);

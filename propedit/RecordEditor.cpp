@@ -33,7 +33,8 @@ void RecordEditor::load() {
     m_saved.remember(m_records.table());
     show();
     m_mark->update();
-    std::vector<FileError> problems = linesNeverRead(m_folder, m_records.shape().fileName);
+    std::vector<FileError> problems = linesNeverRead(
+        m_folder, m_records.shape().fileName, static_cast<std::size_t>(m_records.linesInFile()));
     if (failed)
         problems.insert(problems.begin(), *failed);
     tellOperator(m_window, problems);

@@ -226,7 +226,8 @@ void frmDefaults::formLoad() {
     m_saved.remember(m_boxes);
     m_mark->update();
     std::vector<FileError> problems = read.problems;
-    for (FileError& unread : linesNeverRead(m_defaults.folder(), GameFiles::newPlayerDefaults))
+    for (FileError& unread : linesNeverRead(m_defaults.folder(), GameFiles::newPlayerDefaults,
+                                            static_cast<std::size_t>(read.linesInFile)))
         problems.push_back(std::move(unread));
     tellOperator(this, problems);
 }

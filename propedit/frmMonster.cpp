@@ -90,8 +90,9 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
 
 void frmMonster::formLoad() {
     const DataFolder::Step step(m_folder);
-    m_guard.remember(m_pair.paths());
+    const QStringList paths = m_pair.paths();
     MonsterPair::Read read = m_pair.read();
+    m_guard.remember(paths, read.prints);
     m_names->setLines(std::move(read.names));
     m_saved.remember(m_pair.table());
     m_mark->update();
@@ -115,8 +116,11 @@ void frmMonster::formLoad() {
     } else if (read.recordsProblem) {
         problems << describe(*read.recordsProblem);
     }
-    for (const FileError& unread : linesNeverRead(m_folder, GameFiles::monsters))
-        problems << describe(unread);
+    if (!read.namesProblem && !read.recordsProblem)
+        for (const FileError& unread : linesNeverRead(m_folder, GameFiles::monsters,
+                                                      static_cast<std::size_t>(read.recordLines),
+                                                      static_cast<std::size_t>(m_pair.count())))
+            problems << describe(unread);
     if (!problems.isEmpty())
         tellOperator(this, problems.join(QLatin1Char('\n')));
 }

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <ctime>
 #include <dirent.h>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -16,15 +19,81 @@ namespace {
 // The names in the folder as the system stores them, in the order it lists them. The folder
 // may hold a BBS's uploads and logs by the hundred thousand: nothing is sorted, nothing is
 // asked of each entry.
-std::vector<std::string> listFolder(const QString& folder) {
+std::vector<std::string> listFolder(const QByteArray& folder) {
     std::vector<std::string> names;
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    DIR* dir = opendir(folder.constData());
     if (dir == nullptr)
         return names;
     while (const dirent* entry = readdir(dir))
         names.emplace_back(entry->d_name);
     closedir(dir);
     return names;
+}
+
+// A listing taken ahead of its use, with what the folder was just before it was taken.
+struct AheadListing {
+    std::vector<std::string> names;
+    // False when an entry changed in the clock tick the listing began in: a change after it in
+    // the same tick would leave the modification time as it was.
+    bool telling = false;
+    struct stat before {};
+};
+
+bool sameFolderState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+AheadListing listWithState(const QByteArray& folder) {
+    AheadListing listing;
+    // The file system stamps changes with the coarse clock (or finer, never earlier): any
+    // change from here on gets a time at or past this one.
+    timespec start{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &start);
+    if (::stat(folder.constData(), &listing.before) != 0)
+        return listing;
+    const timespec& modified = listing.before.st_mtim;
+    listing.telling = modified.tv_sec < start.tv_sec ||
+                      (modified.tv_sec == start.tv_sec && modified.tv_nsec < start.tv_nsec);
+    listing.names = listFolder(folder);
+    return listing;
+}
+
+// The listing that listAhead started, while no look-up has taken it.
+struct Ahead {
+    std::mutex lock;
+    QString folder;
+    std::future<AheadListing> listing;
+};
+Ahead& ahead() {
+    static Ahead instance;
+    return instance;
+}
+
+// The listing taken ahead for this folder, when it is there and the folder has not changed
+// since. The first look-up in that folder takes it, whatever it finds.
+std::optional<std::vector<std::string>> takeAheadListing(const QString& folder,
+                                                         const QByteArray& name) {
+    std::future<AheadListing> pending;
+    {
+        const std::lock_guard guard(ahead().lock);
+        if (!ahead().listing.valid() || ahead().folder != folder)
+            return std::nullopt;
+        pending = std::move(ahead().listing);
+    }
+    AheadListing listing = pending.get();
+    struct stat now {};
+    if (!listing.telling || ::stat(name.constData(), &now) != 0 ||
+        !sameFolderState(now, listing.before))
+        return std::nullopt;
+    return std::move(listing.names);
+}
+
+std::vector<std::string> listFolder(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    if (std::optional<std::vector<std::string>> listed = takeAheadListing(folder, name))
+        return std::move(*listed);
+    return listFolder(name);
 }
 
 char asciiUpper(char c) {
@@ -99,6 +168,12 @@ QStringList spellingsOf(const QString& folder, const QString& name, bool firstOn
 }
 
 } // namespace
+
+void DataFolder::listAhead(const QString& folder) {
+    const std::lock_guard guard(ahead().lock);
+    ahead().folder = folder;
+    ahead().listing = std::async(std::launch::async, listWithState, QFile::encodeName(folder));
+}
 
 DataFolder::DataFolder(QString folder) : DataFolder(std::move(folder), Backups::ofThisRun()) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <cstdint>
 
@@ -20,6 +21,10 @@ struct FileFingerprint final {
 
     // Taken before the file is read, so a change made while it is read counts as a change.
     static FileFingerprint of(const QString& path);
+    // The same for a file opened to be read, all but the hash: whoever reads it hashes its
+    // bytes on the way, with this algorithm.
+    static FileFingerprint ofOpened(const QString& path, int descriptor);
+    static constexpr QCryptographicHash::Algorithm hashAlgorithm = QCryptographicHash::Blake2b_256;
 
     bool operator==(const FileFingerprint&) const = default;
 };

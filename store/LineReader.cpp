@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "OrdinaryFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -19,6 +20,7 @@ LineReader::LineReader(EndMark endMark) : m_endMark(endMark) {}
 LineReader::~LineReader() = default;
 
 FileStatus LineReader::open(const QString& path) {
+    m_fullPath = path;
     m_fileName = QFileInfo(path).fileName();
     m_path = path.toStdString();
     m_file = std::make_unique<QFile>(path);
@@ -32,6 +34,32 @@ FileStatus LineReader::open(const QString& path) {
 
 bool LineReader::isOpen() const {
     return m_file != nullptr;
+}
+
+void LineReader::fingerprintWhileReading() {
+    if (!m_file)
+        return;
+    m_print = FileFingerprint::ofOpened(m_fullPath, m_file->handle());
+    m_hash = std::make_unique<QCryptographicHash>(FileFingerprint::hashAlgorithm);
+}
+
+FileFingerprint LineReader::fingerprint() {
+    if (!m_file || !m_hash)
+        return FileFingerprint::of(m_fullPath);
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<char[]>(chunkSize);
+    qint64 got = 0;
+    while ((got = m_file->read(m_buffer.get(), chunkSize)) > 0)
+        m_hash->addData(QByteArrayView(m_buffer.get(), got));
+    m_eof = true;
+    m_pos = 0;
+    m_end = 0;
+    FileFingerprint print = m_print;
+    const bool readFailed = got < 0 || (m_error && m_error->kind == FileError::Kind::ReadFailed);
+    if (print.exists && !readFailed)
+        print.hash = m_hash->result();
+    m_hash.reset();
+    return print;
 }
 
 void LineReader::failPastEnd() {
@@ -53,6 +81,8 @@ bool LineReader::fill() {
     m_pos = 0;
     m_end = 0;
     const qint64 got = m_file->read(m_buffer.get(), chunkSize);
+    if (got > 0 && m_hash)
+        m_hash->addData(QByteArrayView(m_buffer.get(), got));
     if (got <= 0) {
         m_eof = true;
         if (got < 0)
@@ -88,6 +118,27 @@ std::string LineReader::readLine() {
 
 void LineReader::readLine(std::string& line) {
     line.clear();
+    nextLine(&line);
+}
+
+int LineReader::skipLines() {
+    int skipped = 0;
+    while (!m_error && !atEnd()) {
+        nextLine(nullptr);
+        ++skipped;
+    }
+    return skipped;
+}
+
+int LineReader::linesInFile() {
+    // A line whose fields were read up to a comma is counted once: by skipLines when more of
+    // it is left, else here.
+    const int partLine = m_midLine && !m_error && atEnd() ? 1 : 0;
+    return m_linesRead + partLine + skipLines();
+}
+
+// The next line into `line`, or past it when `line` is null.
+void LineReader::nextLine(std::string* line) {
     if (m_error)
         return;
     if (atEnd()) {
@@ -95,18 +146,21 @@ void LineReader::readLine(std::string& line) {
         return;
     }
     ++m_lineNumber;
+    m_midLine = false;
     for (;;) {
         const char* start = m_buffer.get() + m_pos;
         const std::size_t left = m_end - m_pos;
         if (const void* cr = std::memchr(start, CR, left)) {
             const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-            line.append(start, length);
+            if (line)
+                line->append(start, length);
             m_pos += length + 1;
             if (peekByte() == LF)
                 ++m_pos;
             break;
         }
-        line.append(start, left);
+        if (line)
+            line->append(start, left);
         m_pos = m_end;
         if (!fill())
             break;
@@ -146,6 +200,7 @@ std::string LineReader::readValue() {
         rest += static_cast<char>(c);
         ++m_pos;
     }
+    m_midLine = c == ',';
     if (c == ',') {
         ++m_pos;
     } else if (c == CR) {
@@ -176,6 +231,7 @@ std::optional<std::int16_t> LineReader::readInteger() {
 }
 
 void LineReader::close() {
+    m_hash.reset();
     m_file.reset();
     m_buffer.reset();
     m_pos = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileError.h"
+#include "FileFingerprint.h"
 
 #include <QString>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class QCryptographicHash;
 class QFile;
 
 // Reads a line file from its start, a whole line or one field at a time. A line ends at
@@ -31,10 +33,22 @@ public:
     FileStatus open(const QString& path);
     bool isOpen() const;
 
+    // Called right after open: every byte read from the file is hashed on the way, so that
+    // its fingerprint costs no second pass over it.
+    void fingerprintWhileReading();
+    // What the file was when it was opened, with the hash of all its bytes: those not read
+    // yet are read now, and no line can be read after. Without fingerprintWhileReading, or
+    // when the file was not opened, the file as it is now.
+    FileFingerprint fingerprint();
+
     // The next line without its line end; past the end an empty text and an error.
     std::string readLine();
     // The same into a text the caller keeps, so a long run of lines reuses its room.
     void readLine(std::string& line);
+    // Reads the lines left without keeping them; gives how many there were.
+    int skipLines();
+    // Reads to the end and gives how many lines the whole file holds, those read before too.
+    int linesInFile();
 
     // The next field by the value-input rule: blanks skipped, ends at a comma or a line end,
     // a field in double quotes keeps its commas. The field's text unchanged.
@@ -61,18 +75,23 @@ public:
 
 private:
     bool fill();
+    void nextLine(std::string* line);
     int peekByte();
     void fail(FileError::Kind kind, const std::string& reason);
     void failPastEnd();
 
     EndMark m_endMark;
     std::unique_ptr<QFile> m_file;
+    QString m_fullPath;
+    std::unique_ptr<QCryptographicHash> m_hash;
+    FileFingerprint m_print;
     QString m_fileName;
     std::string m_path;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_pos = 0; // next unread byte of the buffer
     std::size_t m_end = 0; // end of the bytes in the buffer
     bool m_eof = false;
+    bool m_midLine = false; // a field ended at a comma, not at its line's end
     int m_lineNumber = 0;
     int m_linesRead = 0;
     std::string m_lastField;

@@ -3,11 +3,14 @@
 #include "LineReader.h"
 #include "LineWriter.h"
 
-FileStatus loadRecordFile(RecordTable& table, const QString& path, const RecordRange& range) {
+FileStatus loadRecordFile(RecordTable& table, const QString& path, const RecordRange& range,
+                          int* linesInFile) {
     LineReader reader;
     const FileStatus notOpened = reader.open(path);
     const int found = table.loadRecords(reader, range.firstRecord, range.lastRecord,
                                         range.firstField, range.lastField);
+    if (linesInFile)
+        *linesInFile = reader.linesInFile();
     reader.close();
     if (notOpened || !reader.error())
         return notOpened;

@@ -19,8 +19,10 @@ struct RecordRange final {
 
 // Fills the range from the file. A file that is missing, cannot be read or ends before the
 // range is full leaves the rest of the range empty and gives what went wrong, so the editor
-// opens all the same with what the file had.
-FileStatus loadRecordFile(RecordTable& table, const QString& path, const RecordRange& range);
+// opens all the same with what the file had. Given linesInFile, the file is read to its end
+// and that takes how many lines it holds.
+FileStatus loadRecordFile(RecordTable& table, const QString& path, const RecordRange& range,
+                          int* linesInFile = nullptr);
 
 // Writes the range as the whole file; the old file is replaced only when all of it was written.
 FileStatus saveRecordFile(const RecordTable& table, const QString& path, const RecordRange& range);

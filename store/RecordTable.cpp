@@ -36,7 +36,8 @@ void RecordTable::setCell(int record, int field, std::string_view text) {
         return;
     }
     if (m_text.size() + text.size() <= m_packedTextLimit) {
-        m_apart.erase(index);
+        if (!m_apart.empty()) // a load fills a million cells, none of them apart
+            m_apart.erase(index);
         span = {static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(text.size())};
         m_text.append(text);
         return;

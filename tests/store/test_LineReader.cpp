@@ -1,6 +1,7 @@
 #include "store/LineReader.h"
 #include "tests/support/TempFolder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -123,6 +124,90 @@ TEST(LineReader, ReadIntegerTakesNumberTextAndRefusesTheRest) {
         ASSERT_FALSE(reader.open(folder.pathOf("Defaults.dat")));
         EXPECT_EQ(reader.readInteger(), c.value) << '"' << c.line << '"';
         EXPECT_FALSE(reader.error()) << "a bad field is not a file error";
+    }
+}
+
+// The fingerprint a read takes on the way is the one a separate pass over the file takes,
+// however much of the file was read before it was asked for.
+TEST(LineReader, FingerprintWhileReadingIsTheFilesFingerprint) {
+    const std::string big = numberedLines("Monster ", 20000); // several buffers
+    const struct {
+        const char* name;
+        std::string bytes;
+        int linesRead;
+        LineReader::EndMark mark = LineReader::EndMark::FileEnd;
+    } cases[] = {
+        {"whole file", big, 20000},
+        {"first lines only", big, 3},
+        {"nothing read", big, 0},
+        {"empty file", "", 0},
+        {"past the byte 26", std::string("a\r\nb\x1a") + "c\r\n", 2, LineReader::EndMark::Byte26},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.write("f.dat", c.bytes);
+        LineReader reader(c.mark);
+        ASSERT_FALSE(reader.open(folder.pathOf("f.dat")));
+        reader.fingerprintWhileReading();
+        for (int k = 0; k < c.linesRead; ++k)
+            reader.readLine();
+        const FileFingerprint print = reader.fingerprint();
+        EXPECT_FALSE(print.hash.isEmpty()) << c.name;
+        EXPECT_EQ(print, FileFingerprint::of(folder.pathOf("f.dat"))) << c.name;
+    }
+
+    TempFolder folder;
+    LineReader missing;
+    EXPECT_TRUE(missing.open(folder.pathOf("f.dat")));
+    missing.fingerprintWhileReading();
+    EXPECT_EQ(missing.fingerprint(), FileFingerprint());
+}
+
+// A change made while the file is read counts as a change: what was read was not what the
+// file holds now.
+TEST(LineReader, AFileChangedWhileReadLeavesAFingerprintOfItsOwn) {
+    TempFolder folder;
+    folder.write("f.dat", "one\r\ntwo\r\n");
+    LineReader reader;
+    ASSERT_FALSE(reader.open(folder.pathOf("f.dat")));
+    reader.fingerprintWhileReading();
+    EXPECT_EQ(reader.readLine(), "one");
+    QFile same(folder.pathOf("f.dat"));
+    ASSERT_TRUE(same.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(same.seek(0));
+    ASSERT_EQ(same.write("ONE"), 3); // same size, maybe the same clock tick
+    same.close();
+    EXPECT_NE(reader.fingerprint(), FileFingerprint::of(folder.pathOf("f.dat")));
+}
+
+TEST(LineReader, LinesInFileCountsTheLinesReadAndThoseLeft) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        int linesRead;  // by readLine
+        int valuesRead; // by readValue, after them
+    } cases[] = {
+        {"crlf", "a\r\nb\r\nc\r\n", 1, 0},
+        {"last line without end", "a\r\nb", 0, 0},
+        {"lone CR and LF", "a\rb\nc\r\n\n", 1, 0},
+        {"CR at a buffer's end", std::string(65535, 'a') + "\r\nb\r\n", 0, 0},
+        {"empty file", "", 0, 0},
+        {"all read", "a\r\nb\r\n", 2, 0},
+        {"values up to a comma", "1,2\r\n3,4\r\n5", 0, 3},
+        {"a comma ends the file", "1,2\r\n3,", 0, 3},
+        {"a comma ends the read", "1,2\r\n3,", 0, 1},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.write("f.dat", c.bytes);
+        LineReader reader;
+        ASSERT_FALSE(reader.open(folder.pathOf("f.dat")));
+        for (int k = 0; k < c.linesRead; ++k)
+            reader.readLine();
+        for (int k = 0; k < c.valuesRead; ++k)
+            reader.readValue();
+        EXPECT_EQ(reader.linesInFile(), static_cast<int>(allLines(c.bytes).size())) << c.name;
+        EXPECT_FALSE(reader.error()) << c.name;
     }
 }
 
