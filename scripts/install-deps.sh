@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libfontconfig-dev  # the dungeon editor loads the font configuration while the toolkit starts
   googletest libgtest-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool xclip openbox x11-utils x11-apps imagemagick
