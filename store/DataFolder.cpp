@@ -33,6 +33,8 @@ std::vector<std::string> listFolder(const QByteArray& folder) {
 // A listing taken ahead of its use, with what the folder was just before it was taken.
 struct AheadListing {
     std::vector<std::string> names;
+    std::vector<std::string> hidden; // the names that begin with a dot, "." and ".." left out
+    bool namesTaken = false;
     // False when an entry changed in the clock tick the listing began in: a change after it in
     // the same tick would leave the modification time as it was.
     bool telling = false;
@@ -56,37 +58,49 @@ AheadListing listWithState(const QByteArray& folder) {
     listing.telling = modified.tv_sec < start.tv_sec ||
                       (modified.tv_sec == start.tv_sec && modified.tv_nsec < start.tv_nsec);
     listing.names = listFolder(folder);
+    for (const std::string& name : listing.names)
+        if (name.front() == '.' && name != "." && name != "..")
+            listing.hidden.push_back(name);
     return listing;
 }
 
-// The listing that listAhead started, while no look-up has taken it.
+// The listing that listAhead started: pending until a look-up needs it.
 struct Ahead {
     std::mutex lock;
     QString folder;
-    std::future<AheadListing> listing;
+    std::future<AheadListing> pending;
+    std::optional<AheadListing> listing;
 };
 Ahead& ahead() {
     static Ahead instance;
     return instance;
 }
 
+// The listing taken ahead for this folder, waited for; null when there is none. The caller
+// holds the lock.
+AheadListing* aheadListingOf(const QString& folder) {
+    Ahead& a = ahead();
+    if (a.folder != folder)
+        return nullptr;
+    if (a.pending.valid())
+        a.listing = a.pending.get();
+    return a.listing ? &*a.listing : nullptr;
+}
+
 // The listing taken ahead for this folder, when it is there and the folder has not changed
 // since. The first look-up in that folder takes it, whatever it finds.
 std::optional<std::vector<std::string>> takeAheadListing(const QString& folder,
                                                          const QByteArray& name) {
-    std::future<AheadListing> pending;
-    {
-        const std::lock_guard guard(ahead().lock);
-        if (!ahead().listing.valid() || ahead().folder != folder)
-            return std::nullopt;
-        pending = std::move(ahead().listing);
-    }
-    AheadListing listing = pending.get();
-    struct stat now {};
-    if (!listing.telling || ::stat(name.constData(), &now) != 0 ||
-        !sameFolderState(now, listing.before))
+    const std::lock_guard guard(ahead().lock);
+    AheadListing* listing = aheadListingOf(folder);
+    if (!listing || listing->namesTaken)
         return std::nullopt;
-    return std::move(listing.names);
+    listing->namesTaken = true;
+    struct stat now {};
+    if (!listing->telling || ::stat(name.constData(), &now) != 0 ||
+        !sameFolderState(now, listing->before))
+        return std::nullopt;
+    return std::move(listing->names);
 }
 
 std::vector<std::string> listFolder(const QString& folder) {
@@ -172,7 +186,21 @@ QStringList spellingsOf(const QString& folder, const QString& name, bool firstOn
 void DataFolder::listAhead(const QString& folder) {
     const std::lock_guard guard(ahead().lock);
     ahead().folder = folder;
-    ahead().listing = std::async(std::launch::async, listWithState, QFile::encodeName(folder));
+    ahead().listing.reset();
+    ahead().pending = std::async(std::launch::async, listWithState, QFile::encodeName(folder));
+}
+
+std::vector<std::string> DataFolder::hiddenNames(const QString& folder) {
+    {
+        const std::lock_guard guard(ahead().lock);
+        if (const AheadListing* listing = aheadListingOf(folder))
+            return listing->hidden;
+    }
+    std::vector<std::string> hidden;
+    for (std::string& name : listFolder(QFile::encodeName(folder)))
+        if (name.front() == '.' && name != "." && name != "..")
+            hidden.push_back(std::move(name));
+    return hidden;
 }
 
 DataFolder::DataFolder(QString folder) : DataFolder(std::move(folder), Backups::ofThisRun()) {}

@@ -40,6 +40,9 @@ public:
     // listing waits for this one instead of listing the folder itself, and uses it only
     // when the folder's modification time shows no entry added, removed or renamed since.
     static void listAhead(const QString& folder);
+    // The names in the folder that begin with a dot: from the listing taken ahead, however
+    // old, when there is one for the folder; otherwise from a listing now.
+    static std::vector<std::string> hiddenNames(const QString& folder);
 
     // While a Step lives, the look-ups in its folder that need the folder's listing share
     // one listing, so a step that finds several files under other spellings reads a crowded

@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <map>
@@ -571,15 +570,4 @@ std::vector<std::string> removeLeftoverTemporaries(const QString& folder,
         checkedio::syncFolder(QFile::encodeName(folder).toStdString());
     ::close(dir);
     return removed;
-}
-
-std::vector<std::string> removeLeftoverTemporaries(const QString& folder) {
-    std::vector<std::string> hidden;
-    if (DIR* listing = ::opendir(QFile::encodeName(folder).constData())) {
-        while (const dirent* entry = ::readdir(listing))
-            if (isTemporaryName(entry->d_name))
-                hidden.emplace_back(entry->d_name);
-        ::closedir(listing);
-    }
-    return hidden.empty() ? hidden : removeLeftoverTemporaries(folder, hidden);
 }

@@ -61,5 +61,3 @@ private:
 // going on holds. Gives the names removed.
 std::vector<std::string> removeLeftoverTemporaries(const QString& folder,
                                                    const std::vector<std::string>& names);
-// The same over a listing of its own.
-std::vector<std::string> removeLeftoverTemporaries(const QString& folder);

@@ -2,6 +2,7 @@
 
 #include "Backups.h"
 #include "CheckedIo.h"
+#include "DataFolder.h"
 #include "SaveFile.h"
 
 #include <QCryptographicHash>
@@ -153,7 +154,8 @@ QString recoverUnfinishedSaves(const QString& gameFolder) {
 QString recoverUnfinishedSaves(const QString& gameFolder, Backups& backups) {
     QStringList done = recoverFromNote(gameFolder, backups);
     // A save cut off before it needed a note leaves at most its temporary file.
-    for (const std::string& name : removeLeftoverTemporaries(gameFolder))
+    for (const std::string& name :
+         removeLeftoverTemporaries(gameFolder, DataFolder::hiddenNames(gameFolder)))
         done << QStringLiteral("A file a save left in the game folder was removed: %1.")
                     .arg(QFile::decodeName(QByteArray::fromStdString(name)));
     if (done.isEmpty())

@@ -334,6 +334,26 @@ TEST_P(ListedAhead, TheFirstLookUpUsesTheListingOnlyWhileTheFolderIsUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Cases, ListedAhead, testing::ValuesIn(aheadCases),
                          [](const auto& info) { return std::string(info.param.title); });
 
+// The start's clean-up of a cut-off save's files takes the hidden names from the listing ahead
+// and leaves it to the first look-up: a crowded folder is still listed once.
+TEST(DataFolder, HiddenNamesAndTheFirstLookUpShareTheListingAhead) {
+    CrowdedFolder crowd;
+    crowd.folder.write(".Armor.dat.kelvarn-Ab12Cd", "");
+    stampFolder(crowd.folder.path(), -3600);
+    listings = 0;
+    DataFolder::listAhead(crowd.folder.path());
+    EXPECT_EQ(DataFolder::hiddenNames(crowd.folder.path()),
+              std::vector<std::string>{".Armor.dat.kelvarn-Ab12Cd"});
+    EXPECT_FALSE(crowd.data.isPresent("NoBoink.dat"));
+    EXPECT_EQ(listings.load(), 1);
+    // Without a listing ahead, the names come from a listing of their own.
+    TempFolder other;
+    other.write(".hidden", "");
+    other.write("Visible.dat", "");
+    EXPECT_EQ(DataFolder::hiddenNames(other.path()), std::vector<std::string>{".hidden"});
+    EXPECT_EQ(listings.load(), 1);
+}
+
 TEST(DataFolder, AListingAheadOfAnotherFolderIsNotUsed) {
     CrowdedFolder crowd;
     TempFolder other;
