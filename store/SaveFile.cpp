@@ -544,6 +544,8 @@ bool isTemporaryName(std::string_view name) {
 std::vector<std::string> removeLeftoverTemporaries(const QString& folder,
                                                    const std::vector<std::string>& names) {
     std::vector<std::string> removed;
+    if (std::none_of(names.begin(), names.end(), isTemporaryName))
+        return removed;
     const int dir = ::open(QFile::encodeName(folder).constData(),
                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
