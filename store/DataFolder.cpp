@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdint>
 #include <ctime>
 #include <dirent.h>
 #include <future>
@@ -145,6 +146,50 @@ StepListing* stepOf(const QString& folder) {
     return liveStep != nullptr && liveStep->folder == folder ? liveStep : nullptr;
 }
 
+bool isOrdinaryFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode); // follows links
+}
+
+// The other spellings of the name that are ordinary files, found by asking for each case of
+// its ASCII letters, when that costs less than listing the folder: at most 4096 spellings
+// (a few milliseconds) in a folder of 256 KiB or more (some ten thousand entries, as many
+// milliseconds to list; a folder's size grows with its entries). Nothing when the folder must
+// be listed: a small folder, too many spellings, or more than one found, which only the
+// listing can put in its order.
+std::optional<QStringList> otherSpellingsAskedFor(const QString& folder, const QByteArray& name) {
+    std::vector<std::size_t> letters;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(name.size()); ++i)
+        if (asciiUpper(name[i]) != name[i] || (name[i] >= 'A' && name[i] <= 'Z'))
+            letters.push_back(i);
+    struct stat status {};
+    const QByteArray path = QFile::encodeName(folder) + '/';
+    constexpr std::size_t mostLetters = 12;
+    constexpr off_t crowdedFolderSize = 256 * 1024;
+    if (letters.size() > mostLetters || ::stat(path.constData(), &status) != 0 ||
+        status.st_size < crowdedFolderSize)
+        return std::nullopt;
+    QStringList found;
+    std::string spelling = (path + name).toStdString();
+    const std::size_t at = static_cast<std::size_t>(path.size());
+    for (std::uint32_t bits = 0; bits < (1u << letters.size()); ++bits) {
+        for (std::size_t k = 0; k < letters.size(); ++k) {
+            const char c = name[letters[k]];
+            const char upper = asciiUpper(c);
+            const char lower = static_cast<char>(upper - 'A' + 'a');
+            spelling[at + letters[k]] = (bits >> k) & 1u ? upper : lower;
+        }
+        if (spelling.compare(at, std::string::npos, name.constData(),
+                             static_cast<std::size_t>(name.size())) == 0 ||
+            !isOrdinaryFile(spelling))
+            continue;
+        if (!found.isEmpty())
+            return std::nullopt;
+        found << QFile::decodeName(QByteArray::fromStdString(spelling.substr(at)));
+    }
+    return found;
+}
+
 // Every ordinary file of the folder that the name finds: the exact spelling first, found
 // without listing the folder, then the others in the order the folder lists them. With
 // firstOnly, the search ends at the first.
@@ -156,6 +201,9 @@ QStringList spellingsOf(const QString& folder, const QString& name, bool firstOn
         if (firstOnly)
             return found;
     }
+    if (const std::optional<QStringList> others =
+            otherSpellingsAskedFor(folder, QFile::encodeName(name)))
+        return found + *others;
     std::vector<std::string> ownListing;
     const std::vector<std::string>* names = &ownListing;
     if (StepListing* step = stepOf(folder)) {

@@ -125,8 +125,8 @@ TEST(DataFolder, PathOfJoinsTheFolderAndTheName) {
 // the game's names.
 class CrowdedFolder {
 public:
-    CrowdedFolder() {
-        for (int k = 0; k < 3000; ++k)
+    explicit CrowdedFolder(int uploads = 3000) {
+        for (int k = 0; k < uploads; ++k)
             folder.write("upload" + std::to_string(k) + ".zip", "");
         for (const char* nearMiss : {"Age.da", "Age.dat.bak", "xAge.dat", "Age.daf", "Ags.dat",
                                      "Gangs.da", "GANGS.DAT~", "Maint.dat.old", "Auto.O"})
@@ -155,39 +155,55 @@ struct CrowdCase {
     const char* wanted;
     const char* found; // the spelling the path ends with; nullptr when no file is found
     int listings;      // listings of the folder for the look-up
+    // The same among 14,000 uploads, where asking for each case of a short name's letters
+    // costs less than a listing.
+    int listingsWhenVeryCrowded;
 };
 
 const CrowdCase crowdCases[] = {
-    {"ExactNameIsFoundWithoutListing", {{"Age.dat"}}, "Age.dat", "Age.dat", 0},
-    {"OtherSpellingIsFoundInOneListing", {{"AGE.DAT"}}, "Age.Dat", "AGE.DAT", 1},
+    {"ExactNameIsFoundWithoutListing", {{"Age.dat"}}, "Age.dat", "Age.dat", 0, 0},
+    {"OtherSpellingIsFoundInOneListing", {{"AGE.DAT"}}, "Age.Dat", "AGE.DAT", 1, 0},
     {"ExactSpellingWinsOverOthers",
      {{"AGE.DAT"}, {"Age.dat"}, {"age.dat"}},
      "Age.dat",
      "Age.dat",
+     0,
+     0},
+    {"ALinkToNothingIsNoOtherSpelling",
+     {{"AGE.DAT"}, {"age.dat", Kind::DanglingLink}},
+     "Age.dat",
+     "AGE.DAT",
+     1,
      0},
     {"FolderInTheExactPlaceGivesWayToAFile",
      {{"gangs.dat", Kind::Folder}, {"GANGS.DAT"}},
      "gangs.dat",
      "GANGS.DAT",
-     1},
+     1,
+     0},
     {"DanglingLinkGivesWayToAFile",
      {{"MAINT.DAT", Kind::DanglingLink}, {"maint.dat"}},
      "Maint.dat",
      "maint.dat",
-     1},
-    {"AbsentNameIsTheNameAsGiven", {}, "NoBoink.dat", nullptr, 1},
+     1,
+     0},
+    {"AbsentNameIsTheNameAsGiven", {}, "NoBoink.dat", nullptr, 1, 0},
+    // Too many letters to ask for each case of them.
     {"EveryLetterFromAToZIgnoresItsCase",
      {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ.DAT"}},
      "abcdefghijklmnopqrstuvwxyz.dat",
      "ABCDEFGHIJKLMNOPQRSTUVWXYZ.DAT",
+     1,
      1},
     {"EveryLetterFromZToAIgnoresItsCase",
      {{"zyxwvutsrqponmlkjihgfedcba.dat"}},
      "ZYXWVUTSRQPONMLKJIHGFEDCBA.DAT",
      "zyxwvutsrqponmlkjihgfedcba.dat",
+     1,
      1},
+    {"EveryLetterOfAShortNameIgnoresItsCase", {{"wXyZ.dAt"}}, "WxYz.DaT", "wXyZ.dAt", 1, 0},
     // The signs beside the letters differ by the same bit as a letter's two cases.
-    {"SignsBesideTheLettersKeepTheirCase", {{"Gang[1]@^.dat"}}, "Gang{1}`~.dat", nullptr, 1},
+    {"SignsBesideTheLettersKeepTheirCase", {{"Gang[1]@^.dat"}}, "Gang{1}`~.dat", nullptr, 1, 0},
 };
 
 void PrintTo(const CrowdCase& c, std::ostream* out) {
@@ -198,20 +214,28 @@ class CrowdedLookUp : public testing::TestWithParam<CrowdCase> {};
 
 TEST_P(CrowdedLookUp, FindsTheRightSpellingAndListsTheFolderOnlyWhenItMust) {
     const CrowdCase& c = GetParam();
-    CrowdedFolder crowd;
-    for (const Entry& entry : c.entries) {
-        if (entry.kind == Kind::File)
-            crowd.folder.write(entry.name, "");
-        else if (entry.kind == Kind::Folder)
-            ASSERT_TRUE(QDir(crowd.folder.path()).mkdir(QString::fromLatin1(entry.name)));
-        else
-            ASSERT_TRUE(QFile::link(crowd.folder.pathOf("gone"), crowd.folder.pathOf(entry.name)));
+    for (const int uploads : {3000, 14000}) {
+        SCOPED_TRACE(std::to_string(uploads) + " uploads");
+        CrowdedFolder crowd(uploads);
+        for (const Entry& entry : c.entries) {
+            if (entry.kind == Kind::File)
+                crowd.folder.write(entry.name, "");
+            else if (entry.kind == Kind::Folder)
+                ASSERT_TRUE(QDir(crowd.folder.path()).mkdir(QString::fromLatin1(entry.name)));
+            else
+                ASSERT_TRUE(
+                    QFile::link(crowd.folder.pathOf("gone"), crowd.folder.pathOf(entry.name)));
+        }
+        struct stat folder {};
+        ASSERT_EQ(::stat(QFile::encodeName(crowd.folder.path()).constData(), &folder), 0);
+        // The premise of each half: the folder's size tells how crowded it is.
+        ASSERT_EQ(folder.st_size >= 256 * 1024, uploads == 14000) << folder.st_size;
+        listings = 0;
+        const QString path = crowd.data.pathOf(c.wanted);
+        EXPECT_EQ(listings, uploads == 14000 ? c.listingsWhenVeryCrowded : c.listings);
+        EXPECT_EQ(path, crowd.folder.pathOf(c.found != nullptr ? c.found : c.wanted));
+        EXPECT_EQ(crowd.data.isPresent(c.wanted), c.found != nullptr);
     }
-    listings = 0;
-    const QString path = crowd.data.pathOf(c.wanted);
-    EXPECT_EQ(listings, c.listings);
-    EXPECT_EQ(path, crowd.folder.pathOf(c.found != nullptr ? c.found : c.wanted));
-    EXPECT_EQ(crowd.data.isPresent(c.wanted), c.found != nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrowdedLookUp, testing::ValuesIn(crowdCases),
@@ -352,6 +376,19 @@ TEST(DataFolder, HiddenNamesAndTheFirstLookUpShareTheListingAhead) {
     other.write("Visible.dat", "");
     EXPECT_EQ(DataFolder::hiddenNames(other.path()), std::vector<std::string>{".hidden"});
     EXPECT_EQ(listings.load(), 1);
+}
+
+// Two other spellings of a short name in a very crowded folder: only the listing tells which
+// comes first, so the folder is listed after all.
+TEST(DataFolder, TwoOtherSpellingsAreTakenInTheListingsOrder) {
+    CrowdedFolder crowd(14000);
+    crowd.folder.write("AGE.DAT", "");
+    crowd.folder.write("age.dat", "");
+    listings = 0;
+    const QString path = crowd.data.pathOf("Age.dat");
+    EXPECT_EQ(listings, 1);
+    EXPECT_TRUE(path == crowd.folder.pathOf("AGE.DAT") || path == crowd.folder.pathOf("age.dat"))
+        << path.toStdString();
 }
 
 TEST(DataFolder, AListingAheadOfAnotherFolderIsNotUsed) {
