@@ -160,8 +160,7 @@ bool displayNamed(int argc, char* argv[]) {
 
 } // namespace
 
-std::optional<int> answerBeforeDisplay(const ProgramStart& program, int argc, char* argv[],
-                                       QString* folderAhead) {
+std::optional<int> answerBeforeDisplay(const ProgramStart& program, int argc, char* argv[]) {
     // Qt Core alone reads the command line; the help text names the program from it.
     int coreArgc = argc;
     const QCoreApplication core(coreArgc, argv);
@@ -179,12 +178,8 @@ std::optional<int> answerBeforeDisplay(const ProgramStart& program, int argc, ch
     }
     // With a display the toolkit takes its own options first and the message box shows
     // what is wrong; without one, standard error is the only place to tell it.
-    if (displayNamed(argc, argv)) {
-        if (folderAhead)
-            *folderAhead = plan.kind == StartPlan::Use && plan.folder.usable() ? plan.folder.folder
-                                                                               : QString();
+    if (displayNamed(argc, argv))
         return std::nullopt;
-    }
     QString problem;
     if (plan.kind == StartPlan::Refuse)
         problem = plan.problem;

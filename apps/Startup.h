@@ -42,11 +42,8 @@ StartFolder findStartFolder(const ProgramStart& program, int argc, char* argv[])
 // Answers before any application object, so without a display: --help and --version print
 // and give status 0; and when no display is named, a command line or folder that cannot be
 // used, or one that would need the folder chooser, is told on standard error and gives the
-// bad start status. Nothing when the program goes on to its window; then `folderAhead`, when
-// given, takes the folder that the command line names or defaults to if it is known without
-// a display (else it is emptied), so that work on it can begin while the toolkit starts.
-std::optional<int> answerBeforeDisplay(const ProgramStart& program, int argc, char* argv[],
-                                       QString* folderAhead = nullptr);
+// bad start status. Nothing when the program goes on to its window.
+std::optional<int> answerBeforeDisplay(const ProgramStart& program, int argc, char* argv[]);
 
 // Asks for the game folder with the desktop's folder chooser, starting in the folder chosen
 // last time, and remembers the new choice in `remembered`. Cancel gives no folder and

@@ -3,6 +3,7 @@
 #include "look/Accessibility.h"
 #include "look/Look.h"
 #include "propedit/frmMain.h"
+#include "store/Backups.h"
 #include "store/DataFolder.h"
 #include "store/SaveJournal.h"
 
@@ -11,6 +12,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTimer>
 #include <optional>
 
 int main(int argc, char* argv[]) {
@@ -24,13 +26,8 @@ int main(int argc, char* argv[]) {
         QStringLiteral("GAME-FOLDER"),
         QStringLiteral("The game's folder; without one, the folder of this program file."),
         DefaultFolder::ProgramFolder};
-    QString folderAhead;
-    if (const auto ended = answerBeforeDisplay(program, argc, argv, &folderAhead))
+    if (const auto ended = answerBeforeDisplay(program, argc, argv))
         return *ended;
-    // A game folder may hold a BBS's uploads by the hundred thousand; the listing that the
-    // look-ups of absent files need is taken while the toolkit starts.
-    if (!folderAhead.isEmpty())
-        DataFolder::listAhead(folderAhead);
 
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("kelvarn"));
@@ -54,12 +51,25 @@ int main(int argc, char* argv[]) {
     if (!lock.goOn)
         return 0;
     // A save of this folder cut off by a kill or a power loss is resolved before anything reads
-    // the files, and the operator hears once what was put back.
-    if (const QString recovered = recoverUnfinishedSaves(*folder); !recovered.isEmpty())
-        QMessageBox::information(nullptr, QApplication::applicationName(), recovered);
+    // the files, and the operator hears once what was put back. The temporary files of saves
+    // cut off before they wrote a note are only clutter: they are looked for once the window
+    // is up, since that waits for the listing of a crowded folder, unless there is a message
+    // to give anyway.
+    const QStringList undone = recoverFromNote(*folder, Backups::ofThisRun());
+    const auto tell = [&folder](const QStringList& done) {
+        if (const QString message = cutOffSavesMessage(*folder, done); !message.isEmpty())
+            QMessageBox::information(nullptr, QApplication::applicationName(), message);
+    };
+    if (!undone.isEmpty())
+        tell(undone + removeFilesOfCutOffSaves(*folder));
 
     frmMain window{DataFolder(*folder)};
     window.formLoad();
     window.show();
+    if (undone.isEmpty())
+        QTimer::singleShot(0, &window, [&tell, &folder] {
+            QGuiApplication::sync();
+            tell(removeFilesOfCutOffSaves(*folder));
+        });
     return app.exec();
 }

@@ -7,10 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdint>
-#include <ctime>
 #include <dirent.h>
-#include <future>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -29,86 +26,6 @@ std::vector<std::string> listFolder(const QByteArray& folder) {
         names.emplace_back(entry->d_name);
     closedir(dir);
     return names;
-}
-
-// A listing taken ahead of its use, with what the folder was just before it was taken.
-struct AheadListing {
-    std::vector<std::string> names;
-    std::vector<std::string> hidden; // the names that begin with a dot, "." and ".." left out
-    bool namesTaken = false;
-    // False when an entry changed in the clock tick the listing began in: a change after it in
-    // the same tick would leave the modification time as it was.
-    bool telling = false;
-    struct stat before {};
-};
-
-bool sameFolderState(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-AheadListing listWithState(const QByteArray& folder) {
-    AheadListing listing;
-    // The file system stamps changes with the coarse clock (or finer, never earlier): any
-    // change from here on gets a time at or past this one.
-    timespec start{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &start);
-    if (::stat(folder.constData(), &listing.before) != 0)
-        return listing;
-    const timespec& modified = listing.before.st_mtim;
-    listing.telling = modified.tv_sec < start.tv_sec ||
-                      (modified.tv_sec == start.tv_sec && modified.tv_nsec < start.tv_nsec);
-    listing.names = listFolder(folder);
-    for (const std::string& name : listing.names)
-        if (name.front() == '.' && name != "." && name != "..")
-            listing.hidden.push_back(name);
-    return listing;
-}
-
-// The listing that listAhead started: pending until a look-up needs it.
-struct Ahead {
-    std::mutex lock;
-    QString folder;
-    std::future<AheadListing> pending;
-    std::optional<AheadListing> listing;
-};
-Ahead& ahead() {
-    static Ahead instance;
-    return instance;
-}
-
-// The listing taken ahead for this folder, waited for; null when there is none. The caller
-// holds the lock.
-AheadListing* aheadListingOf(const QString& folder) {
-    Ahead& a = ahead();
-    if (a.folder != folder)
-        return nullptr;
-    if (a.pending.valid())
-        a.listing = a.pending.get();
-    return a.listing ? &*a.listing : nullptr;
-}
-
-// The listing taken ahead for this folder, when it is there and the folder has not changed
-// since. The first look-up in that folder takes it, whatever it finds.
-std::optional<std::vector<std::string>> takeAheadListing(const QString& folder,
-                                                         const QByteArray& name) {
-    const std::lock_guard guard(ahead().lock);
-    AheadListing* listing = aheadListingOf(folder);
-    if (!listing || listing->namesTaken)
-        return std::nullopt;
-    listing->namesTaken = true;
-    struct stat now {};
-    if (!listing->telling || ::stat(name.constData(), &now) != 0 ||
-        !sameFolderState(now, listing->before))
-        return std::nullopt;
-    return std::move(listing->names);
-}
-
-std::vector<std::string> listFolder(const QString& folder) {
-    const QByteArray name = QFile::encodeName(folder);
-    if (std::optional<std::vector<std::string>> listed = takeAheadListing(folder, name))
-        return std::move(*listed);
-    return listFolder(name);
 }
 
 char asciiUpper(char c) {
@@ -208,10 +125,10 @@ QStringList spellingsOf(const QString& folder, const QString& name, bool firstOn
     const std::vector<std::string>* names = &ownListing;
     if (StepListing* step = stepOf(folder)) {
         if (!step->names)
-            step->names = listFolder(folder);
+            step->names = listFolder(QFile::encodeName(folder));
         names = &*step->names;
     } else {
-        ownListing = listFolder(folder);
+        ownListing = listFolder(QFile::encodeName(folder));
     }
     const QByteArray wanted = QFile::encodeName(name);
     const std::string_view wantedView(wanted.constData(), static_cast<std::size_t>(wanted.size()));
@@ -231,19 +148,7 @@ QStringList spellingsOf(const QString& folder, const QString& name, bool firstOn
 
 } // namespace
 
-void DataFolder::listAhead(const QString& folder) {
-    const std::lock_guard guard(ahead().lock);
-    ahead().folder = folder;
-    ahead().listing.reset();
-    ahead().pending = std::async(std::launch::async, listWithState, QFile::encodeName(folder));
-}
-
 std::vector<std::string> DataFolder::hiddenNames(const QString& folder) {
-    {
-        const std::lock_guard guard(ahead().lock);
-        if (const AheadListing* listing = aheadListingOf(folder))
-            return listing->hidden;
-    }
     std::vector<std::string> hidden;
     for (std::string& name : listFolder(QFile::encodeName(folder)))
         if (name.front() == '.' && name != "." && name != "..")

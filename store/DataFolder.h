@@ -35,13 +35,7 @@ public:
     // Deletes every spelling of the name, so the option it stands for is truly off.
     FileStatus remove(const std::string& name) const;
 
-    // Starts listing the folder on a thread of its own, for a program to call before its
-    // toolkit starts, so that the two overlap. The first look-up in that folder that needs a
-    // listing waits for this one instead of listing the folder itself, and uses it only
-    // when the folder's modification time shows no entry added, removed or renamed since.
-    static void listAhead(const QString& folder);
-    // The names in the folder that begin with a dot: from the listing taken ahead, however
-    // old, when there is one for the folder; otherwise from a listing now.
+    // The names in the folder that begin with a dot, "." and ".." left out.
     static std::vector<std::string> hiddenNames(const QString& folder);
 
     // While a Step lives, the look-ups in its folder that need the folder's listing share

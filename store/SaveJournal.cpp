@@ -142,22 +142,25 @@ void SaveJournal::end() {
     m_lock = -1;
 }
 
-namespace {
-// Undoes what the note of a cut-off save says; the words of what was done.
-QStringList recoverFromNote(const QString& gameFolder, Backups& backups);
-} // namespace
-
 QString recoverUnfinishedSaves(const QString& gameFolder) {
     return recoverUnfinishedSaves(gameFolder, Backups::ofThisRun());
 }
 
 QString recoverUnfinishedSaves(const QString& gameFolder, Backups& backups) {
-    QStringList done = recoverFromNote(gameFolder, backups);
-    // A save cut off before it needed a note leaves at most its temporary file.
+    return cutOffSavesMessage(gameFolder, recoverFromNote(gameFolder, backups) +
+                                              removeFilesOfCutOffSaves(gameFolder));
+}
+
+QStringList removeFilesOfCutOffSaves(const QString& gameFolder) {
+    QStringList done;
     for (const std::string& name :
          removeLeftoverTemporaries(gameFolder, DataFolder::hiddenNames(gameFolder)))
         done << QStringLiteral("A file a save left in the game folder was removed: %1.")
                     .arg(QFile::decodeName(QByteArray::fromStdString(name)));
+    return done;
+}
+
+QString cutOffSavesMessage(const QString& gameFolder, const QStringList& done) {
     if (done.isEmpty())
         return QString();
     return QStringLiteral("A save in %1 was cut off before it ended (the program was stopped "
@@ -165,8 +168,6 @@ QString recoverUnfinishedSaves(const QString& gameFolder, Backups& backups) {
                .arg(gameFolder) +
            done.join(QLatin1Char('\n'));
 }
-
-namespace {
 
 QStringList recoverFromNote(const QString& gameFolder, Backups& backups) {
     const QString journalPath = SaveJournal::pathOf(backups, gameFolder);
@@ -226,5 +227,3 @@ QStringList recoverFromNote(const QString& gameFolder, Backups& backups) {
     checkedio::syncFolder(QFile::encodeName(QFileInfo(journalPath).absolutePath()).toStdString());
     return done;
 }
-
-} // namespace

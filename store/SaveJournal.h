@@ -3,6 +3,7 @@
 #include "FileError.h"
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -59,3 +60,11 @@ private:
 // operator, empty when there was nothing to do.
 QString recoverUnfinishedSaves(const QString& gameFolder, Backups& backups);
 QString recoverUnfinishedSaves(const QString& gameFolder);
+
+// The two halves of that, for a program that shows its window between them, and their one
+// message: what the note of a cut-off save said undone, and the temporary files of saves cut
+// off before they needed a note removed (which may wait for a listing of a crowded folder),
+// each in words for the operator.
+QStringList recoverFromNote(const QString& gameFolder, Backups& backups);
+QStringList removeFilesOfCutOffSaves(const QString& gameFolder);
+QString cutOffSavesMessage(const QString& gameFolder, const QStringList& done);

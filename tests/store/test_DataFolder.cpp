@@ -5,22 +5,20 @@
 
 #include <QDir>
 #include <QFile>
-#include <atomic>
+#include <algorithm>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 // Listings of one folder, counted by taking over opendir in this test program: a look-up
 // must not read a crowded folder when the exact name is there, nor more than once a step.
 namespace {
 std::string watchedFolder;
-// Counted on the thread that lists the folder ahead too.
-std::atomic<int> listings = 0;
+int listings = 0;
 } // namespace
 
 extern "C" DIR* opendir(const char* name) {
@@ -302,80 +300,15 @@ TEST(DataFolderStep, SeesWhatTheStepItselfCreatesAndRemoves) {
     EXPECT_FALSE(crowd.folder.exists("NOBOINK.DAT"));
 }
 
-// Sets the folder's modification time this many seconds from now.
-void stampFolder(const QString& folder, int seconds) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    now.tv_sec += seconds;
-    const timespec times[2] = {now, now};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
-}
-
-struct AheadCase {
-    const char* title;
-    int stampedSeconds; // the folder's modification time from now, before the listing
-    bool addedAfter;    // "NOBOINK.DAT" made after the listing ahead began
-    int listings;       // of the folder, the one ahead included
-};
-
-const AheadCase aheadCases[] = {
-    {"UnchangedFolderIsListedOnce", -3600, false, 1},
-    {"AFileMadeSinceIsFound", -3600, true, 2},
-    // A change stamped in the tick the listing began in may hide a later one in that tick.
-    {"AChangeAsTheListingBeginsMeansListingAgain", 3600, false, 2},
-};
-
-void PrintTo(const AheadCase& c, std::ostream* out) {
-    *out << c.title;
-}
-
-class ListedAhead : public testing::TestWithParam<AheadCase> {};
-
-TEST_P(ListedAhead, TheFirstLookUpUsesTheListingOnlyWhileTheFolderIsUnchanged) {
-    const AheadCase& c = GetParam();
-    CrowdedFolder crowd;
-    crowd.folder.write("GANGS.DAT", "");
-    stampFolder(crowd.folder.path(), c.stampedSeconds);
-    listings = 0;
-    DataFolder::listAhead(crowd.folder.path());
-    if (c.addedAfter) {
-        while (listings.load() == 0) // the listing ahead has begun
-            std::this_thread::yield();
-        crowd.folder.write("NOBOINK.DAT", "");
-    }
-    {
-        const DataFolder::Step step(crowd.data);
-        EXPECT_EQ(crowd.data.pathOf("Gangs.dat"), crowd.folder.pathOf("GANGS.DAT"));
-        EXPECT_EQ(crowd.data.isPresent("NoBoink.dat"), c.addedAfter);
-    }
-    EXPECT_EQ(listings.load(), c.listings);
-    // The listing ahead serves one look-up only.
-    EXPECT_EQ(DataFolder(crowd.folder.path()).pathOf("gangs.dat"),
-              crowd.folder.pathOf("GANGS.DAT"));
-    EXPECT_EQ(listings.load(), c.listings + 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ListedAhead, testing::ValuesIn(aheadCases),
-                         [](const auto& info) { return std::string(info.param.title); });
-
-// The start's clean-up of a cut-off save's files takes the hidden names from the listing ahead
-// and leaves it to the first look-up: a crowded folder is still listed once.
-TEST(DataFolder, HiddenNamesAndTheFirstLookUpShareTheListingAhead) {
-    CrowdedFolder crowd;
-    crowd.folder.write(".Armor.dat.kelvarn-Ab12Cd", "");
-    stampFolder(crowd.folder.path(), -3600);
-    listings = 0;
-    DataFolder::listAhead(crowd.folder.path());
-    EXPECT_EQ(DataFolder::hiddenNames(crowd.folder.path()),
-              std::vector<std::string>{".Armor.dat.kelvarn-Ab12Cd"});
-    EXPECT_FALSE(crowd.data.isPresent("NoBoink.dat"));
-    EXPECT_EQ(listings.load(), 1);
-    // Without a listing ahead, the names come from a listing of their own.
-    TempFolder other;
-    other.write(".hidden", "");
-    other.write("Visible.dat", "");
-    EXPECT_EQ(DataFolder::hiddenNames(other.path()), std::vector<std::string>{".hidden"});
-    EXPECT_EQ(listings.load(), 1);
+// The start's clean-up of cut-off saves asks for the names that begin with a dot.
+TEST(DataFolder, HiddenNamesAreTheNamesThatBeginWithADot) {
+    TempFolder folder;
+    folder.write(".Armor.dat.kelvarn-Ab12Cd", "");
+    folder.write("Visible.dat", "");
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral(".folder")));
+    std::vector<std::string> hidden = DataFolder::hiddenNames(folder.path());
+    std::sort(hidden.begin(), hidden.end());
+    EXPECT_EQ(hidden, (std::vector<std::string>{".Armor.dat.kelvarn-Ab12Cd", ".folder"}));
 }
 
 // Two other spellings of a short name in a very crowded folder: only the listing tells which
@@ -389,17 +322,6 @@ TEST(DataFolder, TwoOtherSpellingsAreTakenInTheListingsOrder) {
     EXPECT_EQ(listings, 1);
     EXPECT_TRUE(path == crowd.folder.pathOf("AGE.DAT") || path == crowd.folder.pathOf("age.dat"))
         << path.toStdString();
-}
-
-TEST(DataFolder, AListingAheadOfAnotherFolderIsNotUsed) {
-    CrowdedFolder crowd;
-    TempFolder other;
-    DataFolder::listAhead(other.path());
-    listings = 0;
-    EXPECT_FALSE(crowd.data.isPresent("NoBoink.dat"));
-    EXPECT_EQ(listings.load(), 1);
-    // Its own folder's first look-up takes it, so no listing outlives the test.
-    EXPECT_FALSE(DataFolder(other.path()).isPresent("NoBoink.dat"));
 }
 
 } // namespace
