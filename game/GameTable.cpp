@@ -499,7 +499,6 @@ FileStatus GameTable::save(const DataFolder& folder, const TableText& current,
         auto writer = std::make_unique<LineWriter>();
         if (FileStatus failed = writer->open(path))
             return failed;
-        writer->reserve(byteCount(lines));
         lines([&writer](std::string_view line) { writer->writeLine(line); });
         open.push_back(writer.get());
         writers.push_back(std::move(writer));

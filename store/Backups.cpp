@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -154,7 +155,12 @@ QString Backups::newestOf(const QString& gameFolder, const std::string& fileName
 
 void Backups::wrote(const QString& gameFolder, const std::string& fileName,
                     const std::string& bytes) {
-    m_onDisk[keyOf(gameFolder, fileName)] = hashOf(bytes);
+    wroteHash(gameFolder, fileName, hashOf(bytes));
+}
+
+void Backups::wroteHash(const QString& gameFolder, const std::string& fileName,
+                        const QByteArray& hash) {
+    m_onDisk[keyOf(gameFolder, fileName)] = hash;
 }
 
 void Backups::remember(const QString& gameFolder, const std::string& fileName, Kind kind) {
@@ -169,17 +175,107 @@ std::optional<Backups::Kind> Backups::kindOf(const QString& gameFolder,
     return found->second;
 }
 
-FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
-                         const std::string& bytes, mode_t mode, bool always) {
-    const Key key = keyOf(gameFolder, fileName);
-    const QByteArray hash = hashOf(bytes);
+bool Backups::holdsAlready(const Key& key, const QByteArray& hash, bool always) const {
     if (const auto onDisk = m_onDisk.find(key);
         !always && onDisk != m_onDisk.end() && onDisk->second == hash)
-        return std::nullopt;
-    if (const auto newest = m_newestHash.find(key);
-        newest != m_newestHash.end() && newest->second == hash)
-        return std::nullopt; // the newest backup holds these bytes already
+        return true;
+    // The newest backup may hold these bytes already.
+    const auto newest = m_newestHash.find(key);
+    return newest != m_newestHash.end() && newest->second == hash;
+}
 
+FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
+                         const std::string& bytes, mode_t mode, bool always) {
+    const QByteArray hash = hashOf(bytes);
+    if (holdsAlready(keyOf(gameFolder, fileName), hash, always))
+        return std::nullopt;
+    return writeBackup(
+        gameFolder, fileName, mode,
+        [&bytes](int fd, off_t& size) {
+            size = static_cast<off_t>(bytes.size());
+            return checkedio::writeAll(fd, bytes.data(), bytes.size());
+        },
+        [&hash] { return hash; });
+}
+
+namespace {
+
+constexpr std::size_t copyPiece = 256 * 1024;
+
+// The hash of the open file's bytes, read from its start a piece at a time.
+std::optional<QByteArray> hashOfOpenFile(int fd, int& error) {
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    std::string piece(copyPiece, '\0');
+    for (off_t at = 0;;) {
+        const ssize_t got = checkedio::readAt(fd, piece.data(), piece.size(), at, error);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return hash.result();
+        hash.addData(QByteArrayView(piece.data(), got));
+        at += got;
+    }
+}
+
+} // namespace
+
+FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName, int fd,
+                         mode_t mode, bool always, QByteArray& hash) {
+    const Key key = keyOf(gameFolder, fileName);
+    auto unreadable = [&fileName](int error) {
+        return FileError{FileError::Kind::BackupFailed, fileName,
+                         checkedio::reasonOf("its old bytes cannot be read for the backup", error)};
+    };
+    // Only a file this run saw before can be what it last wrote or kept; any other is copied
+    // straight away, reading it once.
+    const bool seenBefore = m_onDisk.count(key) != 0 || m_newestHash.count(key) != 0;
+    int error = 0;
+    if (seenBefore) {
+        const std::optional<QByteArray> before = hashOfOpenFile(fd, error);
+        if (!before)
+            return unreadable(error);
+        hash = *before;
+        if (holdsAlready(key, hash, always))
+            return std::nullopt;
+    }
+    QCryptographicHash copied(QCryptographicHash::Blake2b_256);
+    int readError = 0;
+    FileStatus failed = writeBackup(
+        gameFolder, fileName, mode,
+        [&](int to, off_t& size) {
+            copied.reset();
+            std::string piece(copyPiece, '\0');
+            for (size = 0;;) {
+                const ssize_t got =
+                    checkedio::readAt(fd, piece.data(), piece.size(), size, readError);
+                if (got < 0)
+                    return EIO;
+                if (got == 0)
+                    break;
+                copied.addData(QByteArrayView(piece.data(), got));
+                if (const int written = checkedio::writeAll(to, piece.data(), std::size_t(got)))
+                    return written;
+                size += got;
+            }
+            // The game may write its file at any moment: a copy must be of one version.
+            if (seenBefore && copied.result() != hash)
+                return EAGAIN;
+            return 0;
+        },
+        [&copied] { return copied.result(); });
+    if (readError != 0)
+        return unreadable(readError);
+    if (failed && seenBefore && copied.result() != hash)
+        return FileError{FileError::Kind::BackupFailed, fileName,
+                         "its backup cannot be made: another program changed the file meanwhile"};
+    if (!failed)
+        hash = copied.result();
+    return failed;
+}
+
+FileStatus Backups::writeBackup(const QString& gameFolder, const std::string& fileName, mode_t mode,
+                                const std::function<int(int fd, off_t& size)>& fill,
+                                const std::function<QByteArray()>& hashWritten) {
     const QString runFolder = runFolderOf(gameFolder);
     QString path = runFolder + QLatin1Char('/') + QString::fromStdString(fileName);
     const auto failed = [&](const std::string& why) {
@@ -194,7 +290,7 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
     const mode_t backupMode = mode & 0777;
     int error = EEXIST;
     for (int number = 2; error == EEXIST && number < 100000; ++number) {
-        error = checkedio::writeNewFile(QFile::encodeName(path).toStdString(), bytes, backupMode);
+        error = checkedio::writeNewFile(QFile::encodeName(path).toStdString(), backupMode, fill);
         if (error == EEXIST)
             path = runFolder + QLatin1Char('/') + QString::fromStdString(fileName) +
                    QLatin1Char('.') + QString::number(number);
@@ -205,6 +301,8 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
         error = checkedio::syncFolder(QFile::encodeName(folderOf(gameFolder)).toStdString());
     if (error != 0)
         return failed(std::strerror(error));
+    const Key key = keyOf(gameFolder, fileName);
+    const QByteArray hash = hashWritten();
     m_onDisk[key] = hash;
     m_newest[key] = path;
     m_newestHash[key] = hash;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,10 +44,16 @@ public:
     // With always, they are written even so: a save that could be cut off needs a copy.
     FileStatus keep(const QString& gameFolder, const std::string& fileName,
                     const std::string& bytes, mode_t mode = 0600, bool always = false);
+    // The same for the bytes of the open file, read from its start a piece at a time; `hash`
+    // gets their BLAKE2b-256, for the note of a save that could be cut off. A file that
+    // changes while it is copied is not kept, and the error says so.
+    FileStatus keep(const QString& gameFolder, const std::string& fileName, int fd, mode_t mode,
+                    bool always, QByteArray& hash);
     // The path of the file's newest backup of this run, empty when there is none.
     QString newestOf(const QString& gameFolder, const std::string& fileName) const;
     // The save put these bytes in the file: a later save finding them there needs no backup.
     void wrote(const QString& gameFolder, const std::string& fileName, const std::string& bytes);
+    void wroteHash(const QString& gameFolder, const std::string& fileName, const QByteArray& hash);
 
     struct Kind {
         mode_t mode = 0;
@@ -67,6 +74,12 @@ public:
 private:
     using Key = std::pair<QString, std::string>;
     Key keyOf(const QString& gameFolder, const std::string& fileName) const;
+    bool holdsAlready(const Key& key, const QByteArray& hash, bool always) const;
+    // Writes a new backup of the file through `fill` and notes it as the newest; the hash
+    // is asked for once the bytes are written.
+    FileStatus writeBackup(const QString& gameFolder, const std::string& fileName, mode_t mode,
+                           const std::function<int(int fd, off_t& size)>& fill,
+                           const std::function<QByteArray()>& hashWritten);
     QString stateFolder() const;
     void prune(const QString& gameFolderBackups, const QString& thisRun) const;
 

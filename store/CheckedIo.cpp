@@ -51,23 +51,49 @@ std::optional<std::string> readAll(int fd, int& error) {
     }
 }
 
+ssize_t readAt(int fd, char* data, std::size_t size, off_t offset, int& error) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t read = ::pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0) {
+            error = errno;
+            return -1;
+        }
+        if (read == 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    return static_cast<ssize_t>(got);
+}
+
 int writeNewFile(const std::string& path, const std::string& bytes, mode_t mode) {
+    return writeNewFile(path, mode, [&bytes](int fd, off_t& size) {
+        size = static_cast<off_t>(bytes.size());
+        return writeAll(fd, bytes.data(), bytes.size());
+    });
+}
+
+int writeNewFile(const std::string& path, mode_t mode,
+                 const std::function<int(int fd, off_t& size)>& fill) {
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0)
         return errno;
     int error = 0;
     struct stat made {};
+    off_t size = 0;
     // The mode asked for may be narrowed by the umask, never widened; fchmod sets it exactly.
     if (::fchmod(fd, mode) != 0)
         error = errno;
     if (error == 0)
-        error = writeAll(fd, bytes.data(), bytes.size());
+        error = fill(fd, size);
     if (error == 0 && ::fdatasync(fd) != 0)
         error = errno;
     if (error == 0 && ::fstat(fd, &made) != 0)
         error = errno;
-    if (error == 0 && made.st_size != static_cast<off_t>(bytes.size()))
+    if (error == 0 && made.st_size != size)
         error = EIO;
     if (::close(fd) != 0 && error == 0)
         error = errno;

@@ -33,11 +33,6 @@ FileStatus LineWriter::open(const QString& path, Backups& backups) {
     return m_error;
 }
 
-void LineWriter::reserve(std::size_t size) {
-    if (!m_error && m_file)
-        m_file->reserve(size);
-}
-
 void LineWriter::writeLine(std::string_view text) {
     if (m_error || !m_file)
         return;

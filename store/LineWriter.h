@@ -29,9 +29,6 @@ public:
     FileStatus open(const QString& path);
     FileStatus open(const QString& path, Backups& backups);
 
-    // Room for this many bytes of lines, when the caller knows it: a big file's bytes are then
-    // not copied as they grow.
-    void reserve(std::size_t size);
     void writeLine(std::string_view text);
     // The number text, one blank, then CR LF, as the game's print statement writes it.
     void writeNumber(std::int16_t value);

@@ -4,6 +4,7 @@
 #include "CheckedIo.h"
 #include "SaveChoice.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -171,21 +172,41 @@ struct SaveFile::State {
     std::string folder;
     bool existed = false;
     struct stat old {};
-    std::string newBytes;
-    std::string oldBytes;
+    FileStatus failed; // the first failure of write(), which finish() gives again
+    // The old file, read from while the new bytes come: as long as they are its own first
+    // bytes nothing is made, so a save that changes no byte opens nothing for writing.
+    int readFd = -1;
+    off_t sameSoFar = 0;
+    bool differs = false;
+    QCryptographicHash sameHash{QCryptographicHash::Blake2b_256};
+    QCryptographicHash newHash{QCryptographicHash::Blake2b_256};
+    std::string oldHashHex;
+    std::string newHashHex;
     bool unchanged = false;
     SaveWay way = SaveWay::Rename;
     std::string temporary;
+    int temporaryFd = -1;   // the new bytes go into it as they come
     int temporaryLock = -1; // held while the temporary file exists: it is not left over
     std::string kept;
-    int fd = -1; // in place: the file, its old bytes read and its new ones written through it
+    // In place: the file, its old bytes read and its new ones written through it; both are
+    // held, the old ones to put back if the write fails.
+    int fd = -1;
+    std::string newBytes;
+    std::string oldBytes;
     bool writtenInPlace = false;
     bool whole = true;
 
     int makeTemporary();
     void letGoOfTemporary(bool remove);
-    FileStatus chooseAndPrepare(int readFd, const std::string& fileName);
-    FileStatus writeTemporary(int temporaryFd, const std::string& fileName);
+    FileStatus openOld(const std::string& fileName);
+    FileStatus take(const char* data, std::size_t size, const std::string& fileName);
+    FileStatus sameAsOld(const char* data, std::size_t size, bool& same,
+                         const std::string& fileName);
+    FileStatus beginChange(const std::string& fileName);
+    FileStatus chooseAndPrepare(const std::string& fileName);
+    FileStatus makeNewFileTemporary(const std::string& fileName);
+    FileStatus writeTemporary(const char* data, std::size_t size, const std::string& fileName);
+    FileStatus closeTemporary(const std::string& fileName);
 };
 
 int SaveFile::State::makeTemporary() {
@@ -205,6 +226,9 @@ int SaveFile::State::makeTemporary() {
 }
 
 void SaveFile::State::letGoOfTemporary(bool remove) {
+    if (temporaryFd >= 0)
+        ::close(temporaryFd);
+    temporaryFd = -1;
     if (remove && !temporary.empty())
         ::unlink(temporary.c_str());
     temporary.clear();
@@ -213,24 +237,160 @@ void SaveFile::State::letGoOfTemporary(bool remove) {
     temporaryLock = -1;
 }
 
-FileStatus SaveFile::State::writeTemporary(int temporaryFd, const std::string& fileName) {
+namespace {
+
+FileStatus oldBytesUnreadable(const std::string& fileName, int error) {
+    return FileError{
+        FileError::Kind::BackupFailed, fileName,
+        reasonOf("cannot be saved: its old bytes cannot be read for the backup", error)};
+}
+
+FileStatus changedMeanwhile(const std::string& fileName) {
+    return FileError{FileError::Kind::WriteFailed, fileName,
+                     "cannot be saved: another program changed it meanwhile"};
+}
+
+} // namespace
+
+FileStatus SaveFile::State::openOld(const std::string& fileName) {
+    if (readFd >= 0)
+        return std::nullopt;
+    readFd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (readFd < 0)
+        return oldBytesUnreadable(fileName, errno);
+    struct stat status {};
+    if (::fstat(readFd, &status) != 0)
+        return oldBytesUnreadable(fileName, errno);
+    if (!S_ISREG(status.st_mode))
+        return FileError{FileError::Kind::NotOrdinaryFile, fileName,
+                         "cannot be written: it is not an ordinary file"};
+    old = status;
+    return std::nullopt;
+}
+
+// Whether the bytes are the old file's next ones; they count as the same only all together.
+FileStatus SaveFile::State::sameAsOld(const char* data, std::size_t size, bool& same,
+                                      const std::string& fileName) {
+    same = true;
+    char oldPiece[piece];
+    for (std::size_t at = 0; same && at < size; at += piece) {
+        const std::size_t wanted = std::min(piece, size - at);
+        int error = 0;
+        const ssize_t got =
+            checkedio::readAt(readFd, oldPiece, wanted, sameSoFar + static_cast<off_t>(at), error);
+        if (got < 0)
+            return oldBytesUnreadable(fileName, error);
+        same = static_cast<std::size_t>(got) == wanted &&
+               std::memcmp(oldPiece, data + at, wanted) == 0;
+    }
+    return std::nullopt;
+}
+
+FileStatus SaveFile::State::take(const char* data, std::size_t size, const std::string& fileName) {
+    if (!existed) {
+        if (temporaryFd < 0)
+            if (FileStatus failed = makeNewFileTemporary(fileName))
+                return failed;
+        return writeTemporary(data, size, fileName);
+    }
+    if (!differs) {
+        if (FileStatus failed = openOld(fileName))
+            return failed;
+        bool same = true;
+        if (FileStatus failed = sameAsOld(data, size, same, fileName))
+            return failed;
+        if (same) {
+            sameHash.addData(QByteArrayView(data, static_cast<qsizetype>(size)));
+            sameSoFar += static_cast<off_t>(size);
+            return std::nullopt;
+        }
+        if (FileStatus failed = beginChange(fileName))
+            return failed;
+    }
+    if (way == SaveWay::InPlace) {
+        newBytes.append(data, size);
+        return std::nullopt;
+    }
+    return writeTemporary(data, size, fileName);
+}
+
+// The first difference: the way is chosen, and the new bytes so far, the old file's first
+// ones, are taken from it (checked to be still the bytes that were compared).
+FileStatus SaveFile::State::beginChange(const std::string& fileName) {
+    differs = true;
+    if (FileStatus failed = chooseAndPrepare(fileName))
+        return failed;
+    const QByteArray compared = sameHash.result();
+    if (way == SaveWay::InPlace) {
+        if (oldBytes.size() < static_cast<std::size_t>(sameSoFar) ||
+            QCryptographicHash::hash(
+                QByteArrayView(oldBytes.data(), static_cast<qsizetype>(sameSoFar)),
+                QCryptographicHash::Blake2b_256) != compared)
+            return changedMeanwhile(fileName);
+        newBytes.assign(oldBytes, 0, static_cast<std::size_t>(sameSoFar));
+        return std::nullopt;
+    }
+    QCryptographicHash copied(QCryptographicHash::Blake2b_256);
+    char oldPiece[piece];
+    for (off_t at = 0; at < sameSoFar;) {
+        int error = 0;
+        const ssize_t got = checkedio::readAt(
+            readFd, oldPiece, std::min(piece, static_cast<std::size_t>(sameSoFar - at)), at, error);
+        if (got < 0)
+            return oldBytesUnreadable(fileName, error);
+        if (got == 0)
+            return changedMeanwhile(fileName);
+        copied.addData(QByteArrayView(oldPiece, got));
+        if (FileStatus failed = writeTemporary(oldPiece, static_cast<std::size_t>(got), fileName))
+            return failed;
+        at += got;
+    }
+    if (copied.result() != compared)
+        return changedMeanwhile(fileName);
+    return std::nullopt;
+}
+
+FileStatus SaveFile::State::writeTemporary(const char* data, std::size_t size,
+                                           const std::string& fileName) {
+    if (const int error = checkedio::writeAll(temporaryFd, data, size))
+        return FileError{fileErrorKindOf(error, FileError::Kind::WriteFailed), fileName,
+                         reasonOf("cannot be written", error)};
+    return std::nullopt;
+}
+
+FileStatus SaveFile::State::closeTemporary(const std::string& fileName) {
     int error = 0;
-    for (std::size_t at = 0; error == 0 && at < newBytes.size(); at += piece)
-        error = checkedio::writeAll(temporaryFd, newBytes.data() + at,
-                                    std::min(piece, newBytes.size() - at));
-    if (error == 0 && ::fdatasync(temporaryFd) != 0)
+    if (::fdatasync(temporaryFd) != 0)
         error = errno;
     if (::close(temporaryFd) != 0 && error == 0)
         error = errno;
+    temporaryFd = -1;
     if (error != 0)
         return FileError{fileErrorKindOf(error, FileError::Kind::WriteFailed), fileName,
                          reasonOf("cannot be written", error)};
     return std::nullopt;
 }
 
-// Tries a new file beside the old one with everything the old one has, and keeps it when it
-// got everything; otherwise opens the old file for writing in place.
-FileStatus SaveFile::State::chooseAndPrepare(int readFd, const std::string& fileName) {
+// A file made anew where this run saw one of its kind is that kind of file again.
+FileStatus SaveFile::State::makeNewFileTemporary(const std::string& fileName) {
+    struct stat folderStatus {};
+    ::stat(folder.c_str(), &folderStatus);
+    const std::optional<Backups::Kind> kind = backups.kindOf(gameFolder, fileName);
+    const int made = makeTemporary();
+    if (made < 0)
+        return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), fileName,
+                         reasonOf("cannot be written", errno)};
+    if (kind && ::geteuid() == 0 && ::fchown(made, kind->owner, kind->group) != 0) {
+    }
+    ::fchmod(made, kind ? kind->mode & 07777 : newFileMode(folderStatus));
+    temporaryFd = made;
+    return std::nullopt;
+}
+
+// Tries a new file beside the old one with everything the old one has, and keeps it open
+// for the new bytes when it got everything; otherwise opens the old file for writing in
+// place and reads its old bytes.
+FileStatus SaveFile::State::chooseAndPrepare(const std::string& fileName) {
     SaveFacts facts;
     facts.exists = true;
     facts.hardLinked = old.st_nlink > 1;
@@ -260,8 +420,10 @@ FileStatus SaveFile::State::chooseAndPrepare(int readFd, const std::string& file
         facts.flagsKept = flagsOf(made) == flagsOf(readFd);
     }
     way = chooseSaveWay(facts).way;
-    if (way == SaveWay::Rename)
-        return writeTemporary(made, fileName);
+    if (way == SaveWay::Rename) {
+        temporaryFd = made;
+        return std::nullopt;
+    }
 
     if (made >= 0) {
         ::close(made);
@@ -279,9 +441,7 @@ FileStatus SaveFile::State::chooseAndPrepare(int readFd, const std::string& file
     int error = 0;
     std::optional<std::string> bytes = checkedio::readAll(fd, error);
     if (!bytes)
-        return FileError{
-            FileError::Kind::BackupFailed, fileName,
-            reasonOf("cannot be saved: its old bytes cannot be read for the backup", error)};
+        return oldBytesUnreadable(fileName, error);
     oldBytes = std::move(*bytes);
     return std::nullopt;
 }
@@ -291,6 +451,8 @@ SaveFile::SaveFile(Backups& backups) : m_state(std::make_unique<State>(backups))
 SaveFile::~SaveFile() {
     if (m_state->fd >= 0)
         ::close(m_state->fd);
+    if (m_state->readFd >= 0)
+        ::close(m_state->readFd);
     m_state->letGoOfTemporary(true);
     forget();
 }
@@ -341,13 +503,13 @@ FileStatus SaveFile::open(const QString& path) {
     return std::nullopt;
 }
 
-void SaveFile::reserve(std::size_t size) {
-    m_state->newBytes.reserve(size);
-}
-
 FileStatus SaveFile::write(const char* data, std::size_t size) {
-    m_state->newBytes.append(data, size);
-    return std::nullopt;
+    State& s = *m_state;
+    if (s.failed)
+        return s.failed;
+    s.newHash.addData(QByteArrayView(data, static_cast<qsizetype>(size)));
+    s.failed = s.take(data, size, m_fileName);
+    return s.failed;
 }
 
 bool SaveFile::changes() const {
@@ -361,7 +523,7 @@ bool SaveFile::writesInPlace() const {
 SaveJournal::Entry SaveFile::journalEntry() const {
     const State& s = *m_state;
     return {s.target, QFile::encodeName(s.backups.newestOf(s.gameFolder, m_fileName)).toStdString(),
-            SaveJournal::hashOf(s.oldBytes), SaveJournal::hashOf(s.newBytes), s.temporary,
+            s.oldHashHex, s.newHashHex, s.temporary,
             // keepOld() makes this name; the journal is written before it.
             s.temporary.empty() || !s.existed || s.way == SaveWay::InPlace ? std::string()
                                                                            : s.temporary + "-old"};
@@ -381,52 +543,51 @@ const QString& SaveFile::gameFolder() const {
 
 FileStatus SaveFile::finish(bool partOfSet) {
     State& s = *m_state;
+    if (s.failed)
+        return s.failed;
+    s.newHashHex = s.newHash.result().toHex().toStdString();
     if (!s.existed) {
-        // A file made anew where this run saw one of its kind is that kind of file again.
-        struct stat folder {};
-        ::stat(s.folder.c_str(), &folder);
-        const std::optional<Backups::Kind> kind = s.backups.kindOf(s.gameFolder, m_fileName);
-        const int made = s.makeTemporary();
-        if (made < 0)
-            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
-                             reasonOf("cannot be written", errno)};
-        if (kind && ::geteuid() == 0 && ::fchown(made, kind->owner, kind->group) != 0) {
+        s.oldHashHex = SaveJournal::hashOf({});
+        if (s.temporaryFd < 0)
+            if (FileStatus failed = s.makeNewFileTemporary(m_fileName))
+                return failed;
+        return s.closeTemporary(m_fileName);
+    }
+    if (FileStatus failed = s.openOld(m_fileName))
+        return failed;
+    if (!s.differs) {
+        // Every new byte was the old file's own: it changes only if it is longer.
+        char next = 0;
+        int error = 0;
+        const ssize_t got = checkedio::readAt(s.readFd, &next, 1, s.sameSoFar, error);
+        if (got < 0)
+            return oldBytesUnreadable(m_fileName, error);
+        // A save that would change no byte changes nothing at all, not even the file's time.
+        s.unchanged = got == 0;
+        if (s.unchanged) {
+            ::close(s.readFd);
+            s.readFd = -1;
+            return std::nullopt;
         }
-        ::fchmod(made, kind ? kind->mode & 07777 : newFileMode(folder));
-        return s.writeTemporary(made, m_fileName);
+        if (FileStatus failed = s.beginChange(m_fileName))
+            return failed;
     }
-
-    const int readFd =
-        ::open(s.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (readFd < 0)
-        return FileError{
-            FileError::Kind::BackupFailed, m_fileName,
-            reasonOf("cannot be saved: its old bytes cannot be read for the backup", errno)};
-    int error = 0;
-    std::optional<std::string> old = checkedio::readAll(readFd, error);
-    struct stat status {};
-    if (old && ::fstat(readFd, &status) == 0)
-        s.old = status;
-    if (!old) {
-        ::close(readFd);
-        return FileError{
-            FileError::Kind::BackupFailed, m_fileName,
-            reasonOf("cannot be saved: its old bytes cannot be read for the backup", error)};
-    }
-    // A save that would change no byte changes nothing at all, not even the file's time.
-    s.unchanged = *old == s.newBytes;
-    if (s.unchanged) {
-        ::close(readFd);
-        return std::nullopt;
-    }
-    s.oldBytes = std::move(*old);
-    FileStatus prepared = s.chooseAndPrepare(readFd, m_fileName);
-    ::close(readFd);
-    if (prepared)
-        return prepared;
+    if (s.way == SaveWay::Rename)
+        if (FileStatus failed = s.closeTemporary(m_fileName))
+            return failed;
     // The old bytes go to the backup before anything changes.
-    FileStatus notKept = s.backups.keep(s.gameFolder, m_fileName, s.oldBytes, s.old.st_mode & 07777,
-                                        partOfSet || s.way == SaveWay::InPlace);
+    const mode_t mode = s.old.st_mode & 07777;
+    FileStatus notKept;
+    if (s.way == SaveWay::InPlace) {
+        notKept = s.backups.keep(s.gameFolder, m_fileName, s.oldBytes, mode, true);
+        s.oldHashHex = SaveJournal::hashOf(s.oldBytes);
+    } else {
+        QByteArray oldHash;
+        notKept = s.backups.keep(s.gameFolder, m_fileName, s.readFd, mode, partOfSet, oldHash);
+        s.oldHashHex = oldHash.toHex().toStdString();
+    }
+    ::close(s.readFd);
+    s.readFd = -1;
     if (notKept) {
         notKept->reason = "cannot be saved: " + notKept->reason;
         return notKept;
@@ -480,7 +641,7 @@ FileStatus SaveFile::replace() {
         // is saved either way, so a folder that cannot be flushed fails nothing.
         checkedio::syncFolder(s.folder);
     }
-    s.backups.wrote(s.gameFolder, m_fileName, s.newBytes);
+    s.backups.wroteHash(s.gameFolder, m_fileName, s.newHash.result());
     return std::nullopt;
 }
 

@@ -11,12 +11,13 @@
 class Backups;
 
 // One file's safe save. open() checks that the file may be written and where it really is
-// (a link is followed only as linkRefusal allows) and opens nothing for writing; the new
-// bytes are held until finish(), which compares them with the old ones: a save that changes
-// no byte ends there. Otherwise the old bytes go to the backups first, then the new bytes to
-// a temporary file beside the old one (renamed into its place by replace()) or, when a new
-// file could not carry everything the old one had, over the old file through the descriptor
-// its old bytes were read from (see chooseSaveWay).
+// (a link is followed only as linkRefusal allows) and opens nothing for writing. write()
+// compares the new bytes with the old file's as they come; while they are the same nothing is
+// made, and a save that changes no byte ends at finish(). From the first difference the new
+// bytes go to a temporary file beside the old one, a piece at a time (renamed into its place
+// by replace()) or, when a new file could not carry everything the old one had, they are held
+// to go over the old file through the descriptor its old bytes were read from (see
+// chooseSaveWay). finish() puts the old bytes in the backups before anything changes.
 class SaveFile final {
 public:
     explicit SaveFile(Backups& backups);
@@ -26,8 +27,6 @@ public:
 
     FileStatus open(const QString& path);
     FileStatus write(const char* data, std::size_t size);
-    // Room for the new bytes, when their size is known before they are written.
-    void reserve(std::size_t size);
     // A save that a kill could cut off half-way (in place, or one of files replaced together)
     // always has a backup of its own, for the next start to put the old bytes back from.
     FileStatus finish(bool partOfSet = false);

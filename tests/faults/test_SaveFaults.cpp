@@ -169,12 +169,13 @@ protected:
     void TearDown() override { faults::disarm(); }
 };
 
-// Both files are written when they are closed, the names first: the names in one write, then
-// the large records file in four 64 KiB pieces (writes 2 to 5).
+// The bytes go to the new files as they are written: the large records file in 64 KiB pieces
+// while the pair is written (writes 1 to 3), the names in one piece when the pair is closed
+// (write 4), then the records' last piece (write 5).
 const PairFault pairFaults[] = {
-    {"NamesWrite", Call::Write, 1, "Monster Names.dat"},
-    {"RecordsFirstWrite", Call::Write, 2, "New Monster.dat"},
-    {"RecordsWriteInTheMiddle", Call::Write, 3, "New Monster.dat"},
+    {"RecordsFirstWrite", Call::Write, 1, "New Monster.dat"},
+    {"RecordsWriteInTheMiddle", Call::Write, 2, "New Monster.dat"},
+    {"NamesWrite", Call::Write, 4, "Monster Names.dat"},
     {"RecordsLastWrite", Call::Write, 5, "New Monster.dat"},
     {"NamesFlushToDisk", Call::Fdatasync, 1, "Monster Names.dat"},
     {"RecordsFlushToDisk", Call::Fdatasync, 2, "New Monster.dat"},

@@ -1,6 +1,7 @@
 #include "store/Backups.h"
 #include "store/LineWriter.h"
 #include "store/SaveChoice.h"
+#include "store/SaveFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDateTime>
@@ -273,6 +274,135 @@ TEST(SaveKeeps, ASaveThatChangesNoByteOpensNothingForWriting) {
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_FALSE(QFileInfo::exists(backups.runFolderOf(game.path())));
+}
+
+// The new bytes are compared with the old file's as they come and go to the new file a piece
+// at a time; whatever the pieces and wherever the first difference lies, the file ends up
+// with exactly the new bytes and the backup with exactly the old ones, in a new file beside
+// the old one and in place alike. A save that changes no byte leaves no trace.
+struct StreamCase {
+    const char* name;
+    std::function<std::string(const std::string&)> fresh; // the new bytes, from the old
+    std::size_t piece;
+};
+
+std::string everyByteOver(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t k = 0; k < size; ++k)
+        bytes[k] = static_cast<char>((k * 7 + k / 256) % 256);
+    return bytes;
+}
+
+std::string flipped(std::string bytes, std::size_t at) {
+    bytes[at] = static_cast<char>(~bytes[at]);
+    return bytes;
+}
+
+TEST(SaveStream, TheFileTakesExactlyTheNewBytesWhereverTheyFirstDiffer) {
+    const std::string old = everyByteOver(300 * 1000);
+    const StreamCase cases[] = {
+        {"the same, in one piece", [](const std::string& o) { return o; }, 1 << 20},
+        {"the same, in small pieces", [](const std::string& o) { return o; }, 999},
+        {"ends early", [](const std::string& o) { return o.substr(0, 200 * 1000); }, 64 * 1024},
+        {"goes on", [](const std::string& o) { return o + "more"; }, 64 * 1024},
+        {"one more byte only at the end", [](const std::string& o) { return o + "x"; }, 4096},
+        {"differs in the first byte", [](const std::string& o) { return flipped(o, 0); }, 4096},
+        {"differs after several pieces",
+         [](const std::string& o) { return flipped(o, 250 * 1000); }, 64 * 1024},
+        {"differs in the last byte", [](const std::string& o) { return flipped(o, o.size() - 1); },
+         10 * 1000},
+        {"empty", [](const std::string&) { return std::string(); }, 1},
+    };
+    for (const bool inPlace : {false, true})
+        for (const StreamCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? ", in place" : ", new file"));
+            TempFolder game;
+            TempFolder other;
+            TempFolder state;
+            Backups backups(runStart, state.path());
+            game.write("Monster Names.dat", old);
+            // A second name for the file makes the save write over it in place.
+            if (inPlace) {
+                ASSERT_EQ(::link(bytes(game.pathOf("Monster Names.dat")).constData(),
+                                 bytes(other.pathOf("link")).constData()),
+                          0);
+            }
+            struct stat before {};
+            ASSERT_EQ(::stat(bytes(game.pathOf("Monster Names.dat")).constData(), &before), 0);
+            const std::string fresh = c.fresh(old);
+
+            SaveFile save(backups);
+            ASSERT_FALSE(save.open(game.pathOf("Monster Names.dat")));
+            for (std::size_t at = 0; at < fresh.size(); at += c.piece)
+                ASSERT_FALSE(save.write(fresh.data() + at, std::min(c.piece, fresh.size() - at)));
+            ASSERT_FALSE(save.finish());
+            ASSERT_FALSE(save.replace());
+            save.forget();
+
+            EXPECT_EQ(game.read("Monster Names.dat"), fresh);
+            EXPECT_EQ(game.entries(), QStringList{QStringLiteral("Monster Names.dat")});
+            const QString backup = backups.newestOf(game.path(), "Monster Names.dat");
+            if (fresh == old) {
+                EXPECT_FALSE(save.changes());
+                EXPECT_TRUE(backup.isEmpty());
+                struct stat after {};
+                ASSERT_EQ(::stat(bytes(game.pathOf("Monster Names.dat")).constData(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+                EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+                continue;
+            }
+            EXPECT_TRUE(save.changes());
+            EXPECT_EQ(save.writesInPlace(), inPlace);
+            QFile kept(backup);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << backup.toStdString();
+            EXPECT_TRUE(kept.readAll().toStdString() == old) << "the backup holds the old bytes";
+            if (inPlace) {
+                EXPECT_EQ(other.read("link"), fresh);
+            }
+        }
+}
+
+// Another program that writes over the old file while the save still compares with it: the
+// bytes already found the same are no longer the file's, so the save stops and says why,
+// and leaves the other program's bytes and nothing beside them.
+TEST(SaveStream, AnOldFileChangedUnderTheComparisonStopsTheSave) {
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "new file");
+        TempFolder game;
+        TempFolder other;
+        TempFolder state;
+        Backups backups(runStart, state.path());
+        const std::string old = everyByteOver(200 * 1000);
+        game.write("Armor.dat", old);
+        if (inPlace) {
+            ASSERT_EQ(::link(bytes(game.pathOf("Armor.dat")).constData(),
+                             bytes(other.pathOf("link")).constData()),
+                      0);
+        }
+
+        std::string changed;
+        {
+            SaveFile save(backups);
+            ASSERT_FALSE(save.open(game.pathOf("Armor.dat")));
+            ASSERT_FALSE(save.write(old.data(), 100 * 1000));
+            const int writer = ::open(bytes(game.pathOf("Armor.dat")).constData(), O_WRONLY);
+            ASSERT_GE(writer, 0);
+            ASSERT_EQ(::pwrite(writer, "game", 4, 50), 4);
+            ::close(writer);
+            changed = game.read("Armor.dat").value();
+            const std::string rest = flipped(old.substr(100 * 1000), 0);
+            const FileStatus failed = save.write(rest.data(), rest.size());
+
+            ASSERT_TRUE(failed);
+            EXPECT_NE(failed->reason.find("another program changed it meanwhile"),
+                      std::string::npos)
+                << failed->text();
+            EXPECT_TRUE(save.finish()) << "the failure holds to the end";
+        }
+        EXPECT_EQ(game.read("Armor.dat"), changed);
+        EXPECT_EQ(game.entries(), QStringList{QStringLiteral("Armor.dat")});
+        EXPECT_TRUE(backups.newestOf(game.path(), "Armor.dat").isEmpty());
+    }
 }
 
 } // namespace
