@@ -162,10 +162,14 @@ x_call() {
 }
 
 # The windows shown, one line each: id and title (bounded, as the X server may be the one
-# that hangs).
+# that hangs). A search cut off by a window that went (see e2e_search, which may fail the
+# test and so is not used here) is made again a few times.
 e2e_list_windows() {
     local list
-    if list=$(timeout -k 1 5 bash -c 'for id in $(xdotool search --onlyvisible --name .); do
+    if list=$(timeout -k 1 5 bash -c 'for try in 1 2 3 4 5; do
+            ids=$(xdotool search --onlyvisible --name .) && break
+        done
+        for id in $ids; do
             echo "$id $(xdotool getwindowname "$id")"
         done' 2>/dev/null); then
         echo "windows shown on $DISPLAY:"
@@ -248,22 +252,47 @@ wait_app_exit() {
 e2e_not() { ! "$@"; }
 e2e_quiet() { "$@" >/dev/null; }
 
+# Prints the ids of the shown windows whose titles match the regular expression, one a line;
+# false when there is none. xdotool walks the whole window tree and then asks about each
+# window it passed: when one of them goes meanwhile (a message box that closes, the frame the
+# window manager drops with it), the X error ends xdotool before it prints a thing, with the
+# status it gives for "no such window". That search says nothing about the windows asked for
+# and is made again; taken for an answer, it ended a wait for an editor to go while the
+# editor was still shown and still writing its file. Any other failure fails the test.
+e2e_search() {
+    local title=$1 ids status err=$e2e_tmp/search-errors.$BASHPID
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    while :; do
+        status=0
+        ids=$(x_call "$E2E_CALL_TIMEOUT" xdotool search --onlyvisible --name "$title" 2>"$err") ||
+            status=$?
+        grep -q '^X Error' "$err" || break
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "every search for windows titled /$title/ failed for $E2E_TIMEOUT s: $(head -n 1 "$err")"
+    done
+    if [ "$status" -ne 0 ] && [ -s "$err" ]; then
+        fail "the search for windows titled /$title/ failed: $(head -n 1 "$err")"
+    fi
+    rm -f "$err"
+    [ -z "$ids" ] || echo "$ids"
+    return "$status"
+}
+
 # Prints the id of the shown window whose title matches the regular expression, waiting for
 # it to appear.
 window() {
-    local id
-    id=$(timeout -k 2 "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name "$1" |
-        head -n 1) || true
-    if [ -z "$id" ]; then
-        app_running || echo "the program is not running" >&2
-        fail "no window titled /$1/ appeared within $E2E_TIMEOUT s"
-    fi
-    echo "$id"
+    local ids deadline=$((SECONDS + E2E_TIMEOUT))
+    until ids=$(e2e_search "$1"); do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            app_running || echo "the program is not running" >&2
+            fail "no window titled /$1/ appeared within $E2E_TIMEOUT s"
+        fi
+        sleep 0.05
+    done
+    echo "${ids%%$'\n'*}"
 }
 
-window_shown() {
-    x_call "$E2E_CALL_TIMEOUT" xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
-}
+window_shown() { e2e_search "$1" >/dev/null; }
 
 # Waits until no shown window's title matches the regular expression (hidden or closed). A
 # title that ends the expression also matches with the mark of unsaved edits after it, which
@@ -284,9 +313,10 @@ new_window() {
 }
 
 e2e_new_window() {
-    local title=$1 id
+    local title=$1 ids id
     shift
-    for id in $(x_call "$E2E_CALL_TIMEOUT" xdotool search --onlyvisible --name "$title" 2>/dev/null); do
+    ids=$(e2e_search "$title") || return 1
+    for id in $ids; do
         [[ " $* " == *" $id "* ]] || { echo "$id"; return 0; }
     done
     return 1
@@ -298,7 +328,9 @@ wait_id_gone() {
 }
 
 e2e_id_shown() {
-    x_call "$E2E_CALL_TIMEOUT" xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$1"
+    local ids
+    ids=$(e2e_search '') || return 1
+    grep -qx "$1" <<<"$ids"
 }
 
 window_title() { x_call "$E2E_CALL_TIMEOUT" xdotool getwindowname "$1"; }

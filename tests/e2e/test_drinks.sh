@@ -14,10 +14,10 @@ screenshot "$drinks" edited >/dev/null
 docs_shot "$drinks" drink-editor
 key Escape
 # While it holds edits its title carries the unsaved mark, so it is waited for by its id.
+# The window hides only once the file is written: the bytes are checked as soon as it goes.
 wait_id_gone "$drinks"
 expected() { replace_line 16 "Elf Wine" fixture_drinks | replace_line 14 " Green Fairy " cat; }
-expected >"$e2e_tmp/escaped"
-wait_file "$e2e_tmp/escaped" "$game/Drinks.dat"
+expect_bytes "$game/Drinks.dat" expected
 
 # Another program changes the file; the hidden window does not read it again, and OK asks
 # before it overwrites the change: Escape (Cancel) keeps the file and the window, Overwrite
@@ -39,7 +39,7 @@ question=$(new_window '^Kelvarn$' "$main")
 activate "$question"
 key alt+o
 wait_window_gone '^Drink Editor$'
-wait_file "$e2e_tmp/escaped" "$game/Drinks.dat"
+expect_bytes "$game/Drinks.dat" expected
 
 # The game changes line 2 while the window changes line 1: the question lists both fields
 # and offers to keep both; Alt+K writes both and the window shows the game's line.
