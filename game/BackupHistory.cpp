@@ -87,9 +87,7 @@ FileStatus restoreKept(const KeptFile& kept, const DataFolder& folder, Backups& 
     if (!failed)
         failed = save.write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!failed)
-        failed = save.finish();
-    if (!failed)
-        failed = save.replace();
+        failed = save.commit();
     if (failed && failed->path.empty())
         failed->path = target.toStdString();
     return failed;

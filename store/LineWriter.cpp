@@ -63,21 +63,11 @@ FileStatus LineWriter::finish(bool partOfSet) {
 }
 
 FileStatus LineWriter::close() {
-    if (!m_file)
+    if (!m_file) // never opened, or closed already
         return finish();
-    if (!finish()) {
-        // Bytes written over the file itself can be cut off half-way: the next start puts the
-        // old ones back from the backup unless the journal says the save is over.
-        std::optional<SaveJournal> journal;
-        if (m_file->writesInPlace()) {
-            journal.emplace(m_file->backups(), m_file->gameFolder());
-            m_error = where(journal->begin({m_file->journalEntry()}));
-        }
-        if (!m_error)
-            m_error = where(m_file->replace());
-        if (journal && m_file->isWhole())
-            journal->end();
-    }
+    flushPending();
+    if (!m_error)
+        m_error = where(m_file->commit());
     m_file.reset(); // a temporary file that did not take the old one's place goes with it
     return m_error;
 }

@@ -597,6 +597,24 @@ FileStatus SaveFile::finish(bool partOfSet) {
     return std::nullopt;
 }
 
+FileStatus SaveFile::commit() {
+    FileStatus failed = finish();
+    if (failed)
+        return failed;
+    // Bytes written over the file itself can be cut off half-way: the next start puts the
+    // old ones back from the backup unless the note says the save is over.
+    std::optional<SaveJournal> journal;
+    if (writesInPlace()) {
+        journal.emplace(backups(), gameFolder());
+        failed = journal->begin({journalEntry()});
+    }
+    if (!failed)
+        failed = replace();
+    if (journal && isWhole())
+        journal->end();
+    return failed;
+}
+
 FileStatus SaveFile::keepOld() {
     State& s = *m_state;
     if (!s.existed || s.unchanged || s.way == SaveWay::InPlace) // in place, held in memory

@@ -30,6 +30,9 @@ public:
     // A save that a kill could cut off half-way (in place, or one of files replaced together)
     // always has a backup of its own, for the next start to put the old bytes back from.
     FileStatus finish(bool partOfSet = false);
+    // finish() and replace() for a file saved alone, with the note that a write in place
+    // needs for the next start to put the old bytes back if it is cut off.
+    FileStatus commit();
 
     // True when the file's bytes change, and when they change in place.
     bool changes() const;

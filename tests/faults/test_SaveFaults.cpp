@@ -1,7 +1,9 @@
 #include "Interpose.h"
+#include "game/BackupHistory.h"
 #include "game/MonsterFiles.h"
 #include "store/Backups.h"
 #include "store/DataFolder.h"
+#include "store/KeptFiles.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
 #include "store/SaveFile.h"
@@ -752,8 +754,11 @@ INSTANTIATE_TEST_SUITE_P(Owners, OwnershipTable, testing::ValuesIn(ownerships),
                              return std::string(info.param.name);
                          });
 
+const std::vector<std::string> newArmorLines = manyLines("plate", 300);
+
 // A game folder beside a state folder for the backups, both under one root so the fault
 // injection can watch the whole save; the file has a second name, so it is written in place.
+// A version of it kept elsewhere holds the new lines.
 struct InPlaceLayout {
     TempFolder root;
     QString game = root.pathOf("game");
@@ -764,6 +769,7 @@ struct InPlaceLayout {
         QDir().mkdir(game);
         QDir().mkdir(state);
         root.write("game/Armor.dat", oldArmor);
+        root.write("kept Armor.dat", crlfLines(newArmorLines));
         EXPECT_EQ(::link(QFile::encodeName(file).constData(),
                          QFile::encodeName(game + QStringLiteral("/Armor link")).constData()),
                   0);
@@ -779,8 +785,6 @@ struct InPlaceLayout {
     }
 };
 
-const std::vector<std::string> newArmorLines = manyLines("plate", 300);
-
 FileStatus saveInPlace(const InPlaceLayout& layout) {
     LineWriter writer;
     if (FileStatus failed = writer.open(layout.file))
@@ -788,6 +792,15 @@ FileStatus saveInPlace(const InPlaceLayout& layout) {
     for (const std::string& line : newArmorLines)
         writer.writeLine(line);
     return writer.close();
+}
+
+// A version kept elsewhere put back in the file's place, as the history window and
+// `restore` do: the same safe save with the bytes in one piece.
+FileStatus restoreInPlace(const InPlaceLayout& layout) {
+    KeptFile version;
+    version.file = QStringLiteral("Armor.dat");
+    version.path = layout.root.pathOf("kept Armor.dat");
+    return restoreKept(version, DataFolder(layout.game), Backups::ofThisRun());
 }
 
 class InPlace : public testing::Test {
@@ -846,72 +859,80 @@ TEST_F(InPlace, AFailedWritePutsTheOldBytesBack) {
 
 // The crash matrix of the in-place path: the child dies right before each write and each
 // flush of the save, the backup's included. The file is then wholly old, wholly new, or
-// its old bytes are wholly in the backup.
+// its old bytes are wholly in the backup, from which the next start puts them back; so for
+// a save of lines and for a kept version put back alike.
 TEST_F(InPlace, EveryKillLeavesTheFileOldNewOrInItsBackup) {
-    int writes = 0;
-    int flushes = 0;
-    {
-        InPlaceLayout dryRun;
-        qputenv("XDG_STATE_HOME", QFile::encodeName(dryRun.state));
-        faults::watch(dryRun.root.path());
-        faults::shortWrites(true);
-        ASSERT_FALSE(saveInPlace(dryRun));
-        writes = faults::callsOf(Call::Write);
-        flushes = faults::callsOf(Call::Fdatasync);
-        faults::shortWrites(false);
-        faults::disarm();
-        ASSERT_EQ(dryRun.read(dryRun.game + QStringLiteral("/Armor link")),
-                  crlfLines(newArmorLines))
-            << "the save did not go in place";
-    }
-    ASSERT_GT(writes, 2);
-    ASSERT_GT(flushes, 0);
-
-    const std::string newArmor = crlfLines(newArmorLines);
-    int torn = 0; // kills that left the file neither old nor new
-    std::vector<std::pair<Call, int>> points;
-    for (int n = 1; n <= writes; ++n)
-        points.emplace_back(Call::Write, n);
-    for (int n = 1; n <= flushes; ++n)
-        points.emplace_back(Call::Fdatasync, n);
-    for (const auto& [call, nth] : points) {
-        SCOPED_TRACE((call == Call::Write ? "write " : "flush ") + std::to_string(nth));
-        InPlaceLayout layout;
-        qputenv("XDG_STATE_HOME", QFile::encodeName(layout.state));
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            faults::watch(layout.root.path());
+    const std::pair<const char*, FileStatus (*)(const InPlaceLayout&)> saves[] = {
+        {"lines saved", saveInPlace},
+        {"a kept version put back", restoreInPlace},
+    };
+    for (const auto& [saveName, save] : saves) {
+        SCOPED_TRACE(saveName);
+        int writes = 0;
+        int flushes = 0;
+        {
+            InPlaceLayout dryRun;
+            qputenv("XDG_STATE_HOME", QFile::encodeName(dryRun.state));
+            faults::watch(dryRun.root.path());
             faults::shortWrites(true);
-            faults::dieBeforeNth(call, nth);
-            saveInPlace(layout);
-            ::_exit(3);
+            ASSERT_FALSE(save(dryRun));
+            writes = faults::callsOf(Call::Write);
+            flushes = faults::callsOf(Call::Fdatasync);
+            faults::shortWrites(false);
+            faults::disarm();
+            ASSERT_EQ(dryRun.read(dryRun.game + QStringLiteral("/Armor link")),
+                      crlfLines(newArmorLines))
+                << "the save did not go in place";
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-        const std::optional<std::string> now = layout.read(layout.file);
-        ASSERT_TRUE(now);
-        if (*now != oldArmor && *now != newArmor) {
-            ++torn;
-            EXPECT_EQ(layout.backup(), oldArmor);
+        ASSERT_GT(writes, 2);
+        ASSERT_GT(flushes, 0);
+
+        const std::string newArmor = crlfLines(newArmorLines);
+        int torn = 0; // kills that left the file neither old nor new
+        std::vector<std::pair<Call, int>> points;
+        for (int n = 1; n <= writes; ++n)
+            points.emplace_back(Call::Write, n);
+        for (int n = 1; n <= flushes; ++n)
+            points.emplace_back(Call::Fdatasync, n);
+        for (const auto& [call, nth] : points) {
+            SCOPED_TRACE((call == Call::Write ? "write " : "flush ") + std::to_string(nth));
+            InPlaceLayout layout;
+            qputenv("XDG_STATE_HOME", QFile::encodeName(layout.state));
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                faults::watch(layout.root.path());
+                faults::shortWrites(true);
+                faults::dieBeforeNth(call, nth);
+                save(layout);
+                ::_exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            const std::optional<std::string> now = layout.read(layout.file);
+            ASSERT_TRUE(now);
+            if (*now != oldArmor && *now != newArmor) {
+                ++torn;
+                EXPECT_EQ(layout.backup(), oldArmor);
+            }
+            EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), now);
+            // The next start puts a torn file back and says so, once; a whole one stays.
+            const QString recovered = recoverUnfinishedSaves(layout.game);
+            const std::optional<std::string> after = layout.read(layout.file);
+            if (*now != oldArmor && *now != newArmor) {
+                EXPECT_EQ(after, oldArmor);
+                EXPECT_TRUE(recovered.contains(QStringLiteral("Armor.dat was put back")))
+                    << recovered.toStdString();
+            } else {
+                EXPECT_EQ(after, now);
+                EXPECT_EQ(recovered, QString());
+            }
+            EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), after);
+            EXPECT_EQ(recoverUnfinishedSaves(layout.game), QString()) << "told once";
         }
-        EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), now);
-        // The next start puts a torn file back and says so, once; a whole one stays.
-        const QString recovered = recoverUnfinishedSaves(layout.game);
-        const std::optional<std::string> after = layout.read(layout.file);
-        if (*now != oldArmor && *now != newArmor) {
-            EXPECT_EQ(after, oldArmor);
-            EXPECT_TRUE(recovered.contains(QStringLiteral("Armor.dat was put back")))
-                << recovered.toStdString();
-        } else {
-            EXPECT_EQ(after, now);
-            EXPECT_EQ(recovered, QString());
-        }
-        EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), after);
-        EXPECT_EQ(recoverUnfinishedSaves(layout.game), QString()) << "told once";
+        EXPECT_GT(torn, 0) << "no kill fell inside the write in place";
     }
-    EXPECT_GT(torn, 0) << "no kill fell inside the write in place";
 }
 
 // A backup that cannot be made whole and durable stops the save or the deletion before the
