@@ -156,11 +156,14 @@ int runImport(const CommandCall& call) {
         return FileFault;
     }
     // A save compares the new version with the files themselves, so the current table is
-    // loaded whole only for the changes a dry run prints.
-    const GameTable::Loaded current = table->load(
-        *folder, parser.isSet(dryRun) ? GameTable::Part::Whole : GameTable::Part::Records);
-    if (current.failed) {
-        Console::problem(Console::describe(*current.failed));
+    // loaded whole only for the changes a dry run prints; else only its records are counted.
+    const bool whole = parser.isSet(dryRun);
+    const GameTable::Loaded current = whole ? table->load(*folder) : GameTable::Loaded{};
+    const GameTable::Counted counted =
+        whole ? GameTable::Counted{current.table.rowCount(), current.failed}
+              : table->countRecords(*folder);
+    if (counted.failed) {
+        Console::problem(Console::describe(*counted.failed));
         return FileFault;
     }
 
@@ -169,7 +172,7 @@ int runImport(const CommandCall& call) {
     bytes = QByteArray();
     std::vector<FormatProblem> problems = std::move(imported.problems);
     if (imported.complete)
-        for (const TableProblem& problem : table->check(current.table, imported.table))
+        for (const TableProblem& problem : table->check(counted.records, imported.table))
             problems.push_back(
                 {imported.placeOf(problem), QString::fromStdString(problem.message)});
     if (!problems.empty()) {
@@ -194,7 +197,7 @@ int runImport(const CommandCall& call) {
         Console::out(changes);
         return Done;
     }
-    if (FileStatus failed = table->save(*folder, current.table, imported.table)) {
+    if (FileStatus failed = table->save(*folder, imported.table)) {
         Console::problem(Console::describe(*failed));
         return FileFault;
     }

@@ -286,17 +286,25 @@ std::vector<std::string> GameTable::fileNames() const {
     return {layoutOf(m_kind).file};
 }
 
-GameTable::Loaded GameTable::load(const DataFolder& folder, Part part) const {
+GameTable::Loaded GameTable::load(const DataFolder& folder) const {
     const DataFolder::Step step(folder);
-    return loadFrom([&folder](const std::string& name) { return folder.pathOf(name); }, part);
+    return loadFrom([&folder](const std::string& name) { return folder.pathOf(name); });
 }
 
 GameTable::Loaded GameTable::loadFile(const QString& path) const {
-    return loadFrom([&path](const std::string&) { return path; }, Part::Whole);
+    return loadFrom([&path](const std::string&) { return path; });
 }
 
-GameTable::Loaded GameTable::loadFrom(const std::function<QString(const std::string&)>& pathOf,
-                                      Part part) const {
+std::string GameTable::firstCell(std::size_t row) const {
+    if (m_kind == Kind::Defaults)
+        return NewPlayerDefaults::attributes()[row];
+    if (m_kind == Kind::Monsters)
+        return std::to_string(row + 1);
+    return std::to_string(static_cast<std::size_t>(layoutOf(m_kind).firstRecord) + row);
+}
+
+GameTable::Loaded
+GameTable::loadFrom(const std::function<QString(const std::string&)>& pathOf) const {
     Loaded loaded;
     TableText& table = loaded.table;
     table.header = header();
@@ -305,13 +313,12 @@ GameTable::Loaded GameTable::loadFrom(const std::function<QString(const std::str
             readLines(pathOf(defaultsFile), defaultsFile, 26, loaded.failed, loaded.shortFile);
         if (loaded.failed)
             return loaded;
-        const auto& attributes = NewPlayerDefaults::attributes();
-        for (std::size_t row = 0; row < attributes.size(); ++row)
-            table.addRow({attributes[row], lines[2 * row], lines[2 * row + 1]});
+        for (std::size_t row = 0; row < NewPlayerDefaults::attributes().size(); ++row)
+            table.addRow({firstCell(row), lines[2 * row], lines[2 * row + 1]});
         return loaded;
     }
     if (m_kind == Kind::Monsters) {
-        loadMonsters(pathOf, part, loaded);
+        readMonsters(pathOf, &table, loaded.failed, loaded.shortFile);
         if (loaded.failed)
             table = TableText{table.header, {}};
         return loaded;
@@ -326,8 +333,6 @@ GameTable::Loaded GameTable::loadFrom(const std::function<QString(const std::str
     for (int record = layout.firstRecord; record <= layout.lastRecord; ++record) {
         table.addRow();
         table.addCell(std::to_string(record));
-        if (part == Part::Records)
-            continue;
         const auto first = lines.begin() + (record - layout.firstRecord) * fieldCount;
         for (auto line = first; line != first + fieldCount; ++line)
             table.addCell(*line);
@@ -335,8 +340,33 @@ GameTable::Loaded GameTable::loadFrom(const std::function<QString(const std::str
     return loaded;
 }
 
-void GameTable::loadMonsters(const std::function<QString(const std::string&)>& pathOf, Part part,
-                             Loaded& loaded) const {
+GameTable::Counted GameTable::countRecords(const DataFolder& folder) const {
+    const DataFolder::Step step(folder);
+    Counted counted;
+    FileStatus shortFile;
+    if (m_kind == Kind::Monsters) {
+        counted.records =
+            readMonsters([&folder](const std::string& name) { return folder.pathOf(name); },
+                         nullptr, counted.failed, shortFile);
+        return counted;
+    }
+    const bool defaults = m_kind == Kind::Defaults;
+    const Layout* layout = defaults ? nullptr : &layoutOf(m_kind);
+    const std::size_t records =
+        defaults ? NewPlayerDefaults::attributes().size()
+                 : static_cast<std::size_t>(layout->lastRecord - layout->firstRecord + 1);
+    const int lines = defaults ? 26 : static_cast<int>(records * layout->fields.size());
+    const char* const file = defaults ? defaultsFile : layout->file;
+    readEachLine(folder.pathOf(file), file, lines, counted.failed, shortFile,
+                 [](std::size_t, std::string&&) {});
+    if (!counted.failed)
+        counted.records = records;
+    return counted;
+}
+
+std::size_t GameTable::readMonsters(const std::function<QString(const std::string&)>& pathOf,
+                                    TableText* table, FileStatus& failed,
+                                    FileStatus& shortFile) const {
     // Both files side by side, a name and then its group of four lines, so neither file is
     // held as lines of its own. The name in the monster file is read and dropped: the names
     // file names the monster. Lines the monster file lacks stay empty cells.
@@ -344,50 +374,51 @@ void GameTable::loadMonsters(const std::function<QString(const std::string&)>& p
     const QString monstersPath = pathOf(monstersFile);
     LineReader names;
     if (FileStatus opened = names.open(namesPath)) {
-        loaded.failed = opened;
-        return;
+        failed = opened;
+        return 0;
     }
     LineReader monsters;
     const FileStatus monstersOpened = monsters.open(monstersPath);
-    TableText& table = loaded.table;
+    std::size_t count = 0;
     std::size_t monsterLines = 0;
     std::string name;
     std::string line;
     while (!names.atEnd()) {
         names.readLine(name);
-        table.addRow();
-        table.addCell(std::to_string(table.rowCount()));
-        if (part == Part::Whole)
-            table.addCell(name);
+        if (table) {
+            table->addRow();
+            table->addCell(firstCell(count));
+            table->addCell(name);
+        }
+        ++count;
         for (int k = 0; k < 4; ++k) {
             const bool present = !monstersOpened && !monsters.atEnd();
             if (present) {
                 monsters.readLine(line);
                 ++monsterLines;
             }
-            if (k > 0 && part == Part::Whole)
-                table.addCell(present ? std::string_view(line) : std::string_view());
+            if (k > 0 && table)
+                table->addCell(present ? std::string_view(line) : std::string_view());
         }
     }
     names.close();
     monsters.close();
     // As when the names file is read through before the monster file is opened.
     if (names.error()) {
-        loaded.failed = names.error();
+        failed = names.error();
     } else if (monstersOpened) {
-        loaded.failed = monstersOpened;
+        failed = monstersOpened;
     } else if (monsters.error()) {
-        loaded.failed = monsters.error();
-    } else if (monsterLines < 4 * table.rowCount()) {
-        loaded.shortFile =
-            fileError(monstersPath, monstersFile,
-                      "the file ends after " + std::to_string(monsterLines) +
-                          " lines; the table needs " + std::to_string(4 * table.rowCount()));
+        failed = monsters.error();
+    } else if (monsterLines < 4 * count) {
+        shortFile = fileError(monstersPath, monstersFile,
+                              "the file ends after " + std::to_string(monsterLines) +
+                                  " lines; the table needs " + std::to_string(4 * count));
     }
+    return count;
 }
 
-std::vector<TableProblem> GameTable::check(const TableText& current,
-                                           const TableText& incoming) const {
+std::vector<TableProblem> GameTable::check(std::size_t records, const TableText& incoming) const {
     std::vector<TableProblem> problems;
     const std::vector<std::string> columns = header();
     const int width = static_cast<int>(columns.size());
@@ -402,7 +433,6 @@ std::vector<TableProblem> GameTable::check(const TableText& current,
         problems.push_back({-1, static_cast<int>(incoming.header.size()),
                             "the columns end early; the table has " + std::to_string(width)});
 
-    const std::size_t records = current.rowCount();
     const std::size_t rows = incoming.rowCount();
     if (rows != records)
         problems.push_back({static_cast<int>(std::min(records, rows)), -1,
@@ -419,11 +449,11 @@ std::vector<TableProblem> GameTable::check(const TableText& current,
             problems.push_back(
                 {at, cells,
                  "the row ends early; the table has " + std::to_string(width) + " columns"});
-        if (r < records && cells > 0 && incoming.cell(r, 0) != current.cell(r, 0))
+        if (r < records && cells > 0 && incoming.cell(r, 0) != firstCell(r))
             problems.push_back({at, 0,
                                 std::string(m_kind == Kind::Defaults ? "the attribute here is \""
                                                                      : "the record here is \"")
-                                    .append(current.cell(r, 0))
+                                    .append(firstCell(r))
                                     .append(1, '"')});
         for (int column = 1; column < std::min(width, cells); ++column) {
             const std::string_view cell = incoming.cell(r, column);
@@ -479,12 +509,17 @@ void GameTable::eachLine(const TableText& table, std::size_t file,
     }
 }
 
-FileStatus GameTable::save(const DataFolder& folder, const TableText& current,
-                           const TableText& incoming) const {
+FileStatus GameTable::save(const DataFolder& folder, const TableText& incoming) const {
     const DataFolder::Step step(folder);
     const std::vector<std::string> files = fileNames();
-    const TableText defaults =
-        m_kind == Kind::Defaults ? defaultsAsWritten(current, incoming) : TableText{};
+    TableText defaults;
+    if (m_kind == Kind::Defaults) {
+        // The values as the file holds them now, which a value is compared with.
+        const Loaded current = load(folder);
+        if (current.failed)
+            return current.failed;
+        defaults = defaultsAsWritten(current.table, incoming);
+    }
     const TableText& written = m_kind == Kind::Defaults ? defaults : incoming;
     std::vector<std::unique_ptr<LineWriter>> writers;
     std::vector<LineWriter*> open;

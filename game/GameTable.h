@@ -84,32 +84,40 @@ public:
         FileStatus failed;
         FileStatus shortFile;
     };
-    // Part::Records gives each row its first cell only, all check() compares a new version
-    // with (the defaults, whose save compares them value by value, come whole); the files
-    // are read through all the same, so a file that cannot be read is told as before.
-    enum class Part { Whole, Records };
-    Loaded load(const DataFolder& folder, Part part = Part::Whole) const;
+    Loaded load(const DataFolder& folder) const;
+    // How many records the table has now, without holding them: the files are read through
+    // as load() reads them, so a file that cannot be read is told as it would be there.
+    struct Counted {
+        std::size_t records = 0;
+        FileStatus failed;
+    };
+    Counted countRecords(const DataFolder& folder) const;
     // The same from the file at the path, which need not be in a game folder (a backup of
     // the file): for a table that one file holds alone.
     Loaded loadFile(const QString& path) const;
 
-    // What keeps the new version from taking the current one's place: a different number
-    // of rows (no record is added or removed), other columns, record numbers or captions out
-    // of place, a defaults value that is no 16-bit integer, a height that is no number, a
-    // cell that holds a carriage return (it would end the line).
-    std::vector<TableProblem> check(const TableText& current, const TableText& incoming) const;
+    // What keeps a new version from taking the place of the current one, which has
+    // `records` rows: a different number of rows (no record is added or removed), other
+    // columns, record numbers or captions out of place, a defaults value that is no 16-bit
+    // integer, a height that is no number, a cell that holds a carriage return (it would end
+    // the line).
+    std::vector<TableProblem> check(std::size_t records, const TableText& incoming) const;
 
     // Writes the new version as the window's OK writes it, the files together (both or
     // neither of the monster pair) through the safe save. A file whose bytes would not change
-    // is not touched. A defaults value that was changed is written as the window writes a
-    // number; one that was not keeps its bytes.
-    FileStatus save(const DataFolder& folder, const TableText& current,
-                    const TableText& incoming) const;
+    // is not touched. A defaults value that differs from the file's is written as the window
+    // writes a number; one that does not keeps its bytes.
+    FileStatus save(const DataFolder& folder, const TableText& incoming) const;
 
 private:
-    Loaded loadFrom(const std::function<QString(const std::string&)>& pathOf, Part part) const;
-    void loadMonsters(const std::function<QString(const std::string&)>& pathOf, Part part,
-                      Loaded& loaded) const;
+    Loaded loadFrom(const std::function<QString(const std::string&)>& pathOf) const;
+    // Reads the monster pair side by side, each monster a row of `table` when one is given;
+    // gives the number of monsters.
+    std::size_t readMonsters(const std::function<QString(const std::string&)>& pathOf,
+                             TableText* table, FileStatus& failed, FileStatus& shortFile) const;
+    // The first cell of a row as load() gives it: the record's number, or for the defaults
+    // the attribute's caption.
+    std::string firstCell(std::size_t row) const;
     // Hands each line of a file of the table (its index in fileNames()) to `take`, as a view
     // of its cell.
     void eachLine(const TableText& table, std::size_t file,
