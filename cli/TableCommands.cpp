@@ -145,14 +145,22 @@ int runImport(const CommandCall& call) {
     if (!folder)
         return WrongUse;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Console::problem(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return FileFault;
+    // A CSV file is read a piece at a time; a JSON file is read whole, as its parser wants.
+    ImportedTable imported;
+    if (*kind == Format::Csv) {
+        imported = fromCsvFile(path);
+    } else {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            if (file.error() == QFileDevice::NoError)
+                imported = fromJson(bytes, table->header());
+        }
+        if (file.error() != QFileDevice::NoError)
+            imported.failure = file.errorString();
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        Console::problem(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (!imported.failure.isEmpty()) {
+        Console::problem(QStringLiteral("%1: %2").arg(path, imported.failure));
         return FileFault;
     }
     // A save compares the new version with the files themselves, so the current table is
@@ -167,14 +175,16 @@ int runImport(const CommandCall& call) {
         return FileFault;
     }
 
-    ImportedTable imported =
-        *kind == Format::Csv ? fromCsv(bytes) : fromJson(bytes, table->header());
-    bytes = QByteArray();
     std::vector<FormatProblem> problems = std::move(imported.problems);
     if (imported.complete)
-        for (const TableProblem& problem : table->check(counted.records, imported.table))
-            problems.push_back(
-                {imported.placeOf(problem), QString::fromStdString(problem.message)});
+        for (const TableProblem& problem : table->check(counted.records, imported.table)) {
+            const std::optional<TextPosition> at = imported.placeOf(problem);
+            if (!at) {
+                Console::problem(QStringLiteral("%1: %2").arg(path, imported.failure));
+                return FileFault;
+            }
+            problems.push_back({*at, QString::fromStdString(problem.message)});
+        }
     if (!problems.empty()) {
         std::stable_sort(problems.begin(), problems.end(), [](const auto& a, const auto& b) {
             return std::pair(a.at.line, a.at.column) < std::pair(b.at.line, b.at.column);

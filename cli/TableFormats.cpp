@@ -2,6 +2,8 @@
 
 #include "store/CodePage.h"
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,21 +84,21 @@ void appendCsvField(std::string& out, std::string_view bytes, bool gameBytes) {
 }
 
 // The offset of the first byte that is not part of valid UTF-8, or -1 when all are.
-qsizetype firstBadUtf8(const QByteArray& bytes) {
+qsizetype firstBadUtf8(QByteArrayView bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     qsizetype start = 0;
     // Line by line, so the bad byte is found without decoding the file again and again.
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         end = end < 0 ? bytes.size() : end + 1;
-        const QByteArray line = bytes.mid(start, end - start);
+        const QByteArrayView line = bytes.sliced(start, end - start);
         const QString decoded = decoder.decode(line);
         if (decoder.hasError()) {
             for (qsizetype length = 1; length <= line.size(); ++length) {
                 // A stateful decoder holds a character cut at the end of the prefix without
                 // an error, so the first prefix that fails ends with the offending byte.
                 QStringDecoder prefix(QStringDecoder::Utf8);
-                const QString part = prefix.decode(line.left(length));
+                const QString part = prefix.decode(line.first(length));
                 if (prefix.hasError())
                     return start + length - 1;
             }
@@ -266,74 +268,119 @@ std::string cellBytes(const QString& text, qsizetype at, std::vector<FoundProble
 
 } // namespace
 
-std::string_view ImportedTable::text() const {
-    return std::string_view(m_bytes.constData(), static_cast<std::size_t>(m_bytes.size()))
-        .substr(static_cast<std::size_t>(m_textStart));
+std::optional<std::string_view> ImportedTable::textAt(qsizetype offset, qsizetype length) {
+    if (!m_file)
+        return std::string_view(m_bytes.constData(), static_cast<std::size_t>(m_bytes.size()))
+            .substr(static_cast<std::size_t>(m_textStart + std::min(offset, m_textSize)));
+    // The file is the user's own and stays open; one that another program changed since it
+    // was read would give wrong places.
+    if (FileFingerprint::ofOpened(m_file->fileName(), m_file->handle()) != m_fileAsRead) {
+        failure = QStringLiteral("the file changed while it was imported; nothing was written");
+        return std::nullopt;
+    }
+    m_piece.resize(static_cast<std::size_t>(std::max<qsizetype>(length, 0)));
+    qsizetype got = 0;
+    if (!m_file->seek(m_textStart + offset)) {
+        failure = m_file->errorString();
+        return std::nullopt;
+    }
+    while (got < length) {
+        const qint64 read = m_file->read(m_piece.data() + got, length - got);
+        if (read < 0) {
+            failure = m_file->errorString();
+            return std::nullopt;
+        }
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return std::string_view(m_piece).substr(0, static_cast<std::size_t>(got));
 }
 
-TextPosition ImportedTable::positionOf(qsizetype offset) const {
+std::optional<TextPosition> ImportedTable::positionOf(qsizetype offset) {
     if (offset < m_cursorOffset) {
         m_cursorOffset = 0;
         m_cursor = {};
     }
-    const std::string_view bytes = text();
-    // A column counts UTF-16 units, as the text's characters are counted elsewhere: a
-    // character beyond the 16 bits takes two.
-    for (auto k = static_cast<std::size_t>(m_cursorOffset); k < static_cast<std::size_t>(offset);
-         ++k) {
-        const auto byte = static_cast<unsigned char>(bytes[k]);
-        if (byte == '\n') {
-            ++m_cursor.line;
-            m_cursor.column = 1;
-        } else if ((byte & 0xC0) != 0x80) {
-            m_cursor.column += byte >= 0xF0 ? 2 : 1;
+    while (m_cursorOffset < offset) {
+        const std::optional<std::string_view> bytes =
+            textAt(m_cursorOffset, std::min(offset - m_cursorOffset, csvPieceSize));
+        if (!bytes)
+            return std::nullopt;
+        const std::size_t length =
+            std::min(bytes->size(), static_cast<std::size_t>(offset - m_cursorOffset));
+        if (length == 0)
+            break;
+        // A column counts UTF-16 units, as the text's characters are counted elsewhere: a
+        // character beyond the 16 bits takes two.
+        for (std::size_t k = 0; k < length; ++k) {
+            const auto byte = static_cast<unsigned char>((*bytes)[k]);
+            if (byte == '\n') {
+                ++m_cursor.line;
+                m_cursor.column = 1;
+            } else if ((byte & 0xC0) != 0x80) {
+                m_cursor.column += byte >= 0xF0 ? 2 : 1;
+            }
         }
+        m_cursorOffset += static_cast<qsizetype>(length);
     }
-    m_cursorOffset = offset;
     return m_cursor;
 }
 
-TextPosition ImportedTable::placeOf(const TableProblem& problem) const {
-    const std::string_view bytes = text();
-    // The cells of the header or of a row, found again from its start.
-    auto cellOrEnd = [&](qsizetype start, int column) -> std::optional<qsizetype> {
-        std::string field;
-        std::vector<qsizetype> cells;
-        std::size_t rowEnd = bytes.size();
-        readCsvRow(
-            bytes, static_cast<std::size_t>(start), field,
-            [&cells](std::size_t at, std::string_view) {
-                cells.push_back(static_cast<qsizetype>(at));
-            },
-            [](std::size_t, const QString&) {}, rowEnd);
-        if (column < static_cast<int>(cells.size()))
-            return cells[static_cast<std::size_t>(column)];
-        return static_cast<qsizetype>(rowEnd);
+std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) {
+    // The cells of the header or of a row, found again from its start: the text from there
+    // is read again, more of it until it holds the whole row.
+    auto cellOrEnd = [this](qsizetype start, int column) -> std::optional<qsizetype> {
+        for (qsizetype length = qsizetype{1} << 16;; length *= 2) {
+            const std::optional<std::string_view> bytes = textAt(start, length);
+            if (!bytes)
+                return std::nullopt;
+            std::string field;
+            std::vector<std::size_t> cells;
+            std::size_t rowEnd = bytes->size();
+            const std::optional<std::size_t> next = readCsvRow(
+                *bytes, 0, field,
+                [&cells](std::size_t at, std::string_view) { cells.push_back(at); },
+                [](std::size_t, const QString&) {}, rowEnd);
+            const bool textEnds = start + static_cast<qsizetype>(bytes->size()) >= m_textSize;
+            if (!textEnds && !(next && (*bytes)[*next - 1] == '\n'))
+                continue;
+            if (column < static_cast<int>(cells.size()))
+                return start + static_cast<qsizetype>(cells[static_cast<std::size_t>(column)]);
+            return start + static_cast<qsizetype>(rowEnd);
+        }
     };
     if (problem.row < 0) {
         if (m_csv && problem.column >= 0 &&
-            static_cast<std::size_t>(problem.column) < table.header.size())
-            return positionOf(*cellOrEnd(m_headerStart, problem.column));
+            static_cast<std::size_t>(problem.column) < table.header.size()) {
+            const std::optional<qsizetype> at = cellOrEnd(m_headerStart, problem.column);
+            return at ? positionOf(*at) : std::nullopt;
+        }
         return positionOf(m_headerStart);
     }
     const auto row = static_cast<std::size_t>(problem.row);
     if (row >= m_rowStarts.size())
-        return positionOf(static_cast<qsizetype>(bytes.size()));
-    if (m_csv && problem.column >= 0)
-        return positionOf(*cellOrEnd(m_rowStarts[row], problem.column));
+        return positionOf(m_textSize);
+    if (m_csv && problem.column >= 0) {
+        const std::optional<qsizetype> at = cellOrEnd(m_rowStarts[row], problem.column);
+        return at ? positionOf(*at) : std::nullopt;
+    }
     return positionOf(m_rowStarts[row]);
 }
 
 void ImportedTable::dropText() {
     m_bytes = QByteArray();
+    m_file.reset();
+    m_piece = std::string();
     m_rowStarts = {};
 }
 
 namespace {
 
-// Places the problems found while reading, in one pass over the text.
-void placeProblems(ImportedTable& imported, std::vector<FoundProblem>& found,
-                   const std::function<TextPosition(qsizetype)>& positionOf) {
+// Places the problems found while reading, in one pass over the text; false when the text
+// cannot be read again.
+bool placeProblems(ImportedTable& imported, std::vector<FoundProblem>& found,
+                   const std::function<std::optional<TextPosition>(qsizetype)>& positionOf) {
     std::vector<std::size_t> order(found.size());
     for (std::size_t k = 0; k < order.size(); ++k)
         order[k] = k;
@@ -341,10 +388,15 @@ void placeProblems(ImportedTable& imported, std::vector<FoundProblem>& found,
         return found[a].offset < found[b].offset;
     });
     std::vector<TextPosition> places(found.size());
-    for (const std::size_t k : order)
-        places[k] = positionOf(found[k].offset);
+    for (const std::size_t k : order) {
+        const std::optional<TextPosition> place = positionOf(found[k].offset);
+        if (!place)
+            return false;
+        places[k] = *place;
+    }
     for (std::size_t k = 0; k < found.size(); ++k)
         imported.problems.push_back({places[k], std::move(found[k].message)});
+    return true;
 }
 
 } // namespace
@@ -397,70 +449,248 @@ QByteArray toJson(const TableText& table) {
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
-ImportedTable fromCsv(const QByteArray& bytes) {
-    ImportedTable imported;
-    imported.m_bytes = bytes;
-    imported.m_textStart = textStart(bytes);
-    const QByteArray body = QByteArray::fromRawData(bytes.constData() + imported.m_textStart,
-                                                    bytes.size() - imported.m_textStart);
-    if (const qsizetype bad = badUtf8At(body); bad >= 0) {
-        imported.problems.push_back({positionOfByte(body, bad), QStringLiteral("not UTF-8 text")});
-        imported.complete = false;
-        return imported;
-    }
-    const std::string_view text = imported.text();
+void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& read,
+                            qsizetype pieceSize, std::size_t lines, std::size_t columns,
+                            std::size_t bytes) {
     // Room for the most the text can hold (pages never written to take no memory), so a big
     // table is not copied as it grows.
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    const std::string_view header = text.substr(0, text.find('\n'));
-    const auto columns =
-        static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1;
-    imported.table.reserve(lines, lines * columns, text.size());
+    table.reserve(lines, lines * columns, bytes);
+    const auto piece = static_cast<std::size_t>(std::max<qsizetype>(pieceSize, 1));
+    // The text from `base` on; its first `checked` bytes are whole lines of UTF-8 (all of
+    // them once the text has ended) and the rows are read from those only.
+    std::string buffer;
+    qsizetype base = 0;
+    std::size_t checked = 0;
+    std::size_t linesChecked = 0; // line ends before `checked`
+    bool ended = false;
+    // Reads at least `wanted` more bytes, unless the text ends first.
+    auto readMore = [&](std::size_t wanted) {
+        const std::size_t had = buffer.size();
+        while (!ended && buffer.size() - had < wanted) {
+            const std::size_t from = buffer.size();
+            const std::size_t ask = std::max(piece, wanted - (from - had));
+            buffer.resize(from + ask);
+            const qsizetype got = read(buffer.data() + from, static_cast<qsizetype>(ask));
+            buffer.resize(from + static_cast<std::size_t>(std::max<qsizetype>(got, 0)));
+            if (got < 0)
+                return false;
+            ended = got == 0;
+        }
+        return true;
+    };
+    // Not UTF-8: that alone is told, as nothing of the text can be trusted, at the place the
+    // text's first bad byte has.
+    auto refuse = [&](TextPosition at) {
+        table = TableText();
+        m_rowStarts = {};
+        complete = false;
+        problems = {{at, QStringLiteral("not UTF-8 text")}};
+    };
     std::vector<FoundProblem> found;
-    auto problem = [&found](std::size_t at, const QString& message) {
-        found.push_back({static_cast<qsizetype>(at), message});
+    auto problem = [&found, &base](std::size_t at, const QString& message) {
+        found.push_back({base + static_cast<qsizetype>(at), message});
     };
     std::string field; // one for every cell, so its room is reused
     std::string cellText;
     QString missing;
-    std::size_t rowEnd = 0;
     bool headerDone = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t rowStart = at;
-        std::optional<std::size_t> next;
-        if (!headerDone) {
-            imported.m_headerStart = static_cast<qsizetype>(rowStart);
-            next = readCsvRow(
-                text, at, field,
-                [&imported](std::size_t, std::string_view cell) {
-                    imported.table.header.emplace_back(cell);
-                },
-                problem, rowEnd);
-            headerDone = true;
-        } else {
-            imported.table.addRow();
-            next = readCsvRow(
-                text, at, field,
-                [&](std::size_t cellAt, std::string_view cell) {
-                    if (!toGameBytes(cell, cellText, missing)) {
-                        problem(cellAt, noByteMessage(missing));
-                        cellText.clear();
+    std::size_t at = 0; // where the next row starts in the buffer
+    std::size_t wanted = piece;
+    for (;;) {
+        if (!readMore(wanted)) {
+            failure = m_file ? m_file->errorString() : QString();
+            return;
+        }
+        const qsizetype lastLineEnd =
+            QByteArrayView(buffer.data(), static_cast<qsizetype>(buffer.size())).lastIndexOf('\n');
+        const std::size_t wholeLines =
+            ended ? buffer.size() : static_cast<std::size_t>(lastLineEnd + 1);
+        if (wholeLines > checked) {
+            const QByteArrayView lines(buffer.data() + checked,
+                                       static_cast<qsizetype>(wholeLines - checked));
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = decoder.decode(lines);
+            if (decoder.hasError()) {
+                const qsizetype bad = std::max<qsizetype>(firstBadUtf8(lines), 0);
+                const qsizetype lineStart = bad == 0 ? 0 : lines.lastIndexOf('\n', bad - 1) + 1;
+                if (base + static_cast<qsizetype>(checked) + bad > 0) {
+                    refuse(
+                        {static_cast<int>(linesChecked + static_cast<std::size_t>(
+                                                             lines.first(lineStart).count('\n'))) +
+                             1,
+                         static_cast<int>(
+                             QString::fromUtf8(lines.sliced(lineStart, bad - lineStart)).size()) +
+                             1});
+                    return;
+                }
+                // The text's very first byte is placed after the text's last line end, as
+                // one decoding of the whole text placed it: the rest is read for it.
+                std::size_t lineEnds = 0;
+                std::string lastLine;
+                for (;;) {
+                    const std::string_view text(buffer);
+                    lineEnds +=
+                        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+                    const std::size_t end = text.rfind('\n');
+                    lastLine = end == std::string_view::npos ? lastLine.append(text)
+                                                             : std::string(text.substr(end + 1));
+                    buffer.clear();
+                    if (ended)
+                        break;
+                    if (!readMore(piece)) {
+                        failure = m_file ? m_file->errorString() : QString();
+                        return;
                     }
-                    imported.table.addCell(cellText);
-                },
-                problem, rowEnd);
-            imported.m_rowStarts.push_back(static_cast<qsizetype>(rowStart));
+                }
+                refuse(
+                    {static_cast<int>(lineEnds) + 1,
+                     lineEnds == 0 ? 1 : static_cast<int>(QString::fromUtf8(lastLine).size()) + 1});
+                return;
+            }
+            linesChecked += static_cast<std::size_t>(lines.count('\n'));
+            checked = wholeLines;
         }
-        if (!next) {
-            // A row cut off by an unclosed quote is not part of the table.
-            imported.complete = false;
+        const std::string_view text(buffer.data(), checked);
+        bool stopped = false;
+        while (at < text.size()) {
+            const std::size_t rowStart = at;
+            const std::size_t problemsBefore = found.size();
+            std::optional<std::size_t> next;
+            std::size_t rowEnd = 0;
+            if (!headerDone) {
+                next = readCsvRow(
+                    text, at, field,
+                    [this](std::size_t, std::string_view cell) { table.header.emplace_back(cell); },
+                    problem, rowEnd);
+            } else {
+                table.addRow();
+                next = readCsvRow(
+                    text, at, field,
+                    [&](std::size_t cellAt, std::string_view cell) {
+                        if (!toGameBytes(cell, cellText, missing)) {
+                            problem(cellAt, noByteMessage(missing));
+                            cellText.clear();
+                        }
+                        table.addCell(cellText);
+                    },
+                    problem, rowEnd);
+            }
+            // A row that runs into the end of what is read so far may go on in the next
+            // piece: it is taken back and read again once more is read.
+            if (!ended && !(next && text[*next - 1] == '\n')) {
+                found.resize(problemsBefore);
+                if (headerDone)
+                    table.removeLastRow();
+                else
+                    table.header.clear();
+                break;
+            }
+            if (headerDone)
+                m_rowStarts.push_back(base + static_cast<qsizetype>(rowStart));
+            else
+                m_headerStart = base + static_cast<qsizetype>(rowStart);
+            headerDone = true;
+            if (!next) {
+                // A row cut off by an unclosed quote is not part of the table.
+                complete = false;
+                stopped = true;
+                break;
+            }
+            at = *next;
+        }
+        if (stopped || (ended && at >= buffer.size()))
             break;
-        }
-        at = *next;
+        // What is read is let go up to the row not yet read; a long row asks for as much
+        // again as it has taken, so it is not read over and over.
+        buffer.erase(0, at);
+        base += static_cast<qsizetype>(at);
+        checked -= at;
+        at = 0;
+        wanted = std::max(piece, buffer.size());
     }
-    placeProblems(imported, found,
-                  [&imported](qsizetype offset) { return imported.positionOf(offset); });
+    placeProblems(*this, found, [this](qsizetype offset) { return positionOf(offset); });
+}
+
+ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize) {
+    ImportedTable imported;
+    imported.m_bytes = bytes;
+    imported.m_textStart = textStart(bytes);
+    imported.m_textSize = bytes.size() - imported.m_textStart;
+    const std::string_view text(bytes.constData() + imported.m_textStart,
+                                static_cast<std::size_t>(imported.m_textSize));
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const std::string_view header = text.substr(0, text.find('\n'));
+    const auto columns =
+        static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1;
+    std::size_t at = 0;
+    imported.readCsv(
+        [&text, &at](char* into, qsizetype size) {
+            const std::size_t length = std::min(text.size() - at, static_cast<std::size_t>(size));
+            std::copy_n(text.data() + at, length, into);
+            at += length;
+            return static_cast<qsizetype>(length);
+        },
+        pieceSize, lines, columns, text.size());
+    return imported;
+}
+
+ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize) {
+    ImportedTable imported;
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        imported.failure = file->errorString();
+        return imported;
+    }
+    if (file->isSequential()) {
+        const QByteArray bytes = file->readAll();
+        if (file->error() != QFileDevice::NoError) {
+            imported.failure = file->errorString();
+            return imported;
+        }
+        return fromCsv(bytes, pieceSize);
+    }
+    imported.m_fileAsRead = FileFingerprint::ofOpened(path, file->handle());
+    // A first pass counts the lines and the header's columns, the most the table can hold,
+    // so its room is taken once.
+    std::string piece(static_cast<std::size_t>(std::max<qsizetype>(pieceSize, 3)), '\0');
+    std::size_t lines = 1;
+    std::size_t columns = 1;
+    bool inHeader = true;
+    qsizetype size = 0;
+    for (;;) {
+        const qint64 got = file->read(piece.data(), static_cast<qint64>(piece.size()));
+        if (got < 0) {
+            imported.failure = file->errorString();
+            return imported;
+        }
+        if (got == 0)
+            break;
+        std::string_view part(piece.data(), static_cast<std::size_t>(got));
+        if (size == 0 && part.substr(0, 3) == "\xEF\xBB\xBF")
+            imported.m_textStart = 3;
+        const std::size_t skip = size == 0 ? static_cast<std::size_t>(imported.m_textStart) : 0;
+        const std::string_view text = part.substr(std::min(skip, part.size()));
+        size += got;
+        lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        if (inHeader) {
+            const std::size_t end = text.find('\n');
+            const std::string_view header = text.substr(0, end);
+            columns += static_cast<std::size_t>(std::count(header.begin(), header.end(), ','));
+            inHeader = end == std::string_view::npos;
+        }
+    }
+    imported.m_textSize = size - imported.m_textStart;
+    if (!file->seek(imported.m_textStart)) {
+        imported.failure = file->errorString();
+        return imported;
+    }
+    imported.m_file = file;
+    imported.readCsv(
+        [&file](char* into, qsizetype length) {
+            const qint64 got = file->read(into, length);
+            return static_cast<qsizetype>(got);
+        },
+        pieceSize, lines, columns, static_cast<std::size_t>(imported.m_textSize));
     return imported;
 }
 
@@ -506,6 +736,7 @@ ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& 
     ImportedTable imported;
     imported.m_bytes = bytes;
     imported.m_textStart = textStart(bytes);
+    imported.m_textSize = bytes.size() - imported.m_textStart;
     imported.m_csv = false;
     const QByteArray body = QByteArray::fromRawData(bytes.constData() + imported.m_textStart,
                                                     bytes.size() - imported.m_textStart);
@@ -523,8 +754,10 @@ ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& 
     const qsizetype arrayStart = body.indexOf('[');
     imported.m_headerStart = arrayStart < 0 ? 0 : arrayStart;
     if (!document.isArray()) {
-        imported.problems.push_back({imported.positionOf(imported.m_headerStart),
-                                     QStringLiteral("not an array of records")});
+        // The text is held, so its places are always found.
+        imported.problems.push_back(
+            {imported.positionOf(imported.m_headerStart).value_or(TextPosition()),
+             QStringLiteral("not an array of records")});
         return imported;
     }
     imported.complete = true;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "game/GameTable.h"
+#include "store/FileFingerprint.h"
 
 #include <QByteArray>
 #include <QString>
+
+class QFile;
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,35 +27,51 @@ struct FormatProblem final {
 
 // A table read from CSV or JSON, its cells already in the game's code page. Only where each
 // row starts is kept; where a cell or a row's end stands is found again, from the text, for
-// a problem found later.
+// a problem found later. A CSV file is not held: its text is read again from the file.
 class ImportedTable final {
 public:
     TableText table;
     std::vector<FormatProblem> problems;
     // False when reading stopped at a problem; the table is then not to be checked.
     bool complete = true;
+    // Why the file could not be read, or not read again as it was to place a problem (it
+    // changed since); when set, nothing else here counts.
+    QString failure;
 
-    // Where a problem of the table's check is best shown.
-    TextPosition placeOf(const TableProblem& problem) const;
+    // Where a problem of the table's check is best shown; nothing, with `failure` set, when
+    // the file cannot be read again as it was read.
+    std::optional<TextPosition> placeOf(const TableProblem& problem);
     // Lets the imported text go; placeOf() is not called after.
     void dropText();
 
 private:
-    friend ImportedTable fromCsv(const QByteArray& bytes);
+    friend ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize);
+    friend ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize);
     friend ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& header);
 
-    std::string_view text() const;
+    // Reads the CSV text that `read` gives a piece at a time (at most `pieceSize` bytes
+    // asked for at once); `lines`, `columns` and `bytes` are what the text may hold at most.
+    void readCsv(const std::function<qsizetype(char*, qsizetype)>& read, qsizetype pieceSize,
+                 std::size_t lines, std::size_t columns, std::size_t bytes);
+    // The text's bytes from `offset` on, at least `length` of them unless the text ends
+    // first; nothing, with `failure` set, when the file cannot be read again as it was.
+    std::optional<std::string_view> textAt(qsizetype offset, qsizetype length);
     // The line and column of a byte of the text. Asked in rising order it goes on from the
     // last answer, so telling many problems reads the text once.
-    TextPosition positionOf(qsizetype offset) const;
+    std::optional<TextPosition> positionOf(qsizetype offset);
 
+    // The text is held, or read again from the file, which must be as it was read.
     QByteArray m_bytes;
+    std::shared_ptr<QFile> m_file;
+    FileFingerprint m_fileAsRead;
+    std::string m_piece;       // the bytes last read again
     qsizetype m_textStart = 0; // after a byte-order mark
-    bool m_csv = true;         // JSON tells a row's place for all its problems
+    qsizetype m_textSize = 0;
+    bool m_csv = true; // JSON tells a row's place for all its problems
     qsizetype m_headerStart = 0;
     std::vector<qsizetype> m_rowStarts;
-    mutable qsizetype m_cursorOffset = 0;
-    mutable TextPosition m_cursor;
+    qsizetype m_cursorOffset = 0;
+    TextPosition m_cursor;
 };
 
 // The table as CSV (RFC 4180): UTF-8, a header row, CR LF after each row, a field quoted
@@ -62,7 +82,13 @@ bool writeCsv(const TableText& table, const std::function<bool(std::string_view)
 QByteArray toJson(const TableText& table);
 
 // Reads what writeCsv writes, also as spreadsheets save it: with or without a byte-order mark,
-// rows ended by CR LF or LF.
-ImportedTable fromCsv(const QByteArray& bytes);
+// rows ended by CR LF or LF. The text is gone through `pieceSize` bytes at a time, as a file
+// is read.
+constexpr qsizetype csvPieceSize = qsizetype{1} << 20;
+ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize = csvPieceSize);
+// The same from the file at the path, read a piece at a time and never held whole; a file
+// that cannot be read gives its reason in `failure`. A pipe or device, which cannot be read
+// again to place a problem, is held whole.
+ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize = csvPieceSize);
 // Reads what toJson writes; the keys must be the header's names.
 ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& header);

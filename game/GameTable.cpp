@@ -225,6 +225,13 @@ void TableText::addRow(const std::vector<std::string_view>& cells) {
         addCell(cell);
 }
 
+void TableText::removeLastRow() {
+    const RowStart start = m_rowStarts.back();
+    m_rowStarts.pop_back();
+    m_bytes.resize(start.byte);
+    m_cellEnds.resize(start.cell);
+}
+
 void TableText::reserve(std::size_t rows, std::size_t cells, std::size_t bytes) {
     m_rowStarts.reserve(rows);
     m_cellEnds.reserve(cells);

@@ -37,6 +37,8 @@ public:
     void addCell(std::string_view text);
     void extendCell(std::string_view text);
     void addRow(const std::vector<std::string_view>& cells);
+    // Takes the last row back, as a reader does that finds the row cut off.
+    void removeLastRow();
     void reserve(std::size_t rows, std::size_t cells, std::size_t bytes);
 
 private:

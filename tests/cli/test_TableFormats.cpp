@@ -1,0 +1,148 @@
+#include "cli/TableFormats.h"
+#include "tests/support/TempFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a reading gave, in a form that compares whole.
+struct Reading {
+    std::vector<std::string> header;
+    TableText::Rows rows;
+    std::vector<std::string> problems; // "LINE:COLUMN: message"
+    bool complete = true;
+
+    bool operator==(const Reading&) const = default;
+};
+
+void PrintTo(const Reading& reading, std::ostream* out) {
+    *out << reading.rows.size() << " rows, complete " << reading.complete << ", problems:";
+    for (const std::string& problem : reading.problems)
+        *out << "\n  " << problem;
+}
+
+std::string placed(TextPosition at, const QString& message) {
+    return std::to_string(at.line) + ':' + std::to_string(at.column) + ": " + message.toStdString();
+}
+
+// The reading with the check's problems of a three-column table placed as the import places
+// them.
+Reading readingOf(ImportedTable imported) {
+    Reading reading{imported.table.header, imported.table.rows(), {}, imported.complete};
+    for (const FormatProblem& problem : imported.problems)
+        reading.problems.push_back(placed(problem.at, problem.message));
+    if (!imported.complete)
+        return reading;
+    for (std::size_t row = 0; row < imported.table.rowCount(); ++row)
+        for (int column : {0, 2, 3}) {
+            const std::optional<TextPosition> at =
+                imported.placeOf({static_cast<int>(row), column, "mark"});
+            EXPECT_TRUE(at) << imported.failure.toStdString();
+            if (at)
+                reading.problems.push_back(placed(*at, QStringLiteral("mark")));
+        }
+    return reading;
+}
+
+struct PiecesCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Texts whose rows, quotes, line ends and characters fall across pieces of every size.
+const PiecesCase piecesCases[] = {
+    {"CrLfRows", "Record,Name,Cost\r\n1,Cloth,5\r\n2,Chain,40\r\n"},
+    {"LfRowsAndNoLastLineEnd", "Record,Name,Cost\n1,Cloth,5\n2,Chain,40"},
+    {"ByteOrderMark", "\xEF\xBB\xBFRecord,Name,Cost\r\n1,Cloth,5\r\n"},
+    {"QuotedCellsWithLineBreaksAndQuotes",
+     "Record,Name,Cost\r\n1,\"Cl\r\noth\",\"a\"\"b\"\r\n2,\"x\ny\",\"\"\r\n3,\",\",\" 4\"\r\n"},
+    {"ProblemsInsideRows", "Record,Name,Cost\r\n1,Cl\"oth,5\r\n2,\"Chain\" "
+                           "mail,40\r\n3,\"a\"\rb,1\r\n4,\xCE\xA9,2,9\r\n"},
+    {"AProblemBeforeACellOfManyLines", "Record,Name,Cost\r\n1,a\"b,\"x\r\ny\r\nz\",\"q\" r\r\n"},
+    {"CarriageReturnsThatEndNoLine", "Record,Name,Cost\r\n1,a\rb,5\r\n2,c,\r"},
+    {"WideCharacters", "Record,Name,Cost\r\n1,\xF0\x9F\x98\x80\xC3\xA9,5\r\n\xC3\xA9,x,\r\n"},
+    {"UnclosedQuoteAtTheEnd", "Record,Name,Cost\r\n1,Cloth,5\r\n2,\"Chain,40\r\n3,x,1\r\n"},
+    {"QuoteAsTheLastByte", "Record,Name,Cost\r\n1,Cloth,5\r\n\""},
+    {"BlankLines", "Record,Name,Cost\r\n\r\n1,Cloth,5\r\n\r\n"},
+    {"NotUtf8Late", "Record,Name,Cost\r\n1,Cloth,5\r\n2,Ch\xFF"
+                    "ain,40\r\n"},
+    {"NotUtf8AfterAWideCharacter", "Record,Name,Cost\r\n1,\xC3\xA9\xFF,5\r\n"},
+    {"NotUtf8FirstByte", "\xFFRecord,Name,Cost\r\n1,Cloth,5\r\n2,\xC3\xA9x"},
+    {"NotUtf8CutCharacterAtTheEnd", "Record,Name,Cost\r\n1,Cloth,5\xC3"},
+    {"NotUtf8CutCharacterBeforeALineEnd", "Record,Name,Cost\r\n1,Cloth\xC3\n2,a,b\r\n"},
+    {"Empty", ""},
+    {"OnlyAHeader", "Record,Name,Cost"},
+};
+
+class CsvPieces : public testing::TestWithParam<PiecesCase> {};
+
+TEST_P(CsvPieces, ReadAsTheWholeTextIs) {
+    const QByteArray bytes = QByteArray::fromStdString(GetParam().text);
+    const Reading whole = readingOf(fromCsv(bytes, bytes.size() + 1));
+    TempFolder folder;
+    folder.write("x.csv", GetParam().text);
+    for (const qsizetype piece : {1, 2, 3, 4, 5, 7, 13, 64}) {
+        SCOPED_TRACE("piece of " + std::to_string(piece));
+        EXPECT_EQ(readingOf(fromCsv(bytes, piece)), whole);
+        ImportedTable fromFile = fromCsvFile(folder.pathOf("x.csv"), piece);
+        EXPECT_TRUE(fromFile.failure.isEmpty()) << fromFile.failure.toStdString();
+        EXPECT_EQ(readingOf(std::move(fromFile)), whole);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TableFormats, CsvPieces, testing::ValuesIn(piecesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TableFormats, ReadsAndPlacesWhatTheWholeTextGives) {
+    // Some of the cases above with what they give, so a fault in both ways of reading shows.
+    const std::string text = "Record,Name,Cost\r\n1,\"Cl\r\noth\",5\r\n2,Ch\"ain,40,7\r\n";
+    ImportedTable imported = fromCsv(QByteArray::fromStdString(text), 3);
+    ASSERT_TRUE(imported.complete);
+    EXPECT_EQ(imported.table.header, (std::vector<std::string>{"Record", "Name", "Cost"}));
+    EXPECT_EQ(imported.table.rows(),
+              (TableText::Rows{{"1", "Cl\r\noth", "5"}, {"2", "Ch\"ain", "40", "7"}}));
+    ASSERT_EQ(imported.problems.size(), 1u);
+    EXPECT_EQ(placed(imported.problems[0].at, imported.problems[0].message),
+              "4:5: a double quote in a field that does not start with one");
+    const std::optional<TextPosition> extra = imported.placeOf({1, 3, "an extra column"});
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(placed(*extra, QString()), "4:13: ");
+
+    ImportedTable notUtf8 = fromCsv(QByteArrayLiteral("a,b\r\nc,\xC3\xA9\xFF\r\n"), 2);
+    EXPECT_FALSE(notUtf8.complete);
+    ASSERT_EQ(notUtf8.problems.size(), 1u);
+    EXPECT_EQ(placed(notUtf8.problems[0].at, notUtf8.problems[0].message), "2:4: not UTF-8 text");
+}
+
+TEST(TableFormats, AFileThatChangedSinceItWasReadIsNotPlacedWrongly) {
+    TempFolder folder;
+    const std::string text = "Record,Name,Cost\r\n1,Cloth,5\r\n2,Chain,40\r\n";
+    folder.write("x.csv", text);
+    ImportedTable imported = fromCsvFile(folder.pathOf("x.csv"), 4);
+    ASSERT_TRUE(imported.failure.isEmpty());
+    ASSERT_EQ(imported.table.rowCount(), 2u);
+    ASSERT_TRUE(imported.placeOf({1, 2, "x"}));
+
+    // Rewritten in place, so the open file is another now.
+    QFile file(folder.pathOf("x.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("Record,Name,Cost\r\n\r\n\r\n1,Cloth,5\r\n");
+    file.close();
+    EXPECT_FALSE(imported.placeOf({1, 2, "x"}));
+    EXPECT_FALSE(imported.failure.isEmpty());
+}
+
+TEST(TableFormats, AFileThatCannotBeReadSaysWhy) {
+    TempFolder folder;
+    const ImportedTable imported = fromCsvFile(folder.pathOf("missing.csv"));
+    EXPECT_FALSE(imported.failure.isEmpty());
+}
+
+} // namespace
