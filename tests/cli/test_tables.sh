@@ -211,4 +211,61 @@ sys.exit(names != read(sys.argv[2], "Monster Names.dat") or fields != read(sys.a
 PY
 note "the monster pair"
 
+# A table bigger than the pieces a CSV file is read in: a quoted name with a line break right
+# across the first piece's end, and a problem just after it, are placed as in a small file;
+# a name changed there is written.
+rm -rf "$game"
+mkdir -p "$game"
+cp -a "$demo/." "$game/"
+python3 - "$game" 40000 <<'PY'
+import sys
+folder, count = sys.argv[1], int(sys.argv[2])
+with open(f"{folder}/Monster Names.dat", "wb") as names, open(f"{folder}/New Monster.dat", "wb") as fields:
+    for k in range(1, count + 1):
+        name = f"Monster {k}".encode()
+        names.write(name + b"\r\n")
+        fields.write(name + b"\r\n" + f" {k % 100}\r\n {k % 7}\r\n {k % 13}\r\n".encode())
+PY
+run "$data" -g "$game" export monsters --output "$scratch/big.csv"
+expect_status "export of a big table" 0
+wanted=$(python3 - "$scratch/big.csv" "$scratch/big-x.csv" "$scratch/big-changed.csv" <<'PY'
+import sys
+text = open(sys.argv[1], "rb").read()
+piece = 1 << 20
+start = text.rfind(b"\r\n", 0, piece - 4) + 2
+end = text.find(b"\r\n", start)
+cells = text[start:end].split(b",")
+# The name's line break is cut by the piece's end: CR before it, LF after.
+cells[1] = b'"' + b"x" * (piece - 1 - start - len(cells[0]) - 2) + b'\r\n' + cells[1] + b'"'
+row = b",".join(cells)
+after = text.find(b"\r\n", end + 2)
+edited = text[:start] + row + text[end:after] + b",7" + text[after:]
+open(sys.argv[2], "wb").write(edited)
+assert edited[piece - 1:piece + 1] == b"\r\n"
+line = edited.count(b"\n", 0, start) + 1
+name_at = start + len(cells[0]) + 2
+print(f"x.csv:{line}:{name_at - start}: a carriage return would end the line")
+extra = start + len(row) + (after - end)
+column = extra + 1 - edited.rfind(b"\n", 0, extra)  # the cell after the comma
+print(f"x.csv:{line + 2}:{column}: an extra column; the table has 5")
+changed = text[:start] + b",".join([cells[0], b"Renamed"] + cells[2:]) + text[end:]
+open(sys.argv[3], "wb").write(changed)
+PY
+)
+cp "$scratch/big-x.csv" "$scratch/x.csv"
+before=$(fingerprint "$game")
+(cd "$scratch" && run "$data" -g "$game" import monsters x.csv && declare -p status out err >"$scratch/result")
+source "$scratch/result"
+expect_status "a big table's refusal" 1
+[ "$err" = "$wanted" ] || fail "a big table's problems across a piece's end: told
+$err
+instead of
+$wanted"
+[ "$before" = "$(fingerprint "$game")" ] || fail "a refused big table changed the game folder"
+run "$data" -g "$game" import monsters "$scratch/big-changed.csv"
+expect_status "import of a big table" 0
+run "$data" -g "$game" export monsters --output "$scratch/big-again.csv"
+cmp -s "$scratch/big-again.csv" "$scratch/big-changed.csv" || fail "a big table was not written as imported"
+note "a table bigger than a piece"
+
 finish
