@@ -331,6 +331,12 @@ std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) 
     // The cells of the header or of a row, found again from its start: the text from there
     // is read again, more of it until it holds the whole row.
     auto cellOrEnd = [this](qsizetype start, int column) -> std::optional<qsizetype> {
+        // Many problems of one row (a header of many columns) find its cells once.
+        if (start == m_placedRowStart && !m_placedCells.empty()) {
+            if (column < static_cast<int>(m_placedCells.size()) - 1)
+                return m_placedCells[static_cast<std::size_t>(column)];
+            return m_placedCells.back();
+        }
         for (qsizetype length = qsizetype{1} << 16;; length *= 2) {
             const std::optional<std::string_view> bytes = textAt(start, length);
             if (!bytes)
@@ -345,9 +351,15 @@ std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) 
             const bool textEnds = start + static_cast<qsizetype>(bytes->size()) >= m_textSize;
             if (!textEnds && !(next && (*bytes)[*next - 1] == '\n'))
                 continue;
+            // Each cell's start, then the row's end.
+            m_placedRowStart = start;
+            m_placedCells.clear();
+            for (const std::size_t cell : cells)
+                m_placedCells.push_back(start + static_cast<qsizetype>(cell));
+            m_placedCells.push_back(start + static_cast<qsizetype>(rowEnd));
             if (column < static_cast<int>(cells.size()))
-                return start + static_cast<qsizetype>(cells[static_cast<std::size_t>(column)]);
-            return start + static_cast<qsizetype>(rowEnd);
+                return m_placedCells[static_cast<std::size_t>(column)];
+            return m_placedCells.back();
         }
     };
     if (problem.row < 0) {
@@ -373,6 +385,7 @@ void ImportedTable::dropText() {
     m_file.reset();
     m_piece = std::string();
     m_rowStarts = {};
+    m_placedCells = {};
 }
 
 namespace {

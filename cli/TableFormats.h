@@ -70,6 +70,9 @@ private:
     bool m_csv = true; // JSON tells a row's place for all its problems
     qsizetype m_headerStart = 0;
     std::vector<qsizetype> m_rowStarts;
+    // The cells' starts and the end of the row last placed.
+    qsizetype m_placedRowStart = -1;
+    std::vector<qsizetype> m_placedCells;
     qsizetype m_cursorOffset = 0;
     TextPosition m_cursor;
 };

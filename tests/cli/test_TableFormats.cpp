@@ -135,7 +135,7 @@ TEST(TableFormats, AFileThatChangedSinceItWasReadIsNotPlacedWrongly) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("Record,Name,Cost\r\n\r\n\r\n1,Cloth,5\r\n");
     file.close();
-    EXPECT_FALSE(imported.placeOf({1, 2, "x"}));
+    EXPECT_FALSE(imported.placeOf({0, 2, "x"}));
     EXPECT_FALSE(imported.failure.isEmpty());
 }
 
