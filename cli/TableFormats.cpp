@@ -111,7 +111,9 @@ qsizetype firstBadUtf8(QByteArrayView bytes) {
 
 TextPosition positionOfByte(const QByteArray& bytes, qsizetype offset) {
     TextPosition at;
-    const qsizetype lineStart = bytes.lastIndexOf('\n', offset - 1) + 1;
+    // The text's first byte is on its first line (a search back from before it would start
+    // at the end).
+    const qsizetype lineStart = offset == 0 ? 0 : bytes.lastIndexOf('\n', offset - 1) + 1;
     at.line = static_cast<int>(bytes.left(lineStart).count('\n')) + 1;
     at.column =
         static_cast<int>(QString::fromUtf8(bytes.mid(lineStart, offset - lineStart)).size()) + 1;
@@ -526,38 +528,12 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
             if (decoder.hasError()) {
                 const qsizetype bad = std::max<qsizetype>(firstBadUtf8(lines), 0);
                 const qsizetype lineStart = bad == 0 ? 0 : lines.lastIndexOf('\n', bad - 1) + 1;
-                if (base + static_cast<qsizetype>(checked) + bad > 0) {
-                    refuse(
-                        {static_cast<int>(linesChecked + static_cast<std::size_t>(
-                                                             lines.first(lineStart).count('\n'))) +
-                             1,
-                         static_cast<int>(
-                             QString::fromUtf8(lines.sliced(lineStart, bad - lineStart)).size()) +
-                             1});
-                    return;
-                }
-                // The text's very first byte is placed after the text's last line end, as
-                // one decoding of the whole text placed it: the rest is read for it.
-                std::size_t lineEnds = 0;
-                std::string lastLine;
-                for (;;) {
-                    const std::string_view text(buffer);
-                    lineEnds +=
-                        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-                    const std::size_t end = text.rfind('\n');
-                    lastLine = end == std::string_view::npos ? lastLine.append(text)
-                                                             : std::string(text.substr(end + 1));
-                    buffer.clear();
-                    if (ended)
-                        break;
-                    if (!readMore(piece)) {
-                        failure = m_file ? m_file->errorString() : QString();
-                        return;
-                    }
-                }
-                refuse(
-                    {static_cast<int>(lineEnds) + 1,
-                     lineEnds == 0 ? 1 : static_cast<int>(QString::fromUtf8(lastLine).size()) + 1});
+                refuse({static_cast<int>(linesChecked + static_cast<std::size_t>(
+                                                            lines.first(lineStart).count('\n'))) +
+                            1,
+                        static_cast<int>(
+                            QString::fromUtf8(lines.sliced(lineStart, bad - lineStart)).size()) +
+                            1});
                 return;
             }
             linesChecked += static_cast<std::size_t>(lines.count('\n'));

@@ -119,6 +119,18 @@ TEST(TableFormats, ReadsAndPlacesWhatTheWholeTextGives) {
     EXPECT_FALSE(notUtf8.complete);
     ASSERT_EQ(notUtf8.problems.size(), 1u);
     EXPECT_EQ(placed(notUtf8.problems[0].at, notUtf8.problems[0].message), "2:4: not UTF-8 text");
+
+    // A text that is not UTF-8 from its first byte on is told at its first line, with or
+    // without a byte-order mark, in CSV and in JSON.
+    for (const QByteArray& first : {QByteArrayLiteral("\xFFRecord,Name\r\n1,a\r\n2,b"),
+                                    QByteArrayLiteral("\xEF\xBB\xBF\xFFRecord\r\n1\r\n")}) {
+        ImportedTable csv = fromCsv(first, 2);
+        ASSERT_EQ(csv.problems.size(), 1u);
+        EXPECT_EQ(placed(csv.problems[0].at, csv.problems[0].message), "1:1: not UTF-8 text");
+        ImportedTable json = fromJson(first, {"Record"});
+        ASSERT_EQ(json.problems.size(), 1u);
+        EXPECT_EQ(placed(json.problems[0].at, json.problems[0].message), "1:1: not UTF-8 text");
+    }
 }
 
 TEST(TableFormats, AFileThatChangedSinceItWasReadIsNotPlacedWrongly) {
