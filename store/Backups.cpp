@@ -240,6 +240,7 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
     }
     QCryptographicHash copied(QCryptographicHash::Blake2b_256);
     int readError = 0;
+    bool changedWhileCopied = false;
     FileStatus failed = writeBackup(
         gameFolder, fileName, mode,
         [&](int to, off_t& size) {
@@ -258,14 +259,15 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
                 size += got;
             }
             // The game may write its file at any moment: a copy must be of one version.
-            if (seenBefore && copied.result() != hash)
+            changedWhileCopied = seenBefore && copied.result() != hash;
+            if (changedWhileCopied)
                 return EAGAIN;
             return 0;
         },
         [&copied] { return copied.result(); });
     if (readError != 0)
         return unreadable(readError);
-    if (failed && seenBefore && copied.result() != hash)
+    if (changedWhileCopied)
         return FileError{FileError::Kind::BackupFailed, fileName,
                          "its backup cannot be made: another program changed the file meanwhile"};
     if (!failed)

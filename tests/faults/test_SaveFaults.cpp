@@ -261,6 +261,27 @@ TEST(SaveLimits, AFileSizeLimitFailsTheSaveAndKeepsBothFiles) {
     EXPECT_EQ(folder.entries(), before);
 }
 
+// A backup that cannot be written says why, also for a file this run saved before and the
+// game wrote since: the limit is told, not a change by another program.
+TEST(SaveLimits, ABackupThatCannotBeWrittenSaysWhy) {
+    TempFolder folder;
+    folder.write("Armor.dat", oldArmor);
+    ASSERT_FALSE(saveOne(folder, "Armor.dat", {"Leather"}));
+    const std::string gameWrote = crlfLines(manyLines("armor the game wrote"));
+    folder.write("Armor.dat", gameWrote);
+    FileStatus failed;
+    {
+        FileSizeLimit limit(100 * 1024);
+        failed = saveOne(folder, "Armor.dat", {"Chain"});
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->kind, FileError::Kind::BackupFailed);
+    EXPECT_NE(failed->reason.find(std::strerror(EFBIG)), std::string::npos) << failed->reason;
+    EXPECT_EQ(failed->reason.find("another program"), std::string::npos) << failed->reason;
+    EXPECT_EQ(folder.read("Armor.dat"), gameWrote);
+    EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Armor.dat")});
+}
+
 // Places no save can write to, whoever runs it: each is reported by name before anything
 // is written, and nothing in the folder changes.
 TEST(SaveLimits, PlacesThatCannotTakeTheFileAreReported) {
