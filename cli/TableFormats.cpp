@@ -109,14 +109,14 @@ qsizetype firstBadUtf8(QByteArrayView bytes) {
     return -1;
 }
 
-TextPosition positionOfByte(const QByteArray& bytes, qsizetype offset) {
+TextPosition positionOfByte(QByteArrayView bytes, qsizetype offset) {
     TextPosition at;
     // The text's first byte is on its first line (a search back from before it would start
     // at the end).
     const qsizetype lineStart = offset == 0 ? 0 : bytes.lastIndexOf('\n', offset - 1) + 1;
-    at.line = static_cast<int>(bytes.left(lineStart).count('\n')) + 1;
+    at.line = static_cast<int>(bytes.first(lineStart).count('\n')) + 1;
     at.column =
-        static_cast<int>(QString::fromUtf8(bytes.mid(lineStart, offset - lineStart)).size()) + 1;
+        static_cast<int>(QString::fromUtf8(bytes.sliced(lineStart, offset - lineStart)).size()) + 1;
     return at;
 }
 
@@ -526,14 +526,10 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
             QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString decoded = decoder.decode(lines);
             if (decoder.hasError()) {
-                const qsizetype bad = std::max<qsizetype>(firstBadUtf8(lines), 0);
-                const qsizetype lineStart = bad == 0 ? 0 : lines.lastIndexOf('\n', bad - 1) + 1;
-                refuse({static_cast<int>(linesChecked + static_cast<std::size_t>(
-                                                            lines.first(lineStart).count('\n'))) +
-                            1,
-                        static_cast<int>(
-                            QString::fromUtf8(lines.sliced(lineStart, bad - lineStart)).size()) +
-                            1});
+                TextPosition at =
+                    positionOfByte(lines, std::max<qsizetype>(firstBadUtf8(lines), 0));
+                at.line += static_cast<int>(linesChecked);
+                refuse(at);
                 return;
             }
             linesChecked += static_cast<std::size_t>(lines.count('\n'));
