@@ -99,13 +99,8 @@ FileStatus LineWriter::replaceTogether(std::span<LineWriter* const> writers) {
         if (FileStatus failed = writers.front()->where(journal->begin(entries)))
             return failed;
     }
-    for (LineWriter* writer : writers)
-        if (FileStatus failed = writer->where(writer->m_file->keepOld())) {
-            if (journal)
-                journal->end();
-            return failed;
-        }
-
+    // Each replacement proves that it swapped out the file its backup holds; one that finds
+    // another program's file swaps it back, and those already replaced go back too.
     for (std::size_t replaced = 0; replaced < writers.size(); ++replaced) {
         FileStatus failed = writers[replaced]->where(writers[replaced]->m_file->replace());
         if (!failed)

@@ -7,19 +7,23 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/openat2.h>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -170,11 +174,17 @@ struct SaveFile::State {
     QString gameFolder;
     std::string target;
     std::string folder;
+    // The file's folder, opened once without following a link beneath the game folder:
+    // every later step is done relative to it, so a link put in the way meanwhile leads
+    // nowhere else.
+    int dirFd = -1;
+    std::string name;
     bool existed = false;
     struct stat old {};
     FileStatus failed; // the first failure of write(), which finish() gives again
     // The old file, read from while the new bytes come: as long as they are its own first
-    // bytes nothing is made, so a save that changes no byte opens nothing for writing.
+    // bytes nothing is made, so a save that changes no byte opens nothing for writing. It
+    // stays open until the save is over: it is what the file in place must still be.
     int readFd = -1;
     off_t sameSoFar = 0;
     bool differs = false;
@@ -184,13 +194,21 @@ struct SaveFile::State {
     std::string newHashHex;
     bool unchanged = false;
     SaveWay way = SaveWay::Rename;
-    std::string temporary;
-    int temporaryFd = -1;   // the new bytes go into it as they come
-    int temporaryLock = -1; // held while the temporary file exists: it is not left over
-    std::string kept;
+    // The hidden name beside the file: it holds the new file until the exchange, and the
+    // old one after it until forget().
+    std::string temporaryName;
+    std::string temporary; // the same with the folder's path, for the journal
+    enum class Holds { Nothing, NewFile, OldFile };
+    Holds holds = Holds::Nothing;
+    int temporaryFd = -1;         // the new bytes go into it as they come
+    int temporaryLock = -1;       // held while the temporary file exists: it is not left over
+    struct stat kept {};          // the old file as its backup was taken
+    struct stat made {};          // the new file, once its bytes are flushed
+    bool replacedPlainly = false; // the folder took no exchange: the old file has no name
     // In place: the file, its old bytes read and its new ones written through it; both are
     // held, the old ones to put back if the write fails.
     int fd = -1;
+    struct stat readInPlace {};
     std::string newBytes;
     std::string oldBytes;
     bool writtenInPlace = false;
@@ -207,31 +225,112 @@ struct SaveFile::State {
     FileStatus makeNewFileTemporary(const std::string& fileName);
     FileStatus writeTemporary(const char* data, std::size_t size, const std::string& fileName);
     FileStatus closeTemporary(const std::string& fileName);
+    bool stillKept(bool changeTimeToo, bool bytesToo);
+    FileStatus exchange(const std::string& fileName);
+    FileStatus linkNew(const std::string& fileName);
+    FileStatus putBackHeld(const std::string& fileName);
 };
 
+namespace {
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the file's bytes may have changed between the two looks at it. A rename sets the
+// time of the change, so after one only the size and the time of the last write tell.
+bool sameVersion(const struct stat& a, const struct stat& b, bool changeTimeToo) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           sameTime(a.st_mtim, b.st_mtim) && (!changeTimeToo || sameTime(a.st_ctim, b.st_ctim));
+}
+
+// The folder at the relative path beneath the one open, reached without following any link
+// and without leaving it.
+int openFolderBeneath(int base, const std::string& relative) {
+    if (relative.empty())
+        return ::fcntl(base, F_DUPFD_CLOEXEC, 0);
+    struct open_how how {};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    const long opened = ::syscall(SYS_openat2, base, relative.c_str(), &how, sizeof how);
+    if (opened >= 0 || errno != ENOSYS)
+        return static_cast<int>(opened);
+    // A system older than openat2: one folder at a time, none of them a link.
+    int at = ::fcntl(base, F_DUPFD_CLOEXEC, 0);
+    for (std::size_t from = 0; at >= 0 && from < relative.size();) {
+        std::size_t to = relative.find('/', from);
+        if (to == std::string::npos)
+            to = relative.size();
+        const std::string part = relative.substr(from, to - from);
+        from = to + 1;
+        if (part.empty() || part == ".")
+            continue;
+        const int next = part == ".." ? -1
+                                      : ::openat(at, part.c_str(),
+                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = part == ".." ? EXDEV : errno;
+        ::close(at);
+        at = next;
+        errno = error;
+    }
+    return at;
+}
+
+// The BLAKE2b-256 of the open file's bytes in hex, empty when they cannot be read.
+std::string hashHexOf(int fd) {
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    char buffer[piece];
+    for (off_t at = 0;;) {
+        int error = 0;
+        const ssize_t got = checkedio::readAt(fd, buffer, sizeof buffer, at, error);
+        if (got < 0)
+            return std::string();
+        if (got == 0)
+            return hash.result().toHex().toStdString();
+        hash.addData(QByteArrayView(buffer, got));
+        at += got;
+    }
+}
+
+} // namespace
+
 int SaveFile::State::makeTemporary() {
-    const std::size_t slash = target.rfind('/');
-    std::string name = folder + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) +
-                       ".kelvarn-XXXXXX";
-    const int made = ::mkostemp(name.data(), O_CLOEXEC);
-    if (made < 0)
+    // mkostemp has no form relative to a folder descriptor: the same, by hand.
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string tried = "." + name + ".kelvarn-";
+        for (int i = 0; i < 6; ++i)
+            tried += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
+        const int made =
+            ::openat(dirFd, tried.c_str(),
+                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        if (made < 0 && errno == EEXIST)
+            continue;
+        if (made < 0)
+            return made;
+        temporaryName = tried;
+        temporary = folder + "/" + tried;
+        holds = Holds::NewFile;
+        // The lock tells the next start's clean-up that this file belongs to a save still
+        // going on. It is held through a descriptor of its own, since the file's own
+        // descriptor is closed once its bytes are written, and it goes when the process
+        // goes, however it ends.
+        if (::flock(made, LOCK_EX | LOCK_NB) == 0)
+            temporaryLock = ::fcntl(made, F_DUPFD_CLOEXEC, 0);
         return made;
-    temporary = name;
-    // The lock tells the next start's clean-up that this file belongs to a save still going
-    // on. It is held through a descriptor of its own, since the file's own descriptor is
-    // closed once its bytes are written, and it goes when the process goes, however it ends.
-    if (::flock(made, LOCK_EX | LOCK_NB) == 0)
-        temporaryLock = ::fcntl(made, F_DUPFD_CLOEXEC, 0);
-    return made;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 void SaveFile::State::letGoOfTemporary(bool remove) {
     if (temporaryFd >= 0)
         ::close(temporaryFd);
     temporaryFd = -1;
-    if (remove && !temporary.empty())
-        ::unlink(temporary.c_str());
-    temporary.clear();
+    if (remove && holds != Holds::Nothing)
+        ::unlinkat(dirFd, temporaryName.c_str(), 0);
+    holds = Holds::Nothing;
     if (temporaryLock >= 0)
         ::close(temporaryLock);
     temporaryLock = -1;
@@ -250,12 +349,18 @@ FileStatus changedMeanwhile(const std::string& fileName) {
                      "cannot be saved: another program changed it meanwhile"};
 }
 
+FileStatus notWritable(const std::string& fileName, int error) {
+    return FileError{fileErrorKindOf(error, FileError::Kind::WriteFailed), fileName,
+                     reasonOf("cannot be written", error)};
+}
+
 } // namespace
 
 FileStatus SaveFile::State::openOld(const std::string& fileName) {
     if (readFd >= 0)
         return std::nullopt;
-    readFd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    readFd =
+        ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (readFd < 0)
         return oldBytesUnreadable(fileName, errno);
     struct stat status {};
@@ -353,8 +458,7 @@ FileStatus SaveFile::State::beginChange(const std::string& fileName) {
 FileStatus SaveFile::State::writeTemporary(const char* data, std::size_t size,
                                            const std::string& fileName) {
     if (const int error = checkedio::writeAll(temporaryFd, data, size))
-        return FileError{fileErrorKindOf(error, FileError::Kind::WriteFailed), fileName,
-                         reasonOf("cannot be written", error)};
+        return notWritable(fileName, error);
     return std::nullopt;
 }
 
@@ -362,24 +466,24 @@ FileStatus SaveFile::State::closeTemporary(const std::string& fileName) {
     int error = 0;
     if (::fdatasync(temporaryFd) != 0)
         error = errno;
+    if (error == 0 && ::fstat(temporaryFd, &made) != 0)
+        error = errno;
     if (::close(temporaryFd) != 0 && error == 0)
         error = errno;
     temporaryFd = -1;
     if (error != 0)
-        return FileError{fileErrorKindOf(error, FileError::Kind::WriteFailed), fileName,
-                         reasonOf("cannot be written", error)};
+        return notWritable(fileName, error);
     return std::nullopt;
 }
 
 // A file made anew where this run saw one of its kind is that kind of file again.
 FileStatus SaveFile::State::makeNewFileTemporary(const std::string& fileName) {
     struct stat folderStatus {};
-    ::stat(folder.c_str(), &folderStatus);
+    ::fstat(dirFd, &folderStatus);
     const std::optional<Backups::Kind> kind = backups.kindOf(gameFolder, fileName);
     const int made = makeTemporary();
     if (made < 0)
-        return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), fileName,
-                         reasonOf("cannot be written", errno)};
+        return notWritable(fileName, errno);
     if (kind && ::geteuid() == 0 && ::fchown(made, kind->owner, kind->group) != 0) {
     }
     ::fchmod(made, kind ? kind->mode & 07777 : newFileMode(folderStatus));
@@ -397,11 +501,10 @@ FileStatus SaveFile::State::chooseAndPrepare(const std::string& fileName) {
     // A folder this user may not add to takes the bytes in place; a folder that should take
     // a new file and does not has failed, and the save says why.
     int made = -1;
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
+    if (::faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) == 0) {
         made = makeTemporary();
         if (made < 0)
-            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), fileName,
-                             reasonOf("cannot be written", errno)};
+            return notWritable(fileName, errno);
     }
     facts.temporaryMade = made >= 0;
     if (made >= 0) {
@@ -429,21 +532,129 @@ FileStatus SaveFile::State::chooseAndPrepare(const std::string& fileName) {
         ::close(made);
         letGoOfTemporary(true);
     }
-    fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    fd = ::openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), fileName,
-                         reasonOf("cannot be written", errno)};
+        return notWritable(fileName, errno);
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
         return FileError{FileError::Kind::WriteFailed, fileName,
                          "cannot be saved: another program replaced it meanwhile"};
-    // The old bytes kept are the ones of the file that the new ones go into.
+    // The old bytes kept are the ones of the file that the new ones go into, as it was when
+    // they were read.
     int error = 0;
     std::optional<std::string> bytes = checkedio::readAll(fd, error);
     if (!bytes)
         return oldBytesUnreadable(fileName, error);
     oldBytes = std::move(*bytes);
+    if (::fstat(fd, &readInPlace) != 0 || !sameVersion(readInPlace, opened, true))
+        return changedMeanwhile(fileName);
     return std::nullopt;
+}
+
+// Whether the old file is still the version its backup holds: the same file, not written
+// since and, when asked, with the same bytes: a clock that moves only every few
+// milliseconds can give a write the time the one before had.
+bool SaveFile::State::stillKept(bool changeTimeToo, bool bytesToo) {
+    struct stat now {};
+    return ::fstat(readFd, &now) == 0 && sameVersion(now, kept, changeTimeToo) &&
+           (!bytesToo || hashHexOf(readFd) == oldHashHex);
+}
+
+// Swaps the new file in and proves that what came out is the old file that was compared
+// and kept; anything else another program put there meanwhile goes back in its place.
+FileStatus SaveFile::State::exchange(const std::string& fileName) {
+    if (!stillKept(true, false))
+        return changedMeanwhile(fileName);
+    if (::renameat2(dirFd, temporaryName.c_str(), dirFd, name.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL)
+            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), fileName,
+                             reasonOf("cannot be replaced", errno)};
+        // A file system that cannot swap two names: the name is checked right before a plain
+        // rename, and the old file stays open for restore() to copy back.
+        struct stat named {};
+        if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !sameVersion(named, kept, true) || !stillKept(true, true))
+            return changedMeanwhile(fileName);
+        if (::renameat(dirFd, temporaryName.c_str(), dirFd, name.c_str()) != 0)
+            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), fileName,
+                             reasonOf("cannot be replaced", errno)};
+        letGoOfTemporary(false);
+        replacedPlainly = true;
+        return std::nullopt;
+    }
+    letGoOfTemporary(false);
+    holds = Holds::OldFile;
+    struct stat out {};
+    if (::fstatat(dirFd, temporaryName.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
+        out.st_dev == kept.st_dev && out.st_ino == kept.st_ino && stillKept(false, true)) {
+        // The next start's clean-up leaves a file alone while a save holds a lock on it.
+        ::flock(readFd, LOCK_SH | LOCK_NB);
+        return std::nullopt;
+    }
+    if (::renameat2(dirFd, temporaryName.c_str(), dirFd, name.c_str(), RENAME_EXCHANGE) == 0) {
+        holds = Holds::NewFile;
+        return changedMeanwhile(fileName);
+    }
+    // The other program's file is under the hidden name now: it stays there for the operator.
+    const int error = errno;
+    holds = Holds::Nothing;
+    return FileError{FileError::Kind::NotPutBack, fileName,
+                     "cannot be saved: another program changed it meanwhile, and " +
+                         reasonOf("its file cannot be put back", error) + "; it is kept as " +
+                         temporaryName};
+}
+
+// A file new to the folder takes a name that is still free, never one another program
+// gave a file meanwhile.
+FileStatus SaveFile::State::linkNew(const std::string& fileName) {
+    if (::renameat2(dirFd, temporaryName.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) != 0) {
+        int error = errno;
+        if (error == EINVAL) {
+            error = ::linkat(dirFd, temporaryName.c_str(), dirFd, name.c_str(), 0) == 0 ? 0 : errno;
+            if (error == 0)
+                ::unlinkat(dirFd, temporaryName.c_str(), 0);
+        }
+        if (error == EEXIST)
+            return changedMeanwhile(fileName);
+        if (error != 0)
+            return FileError{fileErrorKindOf(error, FileError::Kind::WriteFailed), fileName,
+                             reasonOf("cannot be replaced", error)};
+    }
+    letGoOfTemporary(false);
+    return std::nullopt;
+}
+
+// After a plain rename the old file has no name, but its bytes and kind are still there
+// through the descriptor they were read from: a new file of them goes back in its place.
+FileStatus SaveFile::State::putBackHeld(const std::string& fileName) {
+    const int copy = makeTemporary();
+    int error = copy < 0 ? errno : 0;
+    if (copy >= 0) {
+        if (::fchown(copy, kept.st_uid, kept.st_gid) != 0) {
+        }
+        ::fchmod(copy, kept.st_mode & 07777);
+        copyAttributes(readFd, copy);
+        copyFlags(readFd, copy);
+        char buffer[piece];
+        for (off_t at = 0; error == 0;) {
+            const ssize_t got = checkedio::readAt(readFd, buffer, sizeof buffer, at, error);
+            if (got <= 0)
+                break;
+            error = checkedio::writeAll(copy, buffer, std::size_t(got));
+            at += got;
+        }
+        if (error == 0 && ::fdatasync(copy) != 0)
+            error = errno;
+        temporaryFd = copy;
+    }
+    if (error == 0 && ::renameat(dirFd, temporaryName.c_str(), dirFd, name.c_str()) != 0)
+        error = errno;
+    letGoOfTemporary(error != 0);
+    if (error == 0)
+        return std::nullopt;
+    return FileError{FileError::Kind::NotPutBack, fileName,
+                     reasonOf("cannot be put back", error) + "; the old file is kept as " +
+                         QFile::encodeName(backups.newestOf(gameFolder, fileName)).toStdString()};
 }
 
 SaveFile::SaveFile(Backups& backups) : m_state(std::make_unique<State>(backups)) {}
@@ -451,37 +662,66 @@ SaveFile::SaveFile(Backups& backups) : m_state(std::make_unique<State>(backups))
 SaveFile::~SaveFile() {
     if (m_state->fd >= 0)
         ::close(m_state->fd);
+    // A new file that never took the old one's place goes, and so does the old one that did.
+    m_state->letGoOfTemporary(true);
     if (m_state->readFd >= 0)
         ::close(m_state->readFd);
-    m_state->letGoOfTemporary(true);
-    forget();
+    if (m_state->dirFd >= 0)
+        ::close(m_state->dirFd);
 }
 
 FileStatus SaveFile::open(const QString& path) {
     State& s = *m_state;
     m_fileName = QFile::encodeName(QFileInfo(path).fileName()).toStdString();
     s.gameFolder = QFileInfo(path).absolutePath();
+    const std::string gameFolder = QFile::encodeName(s.gameFolder).toStdString();
+    const std::string linkPath =
+        QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
     std::string refusal;
     FileError::Kind refusalKind = FileError::Kind::NoPermission;
-    const std::optional<std::string> target = targetOf(
-        QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString(), refusal, refusalKind);
+    const std::optional<std::string> target = targetOf(linkPath, refusal, refusalKind);
     if (!target)
         return FileError{refusalKind, m_fileName, refusal};
     s.target = *target;
     s.folder = folderOf(s.target);
+    s.name = s.target.substr(s.folder.size() + (s.folder == "/" ? 0 : 1));
 
-    s.existed = ::lstat(s.target.c_str(), &s.old) == 0;
+    // The link was checked by its path; from here on the file is reached beneath the game
+    // folder only, and must be the one the check saw.
+    std::string beneath;
+    struct stat checked {};
+    const bool linked = s.target != linkPath;
+    if (linked) {
+        const std::optional<std::string> real = realPath(gameFolder);
+        if (!real || s.folder.rfind(*real, 0) != 0 ||
+            (s.folder.size() > real->size() && s.folder[real->size()] != '/'))
+            return FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
+                             "cannot be written: it links to a file outside the game folder"};
+        beneath = s.folder.size() > real->size() ? s.folder.substr(real->size() + 1) : "";
+        if (::stat(s.target.c_str(), &checked) != 0)
+            return notWritable(m_fileName, errno);
+    }
+    const int game = ::open(gameFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (game < 0)
+        return notWritable(m_fileName, errno);
+    s.dirFd = openFolderBeneath(game, beneath);
+    const int folderError = errno;
+    ::close(game);
+    if (s.dirFd < 0)
+        return folderError == ELOOP || folderError == EXDEV
+                   ? FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
+                               "cannot be written: another program changed the link meanwhile"}
+                   : notWritable(m_fileName, folderError);
+
+    s.existed = ::fstatat(s.dirFd, s.name.c_str(), &s.old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (linked && (!s.existed || s.old.st_dev != checked.st_dev || s.old.st_ino != checked.st_ino))
+        return FileError{FileError::Kind::NotOrdinaryFile, m_fileName,
+                         "cannot be written: another program changed the link meanwhile"};
     if (!s.existed) {
         if (errno != ENOENT)
-            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
-                             reasonOf("cannot be written", errno)};
-        struct stat folder {};
-        if (::stat(s.folder.c_str(), &folder) != 0)
-            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
-                             reasonOf("cannot be written", errno)};
-        if (::faccessat(AT_FDCWD, s.folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
-                             reasonOf("cannot be written", errno)};
+            return notWritable(m_fileName, errno);
+        if (::faccessat(s.dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+            return notWritable(m_fileName, errno);
         return std::nullopt;
     }
     if (S_ISDIR(s.old.st_mode))
@@ -494,9 +734,8 @@ FileStatus SaveFile::open(const QString& path) {
     // A file the operator may not write stays as it is, whoever owns the folder; that takes
     // in the immutable and append-only flags, which stop root too. Root passes every
     // permission check, so for root a file that no one may write counts as write-protected.
-    if (::faccessat(AT_FDCWD, s.target.c_str(), W_OK, AT_EACCESS) != 0)
-        return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
-                         reasonOf("cannot be written", errno)};
+    if (::faccessat(s.dirFd, s.name.c_str(), W_OK, AT_EACCESS) != 0)
+        return notWritable(m_fileName, errno);
     if (::geteuid() == 0 && (s.old.st_mode & 0222) == 0)
         return FileError{FileError::Kind::NoPermission, m_fileName,
                          "cannot be written (the file is read-only)"};
@@ -522,11 +761,11 @@ bool SaveFile::writesInPlace() const {
 
 SaveJournal::Entry SaveFile::journalEntry() const {
     const State& s = *m_state;
-    return {s.target, QFile::encodeName(s.backups.newestOf(s.gameFolder, m_fileName)).toStdString(),
-            s.oldHashHex, s.newHashHex, s.temporary,
-            // keepOld() makes this name; the journal is written before it.
-            s.temporary.empty() || !s.existed || s.way == SaveWay::InPlace ? std::string()
-                                                                           : s.temporary + "-old"};
+    // The old file needs no name of its own: the exchange leaves it under the temporary one.
+    return {
+        s.target,     QFile::encodeName(s.backups.newestOf(s.gameFolder, m_fileName)).toStdString(),
+        s.oldHashHex, s.newHashHex,
+        s.temporary,  std::string()};
 }
 
 bool SaveFile::isWhole() const {
@@ -582,12 +821,16 @@ FileStatus SaveFile::finish(bool partOfSet) {
         notKept = s.backups.keep(s.gameFolder, m_fileName, s.oldBytes, mode, true);
         s.oldHashHex = SaveJournal::hashOf(s.oldBytes);
     } else {
+        struct stat before {};
+        if (::fstat(s.readFd, &before) != 0)
+            return oldBytesUnreadable(m_fileName, errno);
         QByteArray oldHash;
         notKept = s.backups.keep(s.gameFolder, m_fileName, s.readFd, mode, partOfSet, oldHash);
         s.oldHashHex = oldHash.toHex().toStdString();
+        // The file that takes the new one's place later must be the version kept now.
+        if (!notKept && (::fstat(s.readFd, &s.kept) != 0 || !sameVersion(before, s.kept, true)))
+            return changedMeanwhile(m_fileName);
     }
-    ::close(s.readFd);
-    s.readFd = -1;
     if (notKept) {
         notKept->reason = "cannot be saved: " + notKept->reason;
         return notKept;
@@ -612,19 +855,8 @@ FileStatus SaveFile::commit() {
         failed = replace();
     if (journal && isWhole())
         journal->end();
+    forget();
     return failed;
-}
-
-FileStatus SaveFile::keepOld() {
-    State& s = *m_state;
-    if (!s.existed || s.unchanged || s.way == SaveWay::InPlace) // in place, held in memory
-        return std::nullopt;
-    const std::string name = s.temporary + "-old";
-    if (::linkat(AT_FDCWD, s.target.c_str(), AT_FDCWD, name.c_str(), 0) != 0)
-        return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
-                         reasonOf("cannot be replaced", errno)};
-    s.kept = name;
-    return std::nullopt;
 }
 
 FileStatus SaveFile::replace() {
@@ -632,15 +864,18 @@ FileStatus SaveFile::replace() {
     if (s.unchanged)
         return std::nullopt;
     if (s.way == SaveWay::InPlace) {
-        // The name must still lead to the file the old bytes were read from: another
-        // program that put a new file in its place meanwhile has the last word, and the
-        // operator hears of it instead of an edit vanishing into a deleted copy.
+        // The name must still lead to the file the old bytes were read from, and that file
+        // must hold them still: another program that put a new file in its place or wrote
+        // it meanwhile has the last word, and the operator hears of it instead of an edit
+        // vanishing into a deleted copy.
         struct stat now {};
         struct stat held {};
-        if (::lstat(s.target.c_str(), &now) != 0 || ::fstat(s.fd, &held) != 0 ||
-            now.st_dev != held.st_dev || now.st_ino != held.st_ino)
+        if (::fstatat(s.dirFd, s.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            ::fstat(s.fd, &held) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino)
             return FileError{FileError::Kind::WriteFailed, m_fileName,
                              "cannot be saved: another program replaced it meanwhile"};
+        if (!sameVersion(held, s.readInPlace, true))
+            return changedMeanwhile(m_fileName);
         s.writtenInPlace = true;
         const int error = writeOver(s.fd, s.newBytes);
         if (error != 0) {
@@ -651,13 +886,11 @@ FileStatus SaveFile::replace() {
             return failed;
         }
     } else {
-        if (::rename(s.temporary.c_str(), s.target.c_str()) != 0)
-            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), m_fileName,
-                             reasonOf("cannot be replaced", errno)};
-        s.letGoOfTemporary(false);
+        if (FileStatus failed = s.existed ? s.exchange(m_fileName) : s.linkNew(m_fileName))
+            return failed;
         // The new name outlives a power loss only once the folder is on disk too; the file
         // is saved either way, so a folder that cannot be flushed fails nothing.
-        checkedio::syncFolder(s.folder);
+        ::fsync(s.dirFd);
     }
     s.backups.wroteHash(s.gameFolder, m_fileName, s.newHash.result());
     return std::nullopt;
@@ -678,30 +911,50 @@ FileStatus SaveFile::restore() {
             reasonOf("cannot be put back", error) + "; the old file is kept as " +
                 QFile::encodeName(s.backups.newestOf(s.gameFolder, m_fileName)).toStdString()};
     }
+    // Only the file this save put there goes: one another program put there since stays.
+    struct stat now {};
+    const bool ours = ::fstatat(s.dirFd, s.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      now.st_dev == s.made.st_dev && now.st_ino == s.made.st_ino;
     if (!s.existed) {
-        if (::unlink(s.target.c_str()) != 0 && errno != ENOENT)
+        if (ours && ::unlinkat(s.dirFd, s.name.c_str(), 0) != 0 && errno != ENOENT)
             return FileError{FileError::Kind::NotPutBack, m_fileName,
                              reasonOf("cannot be put back", errno)};
         return std::nullopt;
     }
-    if (!s.kept.empty() && ::rename(s.kept.c_str(), s.target.c_str()) == 0) {
-        s.kept.clear();
-        checkedio::syncFolder(s.folder);
+    if (s.replacedPlainly) {
+        s.replacedPlainly = false;
+        return ours ? s.putBackHeld(m_fileName) : changedMeanwhile(m_fileName);
+    }
+    if (s.holds != State::Holds::OldFile)
+        return std::nullopt;
+    int error = ours ? 0 : EBUSY;
+    if (ours && ::renameat2(s.dirFd, s.temporaryName.c_str(), s.dirFd, s.name.c_str(),
+                            RENAME_EXCHANGE) != 0)
+        error = errno;
+    if (error == 0) {
+        ::unlinkat(s.dirFd, s.temporaryName.c_str(), 0);
+        s.holds = State::Holds::Nothing;
+        ::fsync(s.dirFd);
         return std::nullopt;
     }
     // The old bytes must not be lost with the copy: it stays, and the operator hears its name.
-    const int error = errno;
-    const std::string keptName = s.kept.substr(s.kept.rfind('/') + 1);
-    s.kept.clear();
+    s.holds = State::Holds::Nothing;
     return FileError{FileError::Kind::NotPutBack, m_fileName,
-                     reasonOf("cannot be put back", error) + "; the old file is kept as " +
-                         keptName};
+                     (error == EBUSY ? std::string("cannot be put back: another program replaced "
+                                                   "it meanwhile")
+                                     : reasonOf("cannot be put back", error)) +
+                         "; the old file is kept as " + s.temporaryName};
 }
 
 void SaveFile::forget() {
-    if (!m_state->kept.empty())
-        ::unlink(m_state->kept.c_str());
-    m_state->kept.clear();
+    State& s = *m_state;
+    if (s.holds == State::Holds::OldFile)
+        s.letGoOfTemporary(true);
+    s.replacedPlainly = false;
+    if (s.readFd >= 0 && s.holds == State::Holds::Nothing) {
+        ::close(s.readFd);
+        s.readFd = -1;
+    }
 }
 
 namespace {

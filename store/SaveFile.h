@@ -11,13 +11,15 @@
 class Backups;
 
 // One file's safe save. open() checks that the file may be written and where it really is
-// (a link is followed only as linkRefusal allows) and opens nothing for writing. write()
+// (a link is followed only as linkRefusal allows), opens the folder that holds it beneath the
+// game folder without following links, and opens nothing for writing. write()
 // compares the new bytes with the old file's as they come; while they are the same nothing is
 // made, and a save that changes no byte ends at finish(). From the first difference the new
-// bytes go to a temporary file beside the old one, a piece at a time (renamed into its place
-// by replace()) or, when a new file could not carry everything the old one had, they are held
-// to go over the old file through the descriptor its old bytes were read from (see
-// chooseSaveWay). finish() puts the old bytes in the backups before anything changes.
+// bytes go to a temporary file beside the old one, a piece at a time (swapped with the old
+// one by replace(), which proves that what it swapped out is the file compared and kept) or, when a
+// new file could not carry everything the old one had, they are held to go over the old file
+// through the descriptor its old bytes were read from (see chooseSaveWay). finish() puts the old
+// bytes in the backups before anything changes.
 class SaveFile final {
 public:
     explicit SaveFile(Backups& backups);
@@ -44,8 +46,8 @@ public:
     Backups& backups() const;
     const QString& gameFolder() const;
 
-    // Keeps the old file under a hidden name until forget(), so restore() can put it back.
-    FileStatus keepOld();
+    // After replace() the old file stays under the temporary name until forget(), so
+    // restore() can swap it back; commit() forgets it.
     FileStatus replace();
     FileStatus restore();
     void forget();

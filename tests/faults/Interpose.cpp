@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits.h>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -143,6 +144,44 @@ void disarm() {
     watch(QString());
 }
 
+namespace {
+
+// The game's own system calls, made past the functions taken over here so they count for
+// nothing and fail for no countdown.
+int rawOpen(const std::string& path, int flags, mode_t mode = 0) {
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path.c_str(), flags | O_CLOEXEC, mode));
+}
+
+bool rawWriteAll(int fd, const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const long put = ::syscall(SYS_write, fd, bytes.data() + at, bytes.size() - at);
+        if (put <= 0)
+            return false;
+        at += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+} // namespace
+
+bool gameWrites(const QString& path, const std::string& bytes, GameWrite how) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    if (how == GameWrite::InPlace) {
+        const int fd = rawOpen(file, O_WRONLY | O_TRUNC);
+        const bool written = fd >= 0 && rawWriteAll(fd, bytes);
+        if (fd >= 0)
+            ::syscall(SYS_close, fd);
+        return written;
+    }
+    const std::string temporary = file + ".game-new";
+    const int fd = rawOpen(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool written = fd >= 0 && rawWriteAll(fd, bytes);
+    if (fd >= 0)
+        ::syscall(SYS_close, fd);
+    return written &&
+           ::syscall(SYS_renameat2, AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), 0) == 0;
+}
+
 } // namespace faults
 
 extern "C" {
@@ -189,8 +228,9 @@ static mode_t modeOf(int flags, va_list args) {
 static int openWatched(const char* name, int folder, const char* path, int flags, mode_t mode) {
     using Open = int (*)(const char*, int, ...);
     using OpenAt = int (*)(int, const char*, int, ...);
-    if (path && opensForWriting(flags) && (folder == AT_FDCWD || path[0] == '/') &&
-        inWatched(path) && shouldFail(faults::Call::OpenForWriting))
+    const bool watchedPath =
+        path && (folder == AT_FDCWD || path[0] == '/' ? inWatched(path) : fdInWatched(folder));
+    if (watchedPath && opensForWriting(flags) && shouldFail(faults::Call::OpenForWriting))
         return -1;
     if (folder == -2)
         return next<Open>(name)(path, flags, mode);
@@ -253,9 +293,34 @@ int mkostemp64(char* pattern, int flags) {
     return makeTemporary("mkostemp64", pattern, flags, true);
 }
 
+// A name relative to a folder descriptor is in the watched folder when that folder is.
+static bool inWatchedAt(int folder, const char* path) {
+    if (folder == AT_FDCWD || (path && path[0] == '/'))
+        return inWatched(path);
+    return fdInWatched(folder);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    if ((inWatchedAt(fromFolder, from) || inWatchedAt(toFolder, to)) &&
+        shouldFail(faults::Call::Rename))
+        return -1;
+    return real(fromFolder, from, toFolder, to);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    static const auto real =
+        next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    if ((inWatchedAt(fromFolder, from) || inWatchedAt(toFolder, to)) &&
+        shouldFail(faults::Call::Rename))
+        return -1;
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
     static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
-    if ((inWatched(from) || inWatched(to)) && shouldFail(faults::Call::Linkat))
+    if ((inWatchedAt(fromFolder, from) || inWatchedAt(toFolder, to)) &&
+        shouldFail(faults::Call::Linkat))
         return -1;
     return real(fromFolder, from, toFolder, to, flags);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 // The libc calls that a save makes, taken over in the test program itself: each call is
@@ -11,7 +12,8 @@
 namespace faults {
 
 // OpenForWriting counts every opening of a file for writing or the making of a new one
-// (open, openat, mkstemp and their 64-bit forms). Fsync is what flushes a folder; files are
+// (open, openat, mkstemp and their 64-bit forms). Rename counts rename, renameat and
+// renameat2 alike. Fsync is what flushes a folder; files are
 // flushed with fdatasync.
 enum class Call { Write, Fdatasync, Rename, Linkat, OpenForWriting, Fsync };
 
@@ -33,6 +35,15 @@ void shortWrites(bool on);
 
 // Runs the step once, right before the nth call of that kind; its own calls count too.
 void beforeNth(Call call, int nth, std::function<void()> step);
+
+// How the game writes its files: a new file renamed over the old one, or over the old bytes
+// through the file itself.
+enum class GameWrite { ByRename, InPlace };
+
+// Writes the file as the game would, through system calls that nothing here counts or
+// fails; for a step of beforeNth, a game writing in the middle of a save. False when the
+// system refused.
+bool gameWrites(const QString& path, const std::string& bytes, GameWrite how);
 
 // Every call on the watched folder since watch(), in order.
 const std::vector<Call>& callLog();

@@ -181,8 +181,6 @@ const PairFault pairFaults[] = {
     {"RecordsLastWrite", Call::Write, 5, "New Monster.dat"},
     {"NamesFlushToDisk", Call::Fdatasync, 1, "Monster Names.dat"},
     {"RecordsFlushToDisk", Call::Fdatasync, 2, "New Monster.dat"},
-    {"KeepingTheOldNames", Call::Linkat, 1, "Monster Names.dat"},
-    {"KeepingTheOldRecords", Call::Linkat, 2, "New Monster.dat"},
     {"ReplacingTheNames", Call::Rename, 1, "Monster Names.dat"},
     {"ReplacingTheRecordsAfterTheNames", Call::Rename, 2, "New Monster.dat"},
 };
@@ -225,7 +223,7 @@ TEST(PairPutBack, AFirstFileThatCannotBePutBackKeepsItsOldBytesBeside) {
     ASSERT_TRUE(failed);
     EXPECT_NE(failed->reason.find("the old file is kept as"), std::string::npos) << failed->text();
     EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
-    const QStringList kept = folder.entries().filter(QStringLiteral("-old"));
+    const QStringList kept = folder.entries().filter(QStringLiteral(".kelvarn-"));
     ASSERT_EQ(kept.size(), 1) << folder.entries().join(QLatin1Char(' ')).toStdString();
     EXPECT_NE(failed->reason.find(kept.first().toStdString()), std::string::npos);
     EXPECT_EQ(folder.read(kept.first().toStdString()), oldNames);
@@ -426,10 +424,10 @@ const CrashPoint crashPoints[] = {
     // Before the journal is written only a hidden temporary file is made; the game's files
     // are old, and the next start removes the file and says so.
     {"BeforeFlushingTheNames", Call::Fdatasync, 1, false, false, true},
-    {"BeforeKeepingTheOldNames", Call::Linkat, 1, false, false, true},
     {"BeforeReplacingTheNames", Call::Rename, 1, false, false, true},
     // Between the two replacements the pair is split: the names are new, the records old.
     // Each file is whole; no step can make two renames one, so the next start undoes it.
+    {"BeforeFlushingTheFolderAfterTheNames", Call::Fsync, 1, true, false, true},
     {"BeforeReplacingTheRecords", Call::Rename, 2, true, false, true},
 };
 
@@ -562,6 +560,7 @@ TEST(CrashRecovery, LeavesASaveStillGoingOnAndWhatIsNotItsOwn) {
 
     journal.end();
     ASSERT_FALSE(save.replace());
+    save.forget();
     EXPECT_EQ(folder.read("Armor.dat"), "Plate\r\n");
     EXPECT_EQ(recoverUnfinishedSaves(folder.path(), backups), QString());
     EXPECT_EQ(folder.entries(), others);
