@@ -229,6 +229,47 @@ TEST(PairPutBack, AFirstFileThatCannotBePutBackKeepsItsOldBytesBeside) {
     EXPECT_EQ(folder.read(kept.first().toStdString()), oldNames);
 }
 
+// A file system that cannot swap two names (EINVAL): the name is checked right before a
+// plain rename, and a pair whose second file another program replaced meanwhile puts the
+// first back from the old file the save still holds open.
+TEST(NoExchange, OneFileIsSavedByAPlainRename) {
+    TempFolder folder;
+    folder.write("Armor.dat", oldArmor);
+    faults::watch(folder.path());
+    faults::failNth(Call::Rename, 1, EINVAL);
+    const FileStatus failed = saveOne(folder, "Armor.dat", {"Plate"});
+    faults::disarm();
+    ASSERT_FALSE(failed) << failed->text();
+    EXPECT_EQ(folder.read("Armor.dat"), "Plate\r\n");
+    EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Armor.dat")});
+    QFile backup(Backups::ofThisRun().newestOf(folder.path(), "Armor.dat"));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll().toStdString(), oldArmor);
+}
+
+TEST(NoExchange, APairWhoseSecondFileChangedPutsTheFirstBack) {
+    TempFolder folder;
+    folder.write("Monster Names.dat", oldNames);
+    folder.write("New Monster.dat", oldRecords);
+    const std::string games = crlfLines({"Goblin", " 1", " 1", " 1"});
+    faults::watch(folder.path());
+    faults::failNth(Call::Rename, 1, EINVAL);
+    // The names go in by a plain rename (the second call); the game renames its records in
+    // before the third.
+    faults::beforeNth(Call::Rename, 3, [&] {
+        EXPECT_TRUE(faults::gameWrites(folder.pathOf("New Monster.dat"), games,
+                                       faults::GameWrite::ByRename));
+    });
+    const FileStatus failed = savePair(folder, {"Dragon"}, {"Dragon", " 1", " 2", " 3"});
+    faults::disarm();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->kind, FileError::Kind::WriteFailed) << failed->text();
+    EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
+    EXPECT_EQ(folder.read("New Monster.dat"), games);
+    EXPECT_EQ(folder.entries(), (QStringList{QStringLiteral("Monster Names.dat"),
+                                             QStringLiteral("New Monster.dat")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, PairFaults, testing::ValuesIn(pairFaults),
                          [](const testing::TestParamInfo<PairFault>& info) {
                              return std::string(info.param.name);

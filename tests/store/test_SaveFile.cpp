@@ -132,6 +132,8 @@ TEST(LinkRule, SavesThroughAllowedLinksAndRefusesTheRest) {
     const Case cases[] = {
         {"a file inside the folder", "game/data/armor.real", true, false, false, true},
         {"a file outside the folder", "elsewhere/armor.real", true, false, false, false},
+        {"a file in a folder whose name begins as the game folder's", "game2/armor.real", true,
+         false, false, false},
         {"a dangling link", "elsewhere/nologin", false, false, false, false},
         {"the game user's link to its own file", "game/data/armor.real", true, true, true, true},
         {"the game user's link to root's file", "game/data/armor.real", true, true, false, false},
@@ -146,6 +148,7 @@ TEST(LinkRule, SavesThroughAllowedLinksAndRefusesTheRest) {
         ASSERT_TRUE(QDir().mkpath(root.pathOf("game/data")));
         ASSERT_TRUE(QDir().mkpath(root.pathOf("elsewhere")));
         const QString target = root.pathOf(c.target);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
         if (c.targetExists)
             root.write(c.target, "old\r\n");
         if (c.targetOfAnotherUser) {
@@ -203,7 +206,7 @@ int flags(const QString& path) {
 }
 
 // An access list, an extended attribute or a chattr flag is still there after a save, with
-// the new bytes, whichever way the save went.
+// the new bytes, on a new file: one the new file could carry is no reason to write in place.
 TEST(SaveKeeps, AccessListsAttributesAndFlags) {
     struct Case {
         const char* name;
@@ -226,6 +229,7 @@ TEST(SaveKeeps, AccessListsAttributesAndFlags) {
          {QStringLiteral("+d"), QStringLiteral("+A")},
          [](const QString& p) { return std::to_string(flags(p)); }},
     };
+    std::string skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder game;
@@ -236,15 +240,22 @@ TEST(SaveKeeps, AccessListsAttributesAndFlags) {
         const std::string before = c.read(path);
         if (!run(QString::fromLatin1(c.program), c.arguments + QStringList{path}) ||
             c.read(path) == before) {
-            ADD_FAILURE() << c.program << " set nothing on this file system";
+            skipped += std::string(" ") + c.program;
             continue;
         }
         const std::string set = c.read(path);
+        struct stat old {};
+        ASSERT_EQ(::stat(bytes(path).constData(), &old), 0);
         ASSERT_FALSE(saveLine(path, backups, "new"));
         EXPECT_EQ(game.read("Armor.dat"), "new\r\n");
         EXPECT_EQ(c.read(path), set);
+        struct stat now {};
+        ASSERT_EQ(::stat(bytes(path).constData(), &now), 0);
+        EXPECT_NE(now.st_ino, old.st_ino) << "written in place";
         EXPECT_EQ(game.entries(), QStringList{QStringLiteral("Armor.dat")});
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << "this file system under the temporary folder took nothing from" << skipped;
 }
 
 // A save that would change no byte opens nothing for writing, creates nothing and keeps no
@@ -306,6 +317,8 @@ TEST(SaveStream, TheFileTakesExactlyTheNewBytesWhereverTheyFirstDiffer) {
         {"ends early", [](const std::string& o) { return o.substr(0, 200 * 1000); }, 64 * 1024},
         {"goes on", [](const std::string& o) { return o + "more"; }, 64 * 1024},
         {"one more byte only at the end", [](const std::string& o) { return o + "x"; }, 4096},
+        {"one byte less at the end", [](const std::string& o) { return o.substr(0, o.size() - 1); },
+         4096},
         {"differs in the first byte", [](const std::string& o) { return flipped(o, 0); }, 4096},
         {"differs after several pieces",
          [](const std::string& o) { return flipped(o, 250 * 1000); }, 64 * 1024},
