@@ -566,7 +566,7 @@ FileStatus SaveFile::State::exchange(const std::string& fileName) {
     if (!stillKept(true, false))
         return changedMeanwhile(fileName);
     if (::renameat2(dirFd, temporaryName.c_str(), dirFd, name.c_str(), RENAME_EXCHANGE) != 0) {
-        if (errno != EINVAL)
+        if (errno != EINVAL && errno != ENOSYS)
             return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), fileName,
                              reasonOf("cannot be replaced", errno)};
         // A file system that cannot swap two names: the name is checked right before a plain
@@ -609,7 +609,7 @@ FileStatus SaveFile::State::exchange(const std::string& fileName) {
 FileStatus SaveFile::State::linkNew(const std::string& fileName) {
     if (::renameat2(dirFd, temporaryName.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) != 0) {
         int error = errno;
-        if (error == EINVAL) {
+        if (error == EINVAL || error == ENOSYS) {
             error = ::linkat(dirFd, temporaryName.c_str(), dirFd, name.c_str(), 0) == 0 ? 0 : errno;
             if (error == 0)
                 ::unlinkat(dirFd, temporaryName.c_str(), 0);

@@ -243,6 +243,22 @@ INSTANTIATE_TEST_SUITE_P(Races, SaveRaces, testing::ValuesIn(races()),
                                                                           : "_GameRenames");
                          });
 
+// A file new to the folder never replaces one the game made under its name meanwhile.
+TEST(SaveRacesNewFile, TheGamesNewFileStays) {
+    Layout layout;
+    faults::watch(layout.root.path());
+    faults::beforeNth(Call::Rename, 1, [&] {
+        EXPECT_TRUE(faults::gameWrites(layout.pathOf("Armor.dat"), games, GameWrite::ByRename));
+    });
+    const FileStatus failed = saveOne(layout);
+    faults::disarm();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->kind, FileError::Kind::WriteFailed) << failed->text();
+    EXPECT_EQ(layout.read(layout.pathOf("Armor.dat")), games);
+    EXPECT_EQ(QDir(layout.game).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Armor.dat")});
+}
+
 // The game folder's Armor.dat is a link to sub/Armor.dat; after the check of the link, at
 // a step of the save, sub is moved away and a link to a folder outside put in its place.
 struct LinkSwap {
