@@ -1,4 +1,5 @@
 #include "Interpose.h"
+#include "cli/DataProgram.h"
 #include "game/BackupHistory.h"
 #include "store/Backups.h"
 #include "store/DataFolder.h"
@@ -76,11 +77,23 @@ FileStatus writeLines(LineWriter& writer, const Layout& layout, const char* name
     return std::nullopt;
 }
 
+// The monster pair as `kelvarn-data import monsters` finds it and leaves it: Troll becomes
+// Dragon in the exported CSV file.
+const std::string oldNames = crlfLines({"Orc", "Troll"});
+const std::string oldRecords = crlfLines({"Orc", " 5", " 2", " 1", "Troll", " 9", " 4", " 3"});
+const std::string newNames = crlfLines({"Orc", "Dragon"});
+const std::string newRecords = crlfLines({"Orc", " 5", " 2", " 1", "Dragon", " 9", " 4", " 3"});
+
 // The ways a save reaches a file: each lays out the folder, then saves "ours" over the
 // original of the file the game writes, Armor.dat or the pair's second file.
 struct SavePath {
     const char* name;
     const char* raced; // the file the game writes
+    const std::string* original;
+    const std::string* ours;
+    const char* partner; // the pair's other file, which must stay on the same side
+    const std::string* partnerOriginal;
+    const std::string* partnerOurs;
     void (*lay)(Layout&);
     FileStatus (*save)(Layout&);
 };
@@ -132,43 +145,85 @@ FileStatus restoreOne(Layout& layout) {
     return restoreKept(kept, DataFolder(layout.game), layout.backups);
 }
 
+// The shell program run in this process, with the backups in the layout's state folder.
+int runKelvarnData(Layout& layout, const QStringList& arguments) {
+    const QByteArray savedState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(layout.state));
+    QByteArrayList bytes{"kelvarn-data", "-g", QFile::encodeName(layout.game)};
+    for (const QString& argument : arguments)
+        bytes << QFile::encodeName(argument);
+    const int status = runDataProgram(bytes);
+    qputenv("XDG_STATE_HOME", savedState);
+    return status;
+}
+
+void layImport(Layout& layout) {
+    layout.root.write("game/Monster Names.dat", oldNames);
+    layout.root.write("game/New Monster.dat", oldRecords);
+    const QString csv = layout.root.pathOf("monsters.csv");
+    ASSERT_EQ(runKelvarnData(layout, {QStringLiteral("export"), QStringLiteral("monsters"),
+                                      QStringLiteral("-o"), csv}),
+              0);
+    std::string text = *layout.root.read("monsters.csv");
+    const std::size_t troll = text.find("Troll");
+    ASSERT_NE(troll, std::string::npos) << text;
+    text.replace(troll, 5, "Dragon");
+    layout.root.write("monsters.csv", text);
+}
+
+// Exit status 3 is the program's word for a file it could not write.
+FileStatus importMonsters(Layout& layout) {
+    const int status = runKelvarnData(layout, {QStringLiteral("import"), QStringLiteral("monsters"),
+                                               layout.root.pathOf("monsters.csv")});
+    if (status == 0)
+        return std::nullopt;
+    return FileError{status == 3 ? FileError::Kind::WriteFailed : FileError::Kind::ReadFailed,
+                     "New Monster.dat", "kelvarn-data exited with " + std::to_string(status)};
+}
+
 const SavePath savePaths[] = {
-    {"OneFileByRename", "Armor.dat", layOne, saveOne},
-    {"OneFileInPlace", "Armor.dat", layHardLinked, saveOne},
-    {"MonsterPair", "New Monster.dat", layPair, savePair},
-    {"RestoreOfAKeptFile", "Armor.dat", layKept, restoreOne},
+    {"OneFileByRename", "Armor.dat", &original, &ours, nullptr, nullptr, nullptr, layOne, saveOne},
+    {"OneFileInPlace", "Armor.dat", &original, &ours, nullptr, nullptr, nullptr, layHardLinked,
+     saveOne},
+    {"MonsterPair", "New Monster.dat", &original, &ours, "Monster Names.dat", &original, &ours,
+     layPair, savePair},
+    {"RestoreOfAKeptFile", "Armor.dat", &original, &ours, nullptr, nullptr, nullptr, layKept,
+     restoreOne},
+    {"ImportOfMonsters", "New Monster.dat", &oldRecords, &newRecords, "Monster Names.dat",
+     &oldNames, &newNames, layImport, importMonsters},
 };
 
 // Where in a save the game writes: a system call of the save and its count, for each path.
 struct RacePoint {
     const char* name;
     bool afterBackup; // the original is in a backup by then
-    Call call[4];     // in the order of savePaths; nth 0 where the path has no such step
-    int nth[4];
+    Call call[5];     // in the order of savePaths; nth 0 where the path has no such step
+    int nth[5];
 };
 
 // The calls on the watched root, in order: the temporary file's (open, writes, flush), the
 // backup's (open, write, flush, its folders' flushes), the journal's where one is needed,
 // then the exchange and the folder's flush. Written in place, the file is opened after a
 // temporary file was tried, and the journal's folder flush is the last call before the
-// check that precedes the write.
+// check that precedes the write. The import saves the monster pair the same way.
 const RacePoint racePoints[] = {
     {"BeforeTheBackupIsCopied",
      false,
-     {Call::OpenForWriting, Call::OpenForWriting, Call::OpenForWriting, Call::OpenForWriting},
-     {2, 2, 4, 2}},
+     {Call::OpenForWriting, Call::OpenForWriting, Call::OpenForWriting, Call::OpenForWriting,
+      Call::OpenForWriting},
+     {2, 2, 4, 2, 4}},
     {"BetweenTheBackupAndTheExchange",
      true,
-     {Call::Fsync, Call::Fsync, Call::Fsync, Call::Fsync},
-     {1, 1, 3, 1}},
+     {Call::Fsync, Call::Fsync, Call::Fsync, Call::Fsync, Call::Fsync},
+     {1, 1, 3, 1, 3}},
     {"RightBeforeTheExchange",
      true,
-     {Call::Rename, Call::Fsync, Call::Rename, Call::Rename},
-     {1, 3, 2, 1}},
+     {Call::Rename, Call::Fsync, Call::Rename, Call::Rename, Call::Rename},
+     {1, 3, 2, 1, 2}},
     {"RightBeforeThePairsSecondExchange",
      true,
-     {Call::Rename, Call::Rename, Call::Rename, Call::Rename},
-     {0, 0, 3, 0}},
+     {Call::Rename, Call::Rename, Call::Rename, Call::Rename, Call::Rename},
+     {0, 0, 3, 0, 3}},
 };
 
 struct Race {
@@ -220,16 +275,17 @@ TEST_P(SaveRaces, EveryVersionIsInPlaceOrInABackup) {
     const std::set<std::string> versions = layout.versions(race.path->raced);
     EXPECT_EQ(versions.count(games), 1u) << "the game's version is lost";
     if (race.point->afterBackup) {
-        EXPECT_EQ(versions.count(original), 1u) << "the original is lost";
+        EXPECT_EQ(versions.count(*race.path->original), 1u) << "the original is lost";
     }
     if (failed) {
         EXPECT_EQ(failed->kind, FileError::Kind::WriteFailed) << failed->text();
         EXPECT_EQ(layout.read(raced), games);
     } else {
-        EXPECT_EQ(layout.read(raced), ours);
+        EXPECT_EQ(layout.read(raced), *race.path->ours);
     }
-    if (race.pathIndex == 2) { // the pair stays on one side
-        EXPECT_EQ(layout.read(layout.pathOf("Monster Names.dat")), failed ? original : ours);
+    if (race.path->partner) {
+        EXPECT_EQ(layout.read(layout.pathOf(race.path->partner)),
+                  failed ? *race.path->partnerOriginal : *race.path->partnerOurs);
     }
     EXPECT_EQ(QDir(layout.game).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               before);
