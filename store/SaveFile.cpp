@@ -328,8 +328,11 @@ void SaveFile::State::letGoOfTemporary(bool remove) {
     if (temporaryFd >= 0)
         ::close(temporaryFd);
     temporaryFd = -1;
-    if (remove && holds != Holds::Nothing)
+    if (remove && holds != Holds::Nothing) {
         ::unlinkat(dirFd, temporaryName.c_str(), 0);
+        temporaryName.clear();
+        temporary.clear();
+    }
     holds = Holds::Nothing;
     if (temporaryLock >= 0)
         ::close(temporaryLock);

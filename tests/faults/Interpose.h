@@ -12,9 +12,9 @@
 namespace faults {
 
 // OpenForWriting counts every opening of a file for writing or the making of a new one
-// (open, openat, mkstemp and their 64-bit forms). Rename counts rename, renameat and
-// renameat2 alike. Fsync is what flushes a folder; files are
-// flushed with fdatasync.
+// (open, openat, mkstemp and their 64-bit forms); a name relative to a folder descriptor
+// counts when that folder is watched. Rename counts rename, renameat and renameat2 alike.
+// Fsync is what flushes a folder; files are flushed with fdatasync.
 enum class Call { Write, Fdatasync, Rename, Linkat, OpenForWriting, Fsync };
 
 // Watches the folder and zeroes the counts; an empty path stops watching.
