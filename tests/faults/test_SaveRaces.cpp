@@ -11,10 +11,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <cstddef>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <set>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using faults::Call;
@@ -321,6 +327,7 @@ struct LinkSwap {
     const char* name;
     Call swapBefore;
     bool replacementFails;
+    bool withoutOpenat2; // as on a kernel before 5.6: the folders are walked one at a time
 };
 
 void PrintTo(const LinkSwap& swap, std::ostream* out) {
@@ -341,7 +348,26 @@ bool rawSymlink(const char* text, const QString& at) {
     return ::syscall(SYS_symlinkat, text, AT_FDCWD, QFile::encodeName(at).constData()) == 0;
 }
 
-// Nothing outside changes, and no temporary file is left wherever sub leads.
+// Makes openat2 unknown to this process for good, as on a kernel that lacks it.
+bool withoutOpenat2() {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program {};
+    program.len = static_cast<unsigned short>(std::size(filter));
+    program.filter = filter;
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Nothing outside changes, and no temporary file is left wherever sub leads. The save runs
+// in a child process, which may lose openat2 for good.
 TEST_P(LinkSwaps, NothingOutsideChanges) {
     Layout layout;
     QDir().mkdir(layout.game + QStringLiteral("/sub"));
@@ -350,17 +376,29 @@ TEST_P(LinkSwaps, NothingOutsideChanges) {
     layout.root.write("outside/Armor.dat", games);
     ASSERT_TRUE(rawSymlink("sub/Armor.dat", layout.pathOf("Armor.dat")));
     const QString outside = layout.root.pathOf("outside");
-    bool swapped = false;
-    faults::watch(layout.root.path());
-    faults::beforeNth(GetParam().swapBefore, 1, [&] {
-        swapped = rawRename(layout.pathOf("sub"), layout.pathOf("sub moved")) &&
-                  rawSymlink(QFile::encodeName(outside).constData(), layout.pathOf("sub"));
-    });
-    if (GetParam().replacementFails)
-        faults::failNth(Call::Rename, 1, EIO);
-    const FileStatus failed = saveOne(layout);
-    faults::disarm();
-    ASSERT_TRUE(swapped);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (GetParam().withoutOpenat2 && !withoutOpenat2())
+            ::_exit(3);
+        bool swapped = false;
+        faults::watch(layout.root.path());
+        faults::beforeNth(GetParam().swapBefore, 1, [&] {
+            swapped = rawRename(layout.pathOf("sub"), layout.pathOf("sub moved")) &&
+                      rawSymlink(QFile::encodeName(outside).constData(), layout.pathOf("sub"));
+        });
+        if (GetParam().replacementFails)
+            faults::failNth(Call::Rename, 1, EIO);
+        const bool saved = !saveOne(layout);
+        ::_exit(!swapped ? 4 : saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "this system lets no process give up openat2";
+    ASSERT_NE(WEXITSTATUS(status), 4) << "the save never came to the point";
+    const bool failed = WEXITSTATUS(status) == 1;
 
     EXPECT_EQ(layout.root.read("outside/Armor.dat"), games);
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -370,13 +408,15 @@ TEST_P(LinkSwaps, NothingOutsideChanges) {
               QStringList{QStringLiteral("Armor.dat")});
     // The file that was checked is the one saved, or it stays as it was.
     EXPECT_EQ(layout.root.read("game/sub moved/Armor.dat"), failed ? original : ours);
-    EXPECT_EQ(bool(failed), GetParam().replacementFails);
+    EXPECT_EQ(failed, GetParam().replacementFails);
 }
 
 const LinkSwap linkSwaps[] = {
-    {"BeforeTheTemporaryFile", Call::OpenForWriting, false},
-    {"BeforeTheReplacement", Call::Rename, false},
-    {"BeforeAReplacementThatFails", Call::Rename, true},
+    {"BeforeTheTemporaryFile", Call::OpenForWriting, false, false},
+    {"BeforeTheReplacement", Call::Rename, false, false},
+    {"BeforeAReplacementThatFails", Call::Rename, true, false},
+    {"BeforeTheTemporaryFileWithoutOpenat2", Call::OpenForWriting, false, true},
+    {"BeforeAReplacementThatFailsWithoutOpenat2", Call::Rename, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkSwaps, testing::ValuesIn(linkSwaps),
