@@ -245,35 +245,45 @@ bool sameVersion(const struct stat& a, const struct stat& b, bool changeTimeToo)
 }
 
 // The folder at the relative path beneath the one open, reached without following any link
-// and without leaving it.
+// and without leaving it. Only flushing the folder needs it open for reading; a folder this
+// user may not list is used all the same.
 int openFolderBeneath(int base, const std::string& relative) {
-    if (relative.empty())
-        return ::fcntl(base, F_DUPFD_CLOEXEC, 0);
-    struct open_how how {};
-    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
-    const long opened = ::syscall(SYS_openat2, base, relative.c_str(), &how, sizeof how);
-    if (opened >= 0 || errno != ENOSYS)
-        return static_cast<int>(opened);
-    // A system older than openat2: one folder at a time, none of them a link.
-    int at = ::fcntl(base, F_DUPFD_CLOEXEC, 0);
-    for (std::size_t from = 0; at >= 0 && from < relative.size();) {
-        std::size_t to = relative.find('/', from);
-        if (to == std::string::npos)
-            to = relative.size();
-        const std::string part = relative.substr(from, to - from);
-        from = to + 1;
-        if (part.empty() || part == ".")
-            continue;
-        const int next = part == ".." ? -1
-                                      : ::openat(at, part.c_str(),
-                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int error = part == ".." ? EXDEV : errno;
-        ::close(at);
-        at = next;
-        errno = error;
+    int folder = -1;
+    if (relative.empty()) {
+        folder = ::fcntl(base, F_DUPFD_CLOEXEC, 0);
+    } else {
+        struct open_how how {};
+        how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+        folder = static_cast<int>(::syscall(SYS_openat2, base, relative.c_str(), &how, sizeof how));
     }
-    return at;
+    if (folder < 0 && errno == ENOSYS) {
+        // A system older than openat2: one folder at a time, none of them a link.
+        folder = ::fcntl(base, F_DUPFD_CLOEXEC, 0);
+        for (std::size_t from = 0; folder >= 0 && from < relative.size();) {
+            std::size_t to = relative.find('/', from);
+            if (to == std::string::npos)
+                to = relative.size();
+            const std::string part = relative.substr(from, to - from);
+            from = to + 1;
+            if (part.empty() || part == ".")
+                continue;
+            const int next = part == ".." ? -1
+                                          : ::openat(folder, part.c_str(),
+                                                     O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int error = part == ".." ? EXDEV : errno;
+            ::close(folder);
+            folder = next;
+            errno = error;
+        }
+    }
+    if (folder < 0)
+        return -1;
+    const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
+        return folder;
+    ::close(folder);
+    return readable;
 }
 
 // The BLAKE2b-256 of the open file's bytes in hex, empty when they cannot be read.
@@ -704,7 +714,7 @@ FileStatus SaveFile::open(const QString& path) {
         if (::stat(s.target.c_str(), &checked) != 0)
             return notWritable(m_fileName, errno);
     }
-    const int game = ::open(gameFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int game = ::open(gameFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (game < 0)
         return notWritable(m_fileName, errno);
     s.dirFd = openFolderBeneath(game, beneath);
