@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <csignal>
 #include <cstring>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -440,6 +441,48 @@ TEST(SaveAsOtherUser, PermissionFailureLeavesTheFileAndReportsIt) {
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
     EXPECT_EQ(folder.read("Age.dat"), " 18\r\n");
     EXPECT_EQ(folder.entries(), before);
+}
+
+// A game folder the sysop may add to but not list (mode 0733) still takes a save: the save
+// reaches it without reading it. The save runs in a child that became nobody.
+TEST(SaveAsOtherUser, AFolderThatCannotBeListedIsSavedInto) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to become another user";
+    constexpr uid_t nobody = 65534;
+    TempFolder root;
+    const QString game = root.pathOf("game");
+    const QString state = root.pathOf("state");
+    ASSERT_TRUE(QDir().mkdir(game));
+    ASSERT_TRUE(QDir().mkdir(state));
+    root.write("game/Age.dat", " 18\r\n");
+    ASSERT_EQ(
+        ::chown(QFile::encodeName(game + QStringLiteral("/Age.dat")).constData(), nobody, nobody),
+        0);
+    ASSERT_EQ(::chown(QFile::encodeName(state).constData(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(game).constData(), 0733), 0);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(3);
+        Backups backups(QDateTime::currentDateTime(), state);
+        LineWriter writer;
+        if (writer.open(game + QStringLiteral("/Age.dat"), backups))
+            ::_exit(1);
+        writer.writeLine(" 21");
+        ::_exit(writer.close() ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not opened, 2: not saved, 3: not nobody";
+    EXPECT_EQ(root.read("game/Age.dat"), " 21\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(game).constData(), 0755), 0);
+    EXPECT_EQ(QDir(game).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Age.dat")});
 }
 
 // The crash matrix: a child process dies by SIGKILL right before one step of a save. Every
