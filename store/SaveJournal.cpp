@@ -552,8 +552,12 @@ QStringList recoverFromNote(const QString& gameFolder, Backups& backups) {
     const std::optional<std::vector<Noted>> entries =
         note->status.st_size > largestNote ? std::nullopt : parse(note->bytes, noteFolder == game);
     if (!entries) {
-        // A note this program did not write is no save to undo; it stays for the operator.
-        return {QStringLiteral("%1 is not a note this program wrote; nothing was put back.")
+        // A note this program did not write (or an older version of it) is no save to undo;
+        // told once, it goes, and the backups still hold every file as it was.
+        ::unlinkat(noteFolder, noteName.c_str(), 0);
+        syncFolder(noteFolder);
+        return {QStringLiteral("%1 was not a note of a save this program can undo and was "
+                               "removed; nothing was put back.")
                     .arg(decoded(noteName))};
     }
 
