@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <csignal>
@@ -379,6 +380,104 @@ TEST_P(OtherUsers, TheNextStartOfAnyUserPutsThePairBack) {
 
 INSTANTIATE_TEST_SUITE_P(CutOff, OtherUsers, testing::ValuesIn(otherUsers),
                          [](const testing::TestParamInfo<OtherUser>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Notes the game could plant in its folder, the note's own name being no secret: none of
+// them changes a byte outside the game folder, through a link, or from a file whose owner
+// could not have written the game file, and none makes a file.
+struct Planted {
+    const char* name;
+    const char* entry; // the file's name, its way and its temporary file, tab-separated
+    bool armorIsALink; // Armor.dat leads to the file outside the folder
+    bool evilBeside;   // the game's bytes lie beside the note as a write in place's old ones
+    enum Outside { Plain, GamesOwn, HoldsTheEvilBytes } outside;
+};
+
+void PrintTo(const Planted& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string outsideBytes = crlfLines({"outside the game folder"});
+const std::string evilBytes = crlfLines({"the game's own idea", " 99", " 99", " 99"});
+const std::string otherBytes = crlfLines({" 1"});
+
+// Each would go through but for the one rule it breaks.
+const Planted planted[] = {
+    {"NameOutsideTheFolder", "..%2Foutside.dat\tin-place\t", false, true, Planted::GamesOwn},
+    {"TemporaryOutsideTheFolder", "Armor.dat\tswap\t..%2Foutside.dat", false, false,
+     Planted::HoldsTheEvilBytes},
+    {"FileThatIsALinkOutside", "Armor.dat\tin-place\t", true, true, Planted::GamesOwn},
+    {"OldBytesOfAnotherOwner", "Armor.dat\tin-place\t", false, true, Planted::Plain},
+    {"OldFileOfAnotherOwner", "Armor.dat\tswap\t.Armor.dat.kelvarn-Ab12Cd", false, true,
+     Planted::Plain},
+};
+
+class PlantedNotes : public testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedNotes, ChangeNothing) {
+    const Planted c = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to lay files of the game's user";
+    TempFolder root;
+    TempFolder state;
+    const QString game = root.pathOf("game");
+    ASSERT_TRUE(QDir().mkdir(game));
+    const std::string outside = c.outside == Planted::HoldsTheEvilBytes ? evilBytes : outsideBytes;
+    root.write("outside.dat", outside);
+    ASSERT_EQ(::chmod(QFile::encodeName(root.pathOf("outside.dat")), 0644), 0);
+    if (c.outside == Planted::GamesOwn) {
+        ASSERT_EQ(::chown(QFile::encodeName(root.pathOf("outside.dat")), bbsUser, gameGroup), 0);
+    }
+    root.write("game/Other.dat", otherBytes);
+    if (c.armorIsALink) {
+        ASSERT_EQ(::symlink("../outside.dat", QFile::encodeName(game + "/Armor.dat")), 0);
+    } else {
+        root.write("game/Armor.dat", oldArmor);
+        ASSERT_EQ(::chmod(QFile::encodeName(game + "/Armor.dat"), 0644), 0);
+    }
+    const std::string now =
+        c.armorIsALink || std::string(c.entry).rfind("..", 0) == 0 ? outsideBytes : oldArmor;
+    // The bytes the game would like in Armor.dat, as its own user's.
+    const std::string evilFile = std::string(c.entry).find("kelvarn-Ab12Cd") != std::string::npos
+                                     ? "game/.Armor.dat.kelvarn-Ab12Cd"
+                                     : "game/.kelvarn-unfinished-save.old-1";
+    if (c.evilBeside) {
+        root.write(evilFile, evilBytes);
+        root.write("game/.kelvarn-unfinished-save.new-1", now);
+        for (const char* name : {evilFile.c_str(), "game/.kelvarn-unfinished-save.new-1"})
+            ASSERT_EQ(::chown(QFile::encodeName(root.pathOf(name)), bbsUser, gameGroup), 0);
+    }
+    std::string entry = c.entry;
+    const std::size_t tab = entry.rfind('\t');
+    // Armor.dat as the save would have left it new, and Other.dat old: the pair split.
+    root.write("game/.kelvarn-unfinished-save",
+               "kelvarn unfinished save 2\nfile\t" + entry.substr(0, tab) + "\t" +
+                   SaveJournal::hashOf(evilBytes) + "\t" + SaveJournal::hashOf(now) + "\t" +
+                   entry.substr(tab + 1) + "\nfile\tOther.dat\tswap\t" +
+                   SaveJournal::hashOf(otherBytes) + "\t" + SaveJournal::hashOf("x") + "\t\n");
+    const QStringList before = QDir(game).entryList(QDir::AllEntries | QDir::Hidden);
+
+    Backups backups(QDateTime::currentDateTime(), state.path());
+    const QString told = recoverUnfinishedSaves(game, backups);
+    EXPECT_FALSE(told.contains(QStringLiteral("was put back as"))) << told.toStdString();
+    EXPECT_EQ(root.read("outside.dat"), outside);
+    EXPECT_EQ(root.read("game/Other.dat"), otherBytes);
+    if (!c.armorIsALink) {
+        EXPECT_EQ(root.read("game/Armor.dat"), oldArmor);
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(game + "/Armor.dat"), &status), 0);
+        EXPECT_EQ(status.st_uid, 0u);
+        EXPECT_EQ(status.st_mode & 07777, 0644u);
+    } else {
+        EXPECT_EQ(QFileInfo(game + "/Armor.dat").symLinkTarget(), root.pathOf("outside.dat"));
+    }
+    for (const QString& name : QDir(game).entryList(QDir::AllEntries | QDir::Hidden))
+        EXPECT_TRUE(before.contains(name)) << "made " << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CutOff, PlantedNotes, testing::ValuesIn(planted),
+                         [](const testing::TestParamInfo<Planted>& info) {
                              return std::string(info.param.name);
                          });
 
