@@ -227,8 +227,14 @@ bool removeUnheld(int folder, const std::string& name) {
     return removed;
 }
 
-// Puts one file of a cut-off save back to its old bytes. Fills in why not; `changed` when
-// the file was found changed at the last moment.
+// What putting one file back came to: done, the file found changed at the last moment, its
+// old bytes gone from beside it (for good), or a failure the next start may not meet again.
+struct Outcome {
+    enum Kind { Done, ChangedMeanwhile, NoOldBytes, Failed } kind = Done;
+    std::string reason;
+};
+
+// Puts one file of a cut-off save back to its old bytes.
 struct PutBack {
     const QString& gameFolder;
     Backups& backups;
@@ -236,39 +242,36 @@ struct PutBack {
     int noteFolder;
     std::string noteName;
 
-    std::optional<std::string> inPlace(const Noted& entry, std::size_t k, const Read& now,
-                                       bool& changed) const {
+    Outcome inPlace(const Noted& entry, std::size_t k, const Read& now) const {
         int error = 0;
         const std::optional<Read> old = readAt(noteFolder, copyName(noteName, "old", k), error);
         if (!old || SaveJournal::hashOf(old->bytes) != entry.oldHash ||
             !mayStandFor(old->status, now.status, false))
-            return std::string("its old bytes are not beside the note");
+            return {Outcome::NoOldBytes, {}};
         const int fd = ::openat(game, entry.name.c_str(),
                                 O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
-            return checkedio::reasonOf("cannot be opened", errno);
+            return {Outcome::Failed, checkedio::reasonOf("cannot be opened", errno)};
         const auto closing = qScopeGuard([fd] { ::close(fd); });
         struct stat status {};
         std::optional<std::string> again = checkedio::readAll(fd, error);
         if (::fstat(fd, &status) != 0 || status.st_ino != now.status.st_ino || !again ||
-            *again != now.bytes) {
-            changed = true;
-            return std::string();
-        }
+            *again != now.bytes)
+            return {Outcome::ChangedMeanwhile, {}};
         if (FileStatus notKept = backups.keep(gameFolder, nameOf(entry.name), now.bytes,
                                               now.status.st_mode & 07777, true))
-            return notKept->reason;
+            return {Outcome::Failed, notKept->reason};
         if ((error = writeOver(fd, old->bytes)) != 0)
-            return checkedio::reasonOf("cannot be written", error);
-        return std::nullopt;
+            return {Outcome::Failed, checkedio::reasonOf("cannot be written", error)};
+        return {};
     }
 
     // The old file, still whole under the save's temporary name or its hard link to the
     // old file, is swapped with the new one in one step: it comes back with its own owner,
     // mode and links, and what went out is checked to be the new bytes, or swapped back.
-    std::optional<std::string> swap(const Noted& entry, const Read& now, bool& changed) const {
+    Outcome swap(const Noted& entry, const Read& now) const {
         if (entry.temporary.empty())
-            return std::string("its old file is not beside it");
+            return {Outcome::NoOldBytes, {}};
         for (const std::string& source : {entry.temporary, entry.temporary + "-old"}) {
             int error = 0;
             const std::optional<Read> old = readAt(game, source, error);
@@ -277,20 +280,19 @@ struct PutBack {
                 continue;
             if (FileStatus notKept = backups.keep(gameFolder, nameOf(entry.name), now.bytes,
                                                   now.status.st_mode & 07777, true))
-                return notKept->reason;
+                return {Outcome::Failed, notKept->reason};
             if (::renameat2(game, source.c_str(), game, entry.name.c_str(), RENAME_EXCHANGE) != 0)
-                return checkedio::reasonOf("cannot be swapped back", errno);
+                return {Outcome::Failed, checkedio::reasonOf("cannot be swapped back", errno)};
             const std::optional<Read> out = readAt(game, source, error);
             if (out && out->status.st_ino == now.status.st_ino &&
                 SaveJournal::hashOf(out->bytes) == entry.newHash) {
                 syncFolder(game);
-                return std::nullopt;
+                return {};
             }
             ::renameat2(game, source.c_str(), game, entry.name.c_str(), RENAME_EXCHANGE);
-            changed = true;
-            return std::string();
+            return {Outcome::ChangedMeanwhile, {}};
         }
-        return std::string("its old file is not beside it");
+        return {Outcome::NoOldBytes, {}};
     }
 };
 
@@ -603,10 +605,11 @@ QStringList recoverFromNote(const QString& gameFolder, Backups& backups) {
         const Noted& entry = (*entries)[k];
         const QString name = decoded(entry.name);
         const Side side = sides[k];
+        const QString changed =
+            QStringLiteral("%1 was changed after that save was cut off and is left as it is.")
+                .arg(name);
         if (side == Side::Changed) {
-            done << QStringLiteral("%1 was changed after that save was cut off and is left as "
-                                   "it is.")
-                        .arg(name);
+            done << changed;
             continue;
         }
         if (side == Side::Gone) {
@@ -623,23 +626,28 @@ QStringList recoverFromNote(const QString& gameFolder, Backups& backups) {
                         .arg(name);
             continue;
         }
-        bool changed = false;
-        const std::optional<std::string> failed =
-            entry.inPlace ? putBack.inPlace(entry, k + 1, now[k], changed)
-                          : putBack.swap(entry, now[k], changed);
-        if (changed) {
-            done << QStringLiteral("%1 was changed after that save was cut off and is left as "
-                                   "it is.")
-                        .arg(name);
-        } else if (failed) {
-            notDone = true;
-            done << QStringLiteral("%1 could not be put back as it was before that save (%2); "
-                                   "the next start tries again.")
-                        .arg(name, QString::fromStdString(*failed));
-        } else {
+        const Outcome outcome =
+            entry.inPlace ? putBack.inPlace(entry, k + 1, now[k]) : putBack.swap(entry, now[k]);
+        switch (outcome.kind) {
+        case Outcome::Done:
             done << QStringLiteral("%1 was put back as it was before that save; what that save "
                                    "left in it is kept in %2.")
                         .arg(name, backups.newestOf(gameFolder, nameOf(entry.name)));
+            break;
+        case Outcome::ChangedMeanwhile:
+            done << changed;
+            break;
+        case Outcome::NoOldBytes:
+            done << QStringLiteral("%1 is left as that save left it: its old bytes are no longer "
+                                   "beside it (the backups of the user who saved hold them).")
+                        .arg(name);
+            break;
+        case Outcome::Failed:
+            notDone = true;
+            done << QStringLiteral("%1 could not be put back as it was before that save (%2); "
+                                   "the next start tries again.")
+                        .arg(name, QString::fromStdString(outcome.reason));
+            break;
         }
     }
     if (notDone)
