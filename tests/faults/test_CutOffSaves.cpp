@@ -85,9 +85,20 @@ FileStatus saveArmor(const QString& folder) {
 // first folder flush in the game folder): at once, so nothing is replaced yet; between the
 // two files of the pair, whether they are swapped in (a folder flush follows each) or
 // written in place (a file flush follows each); or inside a write in place.
-enum class Kill { BeforeAnyChange, BetweenSwaps, BetweenWritesInPlace, InsideAWriteInPlace };
+// BeforeTheFirstFileFlush counts from the start of the save, for a note kept elsewhere.
+enum class Kill {
+    BeforeAnyChange,
+    BetweenSwaps,
+    BetweenWritesInPlace,
+    InsideAWriteInPlace,
+    BeforeTheFirstFileFlush
+};
 
 void armKill(Kill kill) {
+    if (kill == Kill::BeforeTheFirstFileFlush) {
+        faults::dieBeforeNth(Call::Fdatasync, 1);
+        return;
+    }
     faults::beforeNth(Call::Fsync, 1, [kill] {
         switch (kill) {
         case Kill::BeforeAnyChange:
@@ -102,6 +113,8 @@ void armKill(Kill kill) {
         case Kill::InsideAWriteInPlace:
             faults::shortWrites(true);
             faults::dieBeforeNth(Call::Write, 2);
+            break;
+        case Kill::BeforeTheFirstFileFlush:
             break;
         }
     });
@@ -304,6 +317,44 @@ TEST(AsTheSysop, StartsOnTheFolder) {
     EXPECT_TRUE(told.contains(QStringLiteral("Monster Names.dat was put back")))
         << told.toStdString();
     EXPECT_EQ(bytesOf(Backups::ofThisRun().newestOf(sysopsFolder(), names)), newNames);
+}
+
+// The sysop may write the game's files but not add any to their folder: the note goes to the
+// sysop's own state folder, and the sysop's next start finds it there.
+TEST(AsTheSysop, IsCutOffInAFolderItMayNotWriteAndStartsAgain) {
+    if (sysopsFolder().isEmpty())
+        GTEST_SKIP() << "runs only as the child of OtherUsers";
+    ASSERT_EQ(::geteuid(), sysopUser);
+    ASSERT_TRUE(cutOff(sysopsFolder(), Kill::BeforeTheFirstFileFlush, savePair));
+    ASSERT_EQ(bytesOf(sysopsFolder() + '/' + QString::fromStdString(names)), newNames)
+        << "the kill did not split the pair";
+    EXPECT_TRUE(QFile::exists(SaveJournal::pathOf(Backups::ofThisRun(), sysopsFolder())));
+    const QString told = recoverUnfinishedSaves(sysopsFolder());
+    EXPECT_TRUE(told.contains(QStringLiteral("Monster Names.dat was put back")))
+        << told.toStdString();
+    EXPECT_FALSE(QFile::exists(SaveJournal::pathOf(Backups::ofThisRun(), sysopsFolder())));
+}
+
+TEST(OtherUsersStateFolder, TheSysopsNoteInItsOwnStateFolderIsFoundAgain) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to lay files of other users and start the sysop";
+    TempFolder root;
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    const QString game = root.pathOf("game");
+    ASSERT_TRUE(QDir().mkdir(game));
+    for (const auto& [name, bytes] : {std::pair{names, oldNames}, std::pair{records, oldRecords}}) {
+        root.write("game/" + name, bytes);
+        const QByteArray path = QFile::encodeName(game + '/' + QString::fromStdString(name));
+        ASSERT_EQ(::chown(path.constData(), bbsUser, gameGroup), 0);
+        ASSERT_EQ(::chmod(path.constData(), 0660), 0);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(game).constData(), bbsUser, gameGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(game).constData(), 0750), 0);
+    const QStringList dataFiles = QDir(game).entryList(QDir::Files | QDir::Hidden);
+    runAsSysop("IsCutOffInAFolderItMayNotWriteAndStartsAgain", game);
+    EXPECT_EQ(root.read("game/" + names), oldNames);
+    EXPECT_EQ(root.read("game/" + records), oldRecords);
+    EXPECT_EQ(QDir(game).entryList(QDir::Files | QDir::Hidden), dataFiles);
 }
 
 struct OtherUser {
