@@ -63,12 +63,15 @@ int openFolder(const std::string& path) {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-bool lockOf(int folder, bool wait) {
+// Busy when another save holds it; a file system that locks no folder (NFS) gives Unsupported.
+enum class Lock { Had, Busy, Unsupported };
+
+Lock lockOf(int folder, bool wait) {
     int locked;
     do
         locked = ::flock(folder, LOCK_EX | (wait ? 0 : LOCK_NB));
     while (locked != 0 && errno == EINTR);
-    return locked == 0;
+    return locked == 0 ? Lock::Had : errno == EWOULDBLOCK ? Lock::Busy : Lock::Unsupported;
 }
 
 int syncFolder(int folder) {
@@ -327,8 +330,8 @@ void SaveJournal::lock() {
     if (m_lock >= 0)
         return;
     m_lock = openFolder(encoded(m_gameFolder));
-    // A folder this user may not read cannot be locked; the save goes on as it always did.
-    if (m_lock >= 0 && !lockOf(m_lock, true)) {
+    // A folder that cannot be locked keeps no note: it goes to the state folder, locked there.
+    if (m_lock >= 0 && lockOf(m_lock, true) != Lock::Had) {
         ::close(m_lock);
         m_lock = -1;
     }
@@ -384,6 +387,8 @@ FileStatus SaveJournal::begin(const std::vector<Entry>& entries) {
     const std::string notePath = noteFolder + '/' + m_notePrefix;
     if (m_noteFolder < 0)
         return failed(notePath, errno);
+    if (m_lock < 0)
+        lockOf(m_noteFolder, true);
 
     QByteArray text = firstLine + '\n';
     for (std::size_t k = 0; k < entries.size(); ++k) {
@@ -490,7 +495,8 @@ QStringList removeFilesOfCutOffSaves(const QString& gameFolder) {
         return {};
     const auto closing = qScopeGuard([game] { ::close(game); });
     struct stat note {};
-    if (!lockOf(game, false) ||
+    const Lock lock = lockOf(game, false);
+    if (lock == Lock::Busy ||
         ::fstatat(game, gameNoteName.c_str(), &note, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
         return {};
     QStringList done;
@@ -498,6 +504,10 @@ QStringList removeFilesOfCutOffSaves(const QString& gameFolder) {
     for (const std::string& name : removeLeftoverTemporaries(gameFolder, hidden))
         done << QStringLiteral("A file a save left in the game folder was removed: %1.")
                     .arg(decoded(name));
+    // Without the folder's lock a save going on cannot be told from a cut-off one: its
+    // kept old files and its note stay.
+    if (lock != Lock::Had)
+        return done;
     bool removed = false;
     for (const std::string& name : hidden) {
         const bool keptOld = isKeptOld(name);
@@ -530,7 +540,8 @@ QStringList recoverFromNote(const QString& gameFolder, Backups& backups) {
         return {};
     const auto closeGame = qScopeGuard([game] { ::close(game); });
     // Another copy of the program saving now holds the lock: its note is not left over.
-    if (!lockOf(game, false))
+    const Lock gameLock = lockOf(game, false);
+    if (gameLock == Lock::Busy)
         return {};
     int noteFolder = game;
     std::string noteName = gameNoteName;
@@ -541,6 +552,11 @@ QStringList recoverFromNote(const QString& gameFolder, Backups& backups) {
         noteFolder = openFolder(encoded(backups.folderOf(gameFolder)));
         if (noteFolder < 0)
             return {};
+        // Where the game folder cannot be locked, the save locked its state folder.
+        if (gameLock != Lock::Had && lockOf(noteFolder, false) != Lock::Had) {
+            ::close(noteFolder);
+            return {};
+        }
         note = readAt(noteFolder, noteName, error);
     }
     const auto closeNoteFolder = qScopeGuard([&] {

@@ -19,17 +19,19 @@ class Backups;
 // The note lies in the game folder itself, as the hidden file .kelvarn-unfinished-save, so
 // every member of the game's group finds it; it goes to the user's state folder
 // ($XDG_STATE_HOME/kelvarn/backups/<game folder>/unfinished-save) only when this user may
-// not add files to the game folder or a file lies below it. It is text, a first line
-// "kelvarn unfinished save 2" and then a line for each file, its fields separated by tabs
-// and percent-encoded: "file", the file's name in the game folder, "swap" or "in-place", the
-// BLAKE2b-256 of its old and of its new bytes in hex, and the save's temporary file in the
-// folder (empty when none). A write in place keeps the old and the new bytes of file k
+// not add files to the game folder, the folder cannot be locked, or a file lies below it. It is
+// text, a first line "kelvarn unfinished save 2" and then a line for each file, its fields
+// separated by tabs and percent-encoded: "file", the file's name in the game folder, "swap" or
+// "in-place", the BLAKE2b-256 of its old and of its new bytes in hex, and the save's temporary file
+// in the folder (empty when none). A write in place keeps the old and the new bytes of file k
 // beside the note as <note>.old-k and <note>.new-k, with the file's owner and mode, since
 // the next start needs both to tell a partly written file from one written since.
 //
-// A save holds a lock on the game folder (flock on a descriptor of it, which anyone who may
-// read the folder can take) from writing its note until it is removed, so a second copy of
-// the program waits, and the next start leaves a save still going on alone.
+// Every save that changes a file holds a lock on the game folder (flock on a descriptor of
+// it, which anyone who may read the folder can take) until it is over, so a second copy of
+// the program waits, and the next start takes neither a note nor a kept file of a save still
+// going on for a leftover. Where the folder cannot be locked (NFS), the note goes to the
+// state folder and the lock with it.
 class SaveJournal final {
 public:
     struct Entry {
