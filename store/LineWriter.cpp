@@ -92,13 +92,14 @@ FileStatus LineWriter::replaceTogether(std::span<LineWriter* const> writers) {
             entries.push_back(writer->m_file->journalEntry());
             inPlace = inPlace || writer->m_file->writesInPlace();
         }
-    std::optional<SaveJournal> journal;
-    if (entries.size() > 1 || inPlace) {
-        SaveFile& first = *writers.front()->m_file;
-        journal.emplace(first.backups(), first.gameFolder());
-        if (FileStatus failed = writers.front()->where(journal->begin(entries)))
+    // The game folder's lock is held from here on, so the next start of another copy takes
+    // neither the note nor the kept old files for leftovers while the save goes on.
+    SaveFile& first = *writers.front()->m_file;
+    SaveJournal journal(first.backups(), first.gameFolder());
+    journal.lock();
+    if (entries.size() > 1 || inPlace)
+        if (FileStatus failed = writers.front()->where(journal.begin(entries)))
             return failed;
-    }
     // Each replacement proves that it swapped out the file its backup holds; one that finds
     // another program's file swaps it back, and those already replaced go back too.
     for (std::size_t replaced = 0; replaced < writers.size(); ++replaced) {
@@ -113,13 +114,12 @@ FileStatus LineWriter::replaceTogether(std::span<LineWriter* const> writers) {
                 failed->reason += "; " + notBack->text();
                 whole = false;
             }
-        if (journal && whole)
-            journal->end();
+        if (whole)
+            journal.end();
         return failed;
     }
     for (LineWriter* writer : writers)
         writer->m_file->forget();
-    if (journal)
-        journal->end();
+    journal.end();
     return std::nullopt;
 }

@@ -774,11 +774,17 @@ bool SaveFile::writesInPlace() const {
 
 SaveJournal::Entry SaveFile::journalEntry() const {
     const State& s = *m_state;
+    const bool inPlace = s.existed && s.way == SaveWay::InPlace;
     // The old file needs no name of its own: the exchange leaves it under the temporary one.
-    return {
-        s.target,     QFile::encodeName(s.backups.newestOf(s.gameFolder, m_fileName)).toStdString(),
-        s.oldHashHex, s.newHashHex,
-        s.temporary,  std::string()};
+    return {s.target,
+            QFile::encodeName(s.backups.newestOf(s.gameFolder, m_fileName)).toStdString(),
+            s.oldHashHex,
+            s.newHashHex,
+            s.temporary,
+            std::string(),
+            inPlace,
+            inPlace ? s.oldBytes : std::string(),
+            inPlace ? s.newBytes : std::string()};
 }
 
 bool SaveFile::isWhole() const {
@@ -858,16 +864,18 @@ FileStatus SaveFile::commit() {
     if (failed)
         return failed;
     // Bytes written over the file itself can be cut off half-way: the next start puts the
-    // old ones back from the backup unless the note says the save is over.
-    std::optional<SaveJournal> journal;
-    if (writesInPlace()) {
-        journal.emplace(backups(), gameFolder());
-        failed = journal->begin({journalEntry()});
-    }
+    // old ones back unless the note says the save is over. Every change holds the game
+    // folder's lock, so the next start never takes a save going on for a leftover.
+    if (!changes())
+        return replace();
+    SaveJournal journal(backups(), gameFolder());
+    journal.lock();
+    if (writesInPlace())
+        failed = journal.begin({journalEntry()});
     if (!failed)
         failed = replace();
-    if (journal && isWhole())
-        journal->end();
+    if (isWhole())
+        journal.end();
     forget();
     return failed;
 }

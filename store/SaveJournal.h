@@ -12,15 +12,26 @@ class Backups;
 // What a save that a kill or a power loss could cut off half-way is about to do: bytes
 // written over a file in place, or two files that belong together replaced one after the
 // other. It is written down and flushed before the first byte of a game file changes and
-// removed when the save is over, so the next start of either program on that game folder
-// can tell a finished save from a cut-off one and undo what was cut off.
+// removed when the save is over, so the next start of either program on that game folder,
+// by whichever user may write it, can tell a finished save from a cut-off one and undo what
+// was cut off.
 //
-// One journal a game folder, beside its backups:
-// $XDG_STATE_HOME/kelvarn/backups/<game folder>/unfinished-save. It is text, a first line
-// "kelvarn unfinished save 1" and then a line for each file, its fields separated by tabs
-// and percent-encoded: "file", the file's full path, where its old bytes are (a backup or the
-// save's own hard link to the old file), the BLAKE2b-256 of the old and of the new bytes in
-// hex, and the save's temporary and kept names in the folder (empty when none).
+// The note lies in the game folder itself, as the hidden file .kelvarn-unfinished-save, so
+// every member of the game's group finds it; it goes to the user's state folder
+// ($XDG_STATE_HOME/kelvarn/backups/<game folder>/unfinished-save) only when this user may
+// not add files to the game folder, the folder cannot be locked, or a file lies below it. It is
+// text, a first line "kelvarn unfinished save 2" and then a line for each file, its fields
+// separated by tabs and percent-encoded: "file", the file's name in the game folder, "swap" or
+// "in-place", the BLAKE2b-256 of its old and of its new bytes in hex, and the save's temporary file
+// in the folder (empty when none). A write in place keeps the old and the new bytes of file k
+// beside the note as <note>.old-k and <note>.new-k, with the file's owner and mode, since
+// the next start needs both to tell a partly written file from one written since.
+//
+// Every save that changes a file holds a lock on the game folder (flock on a descriptor of
+// it, which anyone who may read the folder can take) until it is over, so a second copy of
+// the program waits, and the next start takes neither a note nor a kept file of a save still
+// going on for a leftover. Where the folder cannot be locked (NFS), the note goes to the
+// state folder and the lock with it.
 class SaveJournal final {
 public:
     struct Entry {
@@ -30,6 +41,9 @@ public:
         std::string newHash;
         std::string temporary;
         std::string kept;
+        bool inPlace = false;
+        std::string oldBytes; // in place only
+        std::string newBytes;
     };
 
     SaveJournal(Backups& backups, QString gameFolder);
@@ -37,34 +51,45 @@ public:
     SaveJournal(const SaveJournal&) = delete;
     SaveJournal& operator=(const SaveJournal&) = delete;
 
+    // Takes the game folder's lock, waiting while another copy of the program saves there.
+    void lock();
     // Writes the entries down and flushes them; the save must not go on if this fails.
     FileStatus begin(const std::vector<Entry>& entries);
-    // The save is over, whether it succeeded or put everything back.
+    // The save is over, whether it succeeded or put everything back; the lock goes too.
     void end();
 
+    // The note in the game folder, and the one in this user's state folder.
+    static QString pathOf(const QString& gameFolder);
     static QString pathOf(const Backups& backups, const QString& gameFolder);
     static std::string hashOf(const std::string& bytes);
 
 private:
+    void removeNote();
+
     Backups& m_backups;
     QString m_gameFolder;
     bool m_open = false;
     int m_lock = -1;
+    int m_noteFolder = -1;
+    std::string m_notePrefix;
+    std::vector<std::string> m_copies;
 };
 
-// Resolves a save of the game folder that was cut off: a file that is neither wholly old nor
-// wholly new is put back from its old copy, two files left on different sides are both put
-// back to their old bytes, and the save's leftover temporary and kept files are removed; so
-// are the temporary files of saves cut off before they needed a note. A save still going on
-// in another copy of the program is left alone. Gives what was done in words for the
-// operator, empty when there was nothing to do.
+// Resolves a save of the game folder that was cut off. A file is put back only while it is
+// exactly what that save left: its new bytes where the files that belong together are not
+// all new, or bytes partly written in place. What it holds then is kept in this user's
+// backups first. A file changed or deleted since by anyone is left as it is and named; so
+// are, with it, the other files of that save. No game file is ever made. The save's
+// leftover files are removed; so are the temporary files of saves cut off before they
+// needed a note. A save still going on in another copy of the program is left alone. Gives
+// what was done in words for the operator, empty when there was nothing to do.
 QString recoverUnfinishedSaves(const QString& gameFolder, Backups& backups);
 QString recoverUnfinishedSaves(const QString& gameFolder);
 
 // The two halves of that, for a program that shows its window between them, and their one
-// message: what the note of a cut-off save said undone, and the temporary files of saves cut
-// off before they needed a note removed (which may wait for a listing of a crowded folder),
-// each in words for the operator.
+// message: what the note of a cut-off save said undone (one open when there is no note),
+// and the files of saves cut off before they needed a note removed (which may wait for a
+// listing of a crowded folder), each in words for the operator.
 QStringList recoverFromNote(const QString& gameFolder, Backups& backups);
 QStringList removeFilesOfCutOffSaves(const QString& gameFolder);
 QString cutOffSavesMessage(const QString& gameFolder, const QStringList& done);

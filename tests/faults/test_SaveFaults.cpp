@@ -636,11 +636,11 @@ TEST(CrashRecovery, LeavesASaveStillGoingOnAndWhatIsNotItsOwn) {
     ASSERT_FALSE(save.finish());
     SaveJournal journal(backups, folder.path());
     ASSERT_FALSE(journal.begin({save.journalEntry()}));
-    ASSERT_EQ(folder.entries().size(), others.size() + 1);
+    ASSERT_EQ(folder.entries().size(), others.size() + 2) << "the temporary file and the note";
 
     EXPECT_EQ(recoverUnfinishedSaves(folder.path(), backups), QString());
-    EXPECT_EQ(folder.entries().size(), others.size() + 1);
-    EXPECT_TRUE(QFile::exists(SaveJournal::pathOf(backups, folder.path())));
+    EXPECT_EQ(folder.entries().size(), others.size() + 2);
+    EXPECT_TRUE(QFile::exists(SaveJournal::pathOf(folder.path())));
 
     journal.end();
     ASSERT_FALSE(save.replace());
@@ -936,10 +936,13 @@ TEST_F(InPlace, AFailedWritePutsTheOldBytesBack) {
         qputenv("XDG_STATE_HOME", QFile::encodeName(layout.state));
         faults::watch(layout.game);
         faults::shortWrites(true);
-        if (c.everyLaterWriteFails)
-            faults::failFromNth(Call::Write, 3, EIO);
-        else
-            faults::failNth(Call::Write, 3, EIO);
+        // The writes that count are the file's own, after the note of the save is flushed.
+        faults::beforeNth(Call::Fsync, 1, [&c] {
+            if (c.everyLaterWriteFails)
+                faults::failFromNth(Call::Write, 3, EIO);
+            else
+                faults::failNth(Call::Write, 3, EIO);
+        });
         const FileStatus failed = saveInPlace(layout);
         faults::shortWrites(false);
         faults::disarm();
