@@ -36,8 +36,12 @@ QString runShown(const QString& run) {
 }
 
 QString fileShown(const KeptFile& kept) {
-    return kept.version == 1 ? kept.file
-                             : QStringLiteral("%1 (backup %2)").arg(kept.file).arg(kept.version);
+    QString shown = kept.version == 1
+                        ? kept.file
+                        : QStringLiteral("%1 (backup %2)").arg(kept.file).arg(kept.version);
+    if (kept.damaged)
+        shown += QStringLiteral(" (damaged)");
+    return shown;
 }
 
 struct Label {
@@ -197,7 +201,12 @@ void HistoryWindow::listBackups() {
         auto* file = new QTreeWidgetItem(run, {fileShown(one)});
         file->setData(0, Qt::UserRole, static_cast<int>(k));
         file->setData(0, Qt::UserRole + 1, one.run);
-        file->setToolTip(0, QStringLiteral("%1, %2 bytes").arg(one.path).arg(one.size));
+        file->setToolTip(0, one.damaged
+                                ? QStringLiteral("%1, %2 bytes, damaged: not the bytes "
+                                                 "recorded when it was kept")
+                                      .arg(one.path)
+                                      .arg(one.size)
+                                : QStringLiteral("%1, %2 bytes").arg(one.path).arg(one.size));
         if (wasChosen && one.run == wasChosen->run && one.file == wasChosen->file &&
             one.version == wasChosen->version)
             current = file;
@@ -279,12 +288,23 @@ void HistoryWindow::cmdRestore_clicked() {
         return;
     const QString version =
         kept->version == 1 ? QString() : QStringLiteral(" (backup %1)").arg(kept->version);
+    std::vector<KeptFile> set;
+    if (const FileStatus refused = restoreSetOf(*kept, m_folder, Backups::ofThisRun(), set)) {
+        tellOperator(this, describe(*refused));
+        return;
+    }
+    const QString files =
+        set.size() == 1 ? kept->file : QStringLiteral("%1 and %2").arg(set[0].file, set[1].file);
     const Question question{
         QStringLiteral("RestoreQuestion"),
-        QStringLiteral("Put back %1 as the run of %2 kept it%3?\n"
-                       "The file now is kept as a backup first; a window that has it open "
-                       "will ask before it writes over it.")
-            .arg(kept->file, runShown(kept->run), version),
+        QStringLiteral("Put back %1 as the run of %2 kept %3%4?\n"
+                       "The %5 now %6 kept as a backup first; a window that has %7 open "
+                       "will ask before it writes over %7.")
+            .arg(files, runShown(kept->run),
+                 set.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"), version,
+                 set.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"),
+                 set.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                 set.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")),
         {QStringLiteral("&Restore"), QStringLiteral("Cancel")},
         1};
     if (askOperator(this, question) != 0)

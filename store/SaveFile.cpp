@@ -659,7 +659,6 @@ FileStatus SaveFile::replace() {
         // is saved either way, so a folder that cannot be flushed fails nothing.
         checkedio::syncFolder(s.folder);
     }
-    s.backups.wroteHash(s.gameFolder, m_fileName, s.newHash.result());
     return std::nullopt;
 }
 
