@@ -133,14 +133,16 @@ FileStatus readKept(const KeptFile& kept, std::string& bytes) {
     const std::string fileName = QFile::encodeName(kept.file).toStdString();
     int error = 0;
     std::optional<std::string> read = bytesOfKept(kept.path, error);
+    // A link (to the file or to its run) or anything but an ordinary file is no backup.
+    const bool noBackup = error == ELOOP || error == ENOTDIR || error == EINVAL;
     if (!read)
-        return FileError{
-            error == ELOOP || error == EINVAL ? FileError::Kind::NotOrdinaryFile
-                                              : fileErrorKindOf(error, FileError::Kind::ReadFailed),
-            fileName,
-            error == ELOOP ? "its backup " + path + " is a link, which is never followed"
-                           : checkedio::reasonOf("its backup cannot be read", error),
-            0, path};
+        return FileError{noBackup ? FileError::Kind::NotOrdinaryFile
+                                  : fileErrorKindOf(error, FileError::Kind::ReadFailed),
+                         fileName,
+                         noBackup ? "its backup " + path +
+                                        " is a link or no ordinary file, which is never read"
+                                  : checkedio::reasonOf("its backup cannot be read", error),
+                         0, path};
     const QFileInfo file(kept.path);
     const auto recorded = Backups::recordedHashes(file.absolutePath());
     const auto hash = recorded.find(QFile::encodeName(file.fileName()).toStdString());
