@@ -136,8 +136,9 @@ FileStatus readKept(const KeptFile& kept, std::string& bytes) {
     // A link (to the file or to its run) or anything but an ordinary file is no backup.
     const bool noBackup = error == ELOOP || error == ENOTDIR || error == EINVAL;
     if (!read)
-        return FileError{noBackup ? FileError::Kind::NotOrdinaryFile
-                                  : fileErrorKindOf(error, FileError::Kind::ReadFailed),
+        return FileError{noBackup                            ? FileError::Kind::NotOrdinaryFile
+                         : error == EACCES || error == EPERM ? FileError::Kind::NoPermission
+                                                             : FileError::Kind::ReadFailed,
                          fileName,
                          noBackup ? "its backup " + path +
                                         " is a link or no ordinary file, which is never read"
