@@ -175,25 +175,42 @@ FileStatus replaceTogether(const std::vector<Restoring>& files, Backups& backups
 
 } // namespace
 
+namespace {
+
+// The set's backups are whole: one that is damaged or no backup at all refuses the restore
+// before anyone is asked about it.
+FileStatus readable(const std::vector<KeptFile>& set) {
+    for (const KeptFile& one : set) {
+        std::string bytes;
+        if (FileStatus failed = readKept(one, bytes))
+            return failed;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 FileStatus restoreSetOf(const KeptFile& kept, const DataFolder& folder, const Backups& backups,
                         std::vector<KeptFile>& set) {
     set = {kept};
     const std::optional<QString> partner = pairedWith(kept.file);
     if (!partner)
-        return std::nullopt;
+        return readable(set);
     const std::vector<KeptFile> all = keptFilesOf(backups, folder.folder());
     if (auto other = newestKept(all, *partner, kept.run, kept.version)) {
         set.push_back(std::move(*other));
-        return std::nullopt;
+        return readable(set);
     }
-    if (!newestKept(all, *partner, kept.run) &&
-        unchangedSinceRun(folder.pathOf(partner->toStdString()), kept.run))
-        return std::nullopt;
+    const QString partnerNow = folder.pathOf(partner->toStdString());
+    if (!newestKept(all, *partner, kept.run) && unchangedSinceRun(partnerNow, kept.run))
+        return readable(set);
+    // The files are named as the game folder spells them now.
     const QString backup = kept.version == 1 ? QString() : QStringLiteral(" %1").arg(kept.version);
-    return FileError{FileError::Kind::NotFound, kept.file.toStdString(),
+    return FileError{FileError::Kind::NotFound,
+                     QFile::encodeName(QFileInfo(pathNowOf(kept, folder)).fileName()).toStdString(),
                      QStringLiteral("cannot be restored: the game reads it with %1, and run %2 "
                                     "kept no backup%3 of %1 to restore with it")
-                         .arg(*partner, kept.run, backup)
+                         .arg(QFileInfo(partnerNow).fileName(), kept.run, backup)
                          .toStdString(),
                      0, QFile::encodeName(QFileInfo(kept.path).absolutePath()).toStdString()};
 }

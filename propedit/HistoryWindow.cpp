@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -273,13 +274,13 @@ void HistoryWindow::showChanges() {
         lstChanges->resizeColumnToContents(column);
 
     const int count = lstChanges->topLevelItemCount();
+    const QString nameNow = QFileInfo(pathNowOf(*kept, m_folder)).fileName();
     lblSummary->setText(
-        count == 0 ? QStringLiteral("%1 now holds what this backup holds.").arg(kept->file)
-        : count == 1
-            ? QStringLiteral("1 difference between this backup and %1 now.").arg(kept->file)
-            : QStringLiteral("%1 differences between this backup and %2 now.")
-                  .arg(count)
-                  .arg(kept->file));
+        count == 0   ? QStringLiteral("%1 now holds what this backup holds.").arg(nameNow)
+        : count == 1 ? QStringLiteral("1 difference between this backup and %1 now.").arg(nameNow)
+                     : QStringLiteral("%1 differences between this backup and %2 now.")
+                           .arg(count)
+                           .arg(nameNow));
 }
 
 void HistoryWindow::cmdRestore_clicked() {
@@ -293,8 +294,13 @@ void HistoryWindow::cmdRestore_clicked() {
         tellOperator(this, describe(*refused));
         return;
     }
-    const QString files =
-        set.size() == 1 ? kept->file : QStringLiteral("%1 and %2").arg(set[0].file, set[1].file);
+    // Named as the game folder spells them now: the game may have written ARMOR.DAT.
+    const auto nameNow = [this](const KeptFile& one) {
+        return QFileInfo(pathNowOf(one, m_folder)).fileName();
+    };
+    const QString files = set.size() == 1
+                              ? nameNow(set[0])
+                              : QStringLiteral("%1 and %2").arg(nameNow(set[0]), nameNow(set[1]));
     const Question question{
         QStringLiteral("RestoreQuestion"),
         QStringLiteral("Put back %1 as the run of %2 kept %3%4?\n"

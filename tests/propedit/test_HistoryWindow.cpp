@@ -305,6 +305,21 @@ TEST_F(HistoryWindowTest, TheMonsterPairIsRestoredWhole) {
     EXPECT_EQ(messages.size(), 1);
 }
 
+// The game may have written its file under another spelling: the window names the file as
+// the folder spells it now, not as the backup was named.
+TEST_F(HistoryWindowTest, TheFileIsNamedAsTheFolderSpellsItNow) {
+    ASSERT_TRUE(QFile::rename(game.pathOf("Armor.dat"), game.pathOf("ARMOR.DAT")));
+    open();
+    choose(1, 0);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblSummary"))->text(),
+              QStringLiteral("1 difference between this backup and ARMOR.DAT now."));
+    QuestionAnswerer answerer(QuestionAnswerer::pressing(QStringLiteral("Cancel")));
+    QTest::mouseClick(restoreButton(), Qt::LeftButton);
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts[0].startsWith(QStringLiteral("Put back ARMOR.DAT ")))
+        << answerer.texts[0].toStdString();
+}
+
 // A backup whose bytes are not those its run recorded is marked damaged, and Restore says so
 // and changes nothing.
 TEST_F(HistoryWindowTest, ADamagedBackupIsMarkedAndNotRestored) {
