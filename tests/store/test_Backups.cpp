@@ -198,21 +198,27 @@ TEST(Backups, PruningCountsOnlyRunsThatHoldBackups) {
             << runAt(minute).toStdString();
 }
 
-// A run whose first backup cannot be written leaves no folder behind, however often it tries.
+// A run whose first backup cannot be written (a full state disk) leaves no folder behind,
+// however many saves it refuses, and the game's file stays as it was.
 TEST(Backups, AFailedFirstBackupLeavesNoRunFolder) {
     TempFolder game;
     TempFolder state;
     Backups run(runStart, state.path());
     const std::string big(64 * 1024, 'x');
+    game.write("Armor.dat", big);
     for (int attempt = 0; attempt < 3; ++attempt) {
         FileStatus failed;
         {
             FileSizeLimit limit(4096);
-            failed = run.keep(game.path(), "Armor.dat", big);
+            LineWriter writer;
+            ASSERT_FALSE(writer.open(game.pathOf("Armor.dat"), run));
+            writer.writeLine("Chain");
+            failed = writer.close();
         }
         ASSERT_TRUE(failed);
         EXPECT_EQ(failed->kind, FileError::Kind::BackupFailed);
         EXPECT_FALSE(QFileInfo::exists(run.runFolderOf(game.path())));
+        EXPECT_EQ(game.read("Armor.dat"), big);
     }
     ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "small\r\n"));
     EXPECT_TRUE(QFileInfo::exists(run.runFolderOf(game.path()) + QStringLiteral("/Armor.dat")));
