@@ -172,7 +172,10 @@ QString Backups::keptAlready(const Key& key, const QByteArray& hash) const {
     if (file == m_kept.end())
         return {};
     const auto found = file->second.find(hash);
-    return found == file->second.end() ? QString() : found->second;
+    // A backup someone removed since holds nothing any more.
+    if (found == file->second.end() || !QFileInfo(found->second).isFile())
+        return {};
+    return found->second;
 }
 
 FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
