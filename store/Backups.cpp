@@ -433,8 +433,7 @@ FileStatus Backups::writeBackup(const QString& gameFolder, const std::string& fi
     const auto failed = [&](const std::string& why) {
         return FileError{FileError::Kind::BackupFailed, fileName,
                          "its backup cannot be written to " +
-                             QFile::encodeName(path).toStdString() + " (" + why + ")",
-                         0, QFile::encodeName(path).toStdString()};
+                             QFile::encodeName(path).toStdString() + " (" + why + ")"};
     };
     const bool newRun = !QFileInfo(runFolder).isDir();
     // A run that could not keep anything leaves no folder behind, which pruning would count.
