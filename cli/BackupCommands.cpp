@@ -81,7 +81,8 @@ int runHistory(const CommandCall& call) {
                            "kept each\n(its start time, the name diff --run and restore --run "
                            "take), the file and its size;\na run's later backups of a file "
                            "are marked \"(backup N)\", as diff --backup and\nrestore --backup "
-                           "take them.")))
+                           "take them; one whose bytes are not those recorded when it\nwas "
+                           "kept is marked \"(damaged)\" and cannot be restored.")))
         return *ended;
     if (parser.positionalArguments().size() > 1)
         return call.wrongUse(QStringLiteral("names one file at most"));
@@ -98,10 +99,13 @@ int runHistory(const CommandCall& call) {
                                  {QStringLiteral("file"), backup.file},
                                  {QStringLiteral("backup"), backup.version},
                                  {QStringLiteral("size"), backup.size},
+                                 {QStringLiteral("damaged"), backup.damaged},
                                  {QStringLiteral("path"), backup.path}});
         text += QStringLiteral("%1  %2  %3").arg(backup.run).arg(backup.size, 10).arg(backup.file);
         if (backup.version > 1)
             text += QStringLiteral("  (backup %1)").arg(backup.version);
+        if (backup.damaged)
+            text += QStringLiteral("  (damaged)");
         text += QLatin1Char('\n');
     }
     if (parser.isSet(json))
@@ -197,20 +201,30 @@ int runRestore(const CommandCall& call) {
         QStringLiteral("FILE --run RUN [--backup N]"),
         QStringLiteral("Puts a backup back in its file's place through the safe save, "
                        "which keeps the\ncurrent file as a backup first, then tells what "
-                       "changed as diff does."));
+                       "changed as diff does.\nEither file of the monster pair puts back the "
+                       "other's backup of the run too."));
     if (const int* ended = std::get_if<int>(&asked))
         return *ended;
     const auto& [folder, backup] = std::get<AskedBackup>(asked);
-    const auto changes =
-        describeChanges(backup.file, changesBetween(backup.file.toStdString(),
-                                                    pathNowOf(backup, folder), backup.path));
-    if (!changes)
+    // The monster pair goes back as one, and both files tell what changed.
+    std::vector<KeptFile> set;
+    if (const FileStatus refused = restoreSetOf(backup, folder, Backups::ofThisRun(), set)) {
+        Console::problem(Console::describe(*refused));
         return FileFault;
+    }
+    QStringList changes;
+    for (const KeptFile& one : set) {
+        const auto ofOne = describeChanges(
+            one.file, changesBetween(one.file.toStdString(), pathNowOf(one, folder), one.path));
+        if (!ofOne)
+            return FileFault;
+        changes << *ofOne;
+    }
     if (const FileStatus failed = restoreKept(backup, folder, Backups::ofThisRun())) {
         Console::problem(Console::describe(*failed));
         return FileFault;
     }
-    for (const QString& change : *changes)
+    for (const QString& change : changes)
         Console::out(change + QLatin1Char('\n'));
     return Done;
 }

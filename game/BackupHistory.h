@@ -41,13 +41,26 @@ struct VersionChanges final {
 // A path where no file is holds no lines.
 VersionChanges changesBetween(const std::string& name, const QString& before, const QString& after);
 
+// The other file of the monster pair, which the game reads by position with this one, so a
+// restore puts both back; nothing for any other file.
+std::optional<QString> pairedWith(const QString& file);
+
 // Where the kept file's game file is now: the spelling the folder has, or the kept name.
 QString pathNowOf(const KeptFile& kept, const DataFolder& folder);
 
 // The changes from the kept version to the file the game folder holds now.
 VersionChanges changesSinceKept(const KeptFile& kept, const DataFolder& folder);
 
+// The backups a restore of the kept file puts back: it and, for the monster pair, the other
+// file's backup of the same run and number. Without that backup the restore is refused
+// (NotFound), unless the run never replaced the other file and nothing changed it since the
+// run began: then the kept file goes back alone.
+FileStatus restoreSetOf(const KeptFile& kept, const DataFolder& folder, const Backups& backups,
+                        std::vector<KeptFile>& set);
+
 // Puts the kept version back in its file's place through the safe save, which first keeps
 // the file it replaces as a backup of this run (in `backups`). The file keeps the spelling
-// the folder has; an absent one takes the kept name.
+// the folder has; an absent one takes the kept name. A backup whose bytes are not the ones
+// its run recorded is refused (Damaged). The monster pair's backups (restoreSetOf) replace
+// their files as one, with the journal, as a save of the pair does.
 FileStatus restoreKept(const KeptFile& kept, const DataFolder& folder, Backups& backups);

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,8 +37,12 @@ QString runShown(const QString& run) {
 }
 
 QString fileShown(const KeptFile& kept) {
-    return kept.version == 1 ? kept.file
-                             : QStringLiteral("%1 (backup %2)").arg(kept.file).arg(kept.version);
+    QString shown = kept.version == 1
+                        ? kept.file
+                        : QStringLiteral("%1 (backup %2)").arg(kept.file).arg(kept.version);
+    if (kept.damaged)
+        shown += QStringLiteral(" (damaged)");
+    return shown;
 }
 
 struct Label {
@@ -197,7 +202,12 @@ void HistoryWindow::listBackups() {
         auto* file = new QTreeWidgetItem(run, {fileShown(one)});
         file->setData(0, Qt::UserRole, static_cast<int>(k));
         file->setData(0, Qt::UserRole + 1, one.run);
-        file->setToolTip(0, QStringLiteral("%1, %2 bytes").arg(one.path).arg(one.size));
+        file->setToolTip(0, one.damaged
+                                ? QStringLiteral("%1, %2 bytes, damaged: not the bytes "
+                                                 "recorded when it was kept")
+                                      .arg(one.path)
+                                      .arg(one.size)
+                                : QStringLiteral("%1, %2 bytes").arg(one.path).arg(one.size));
         if (wasChosen && one.run == wasChosen->run && one.file == wasChosen->file &&
             one.version == wasChosen->version)
             current = file;
@@ -264,13 +274,13 @@ void HistoryWindow::showChanges() {
         lstChanges->resizeColumnToContents(column);
 
     const int count = lstChanges->topLevelItemCount();
+    const QString nameNow = QFileInfo(pathNowOf(*kept, m_folder)).fileName();
     lblSummary->setText(
-        count == 0 ? QStringLiteral("%1 now holds what this backup holds.").arg(kept->file)
-        : count == 1
-            ? QStringLiteral("1 difference between this backup and %1 now.").arg(kept->file)
-            : QStringLiteral("%1 differences between this backup and %2 now.")
-                  .arg(count)
-                  .arg(kept->file));
+        count == 0   ? QStringLiteral("%1 now holds what this backup holds.").arg(nameNow)
+        : count == 1 ? QStringLiteral("1 difference between this backup and %1 now.").arg(nameNow)
+                     : QStringLiteral("%1 differences between this backup and %2 now.")
+                           .arg(count)
+                           .arg(nameNow));
 }
 
 void HistoryWindow::cmdRestore_clicked() {
@@ -279,12 +289,28 @@ void HistoryWindow::cmdRestore_clicked() {
         return;
     const QString version =
         kept->version == 1 ? QString() : QStringLiteral(" (backup %1)").arg(kept->version);
+    std::vector<KeptFile> set;
+    if (const FileStatus refused = restoreSetOf(*kept, m_folder, Backups::ofThisRun(), set)) {
+        tellOperator(this, describe(*refused));
+        return;
+    }
+    // Named as the game folder spells them now: the game may have written ARMOR.DAT.
+    const auto nameNow = [this](const KeptFile& one) {
+        return QFileInfo(pathNowOf(one, m_folder)).fileName();
+    };
+    const QString files = set.size() == 1
+                              ? nameNow(set[0])
+                              : QStringLiteral("%1 and %2").arg(nameNow(set[0]), nameNow(set[1]));
     const Question question{
         QStringLiteral("RestoreQuestion"),
-        QStringLiteral("Put back %1 as the run of %2 kept it%3?\n"
-                       "The file now is kept as a backup first; a window that has it open "
-                       "will ask before it writes over it.")
-            .arg(kept->file, runShown(kept->run), version),
+        QStringLiteral("Put back %1 as the run of %2 kept %3%4?\n"
+                       "The %5 now %6 kept as a backup first; a window that has %7 open "
+                       "will ask before it writes over %7.")
+            .arg(files, runShown(kept->run),
+                 set.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"), version,
+                 set.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"),
+                 set.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                 set.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")),
         {QStringLiteral("&Restore"), QStringLiteral("Cancel")},
         1};
     if (askOperator(this, question) != 0)

@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -153,16 +155,6 @@ QString Backups::newestOf(const QString& gameFolder, const std::string& fileName
     return found == m_newest.end() ? QString() : found->second;
 }
 
-void Backups::wrote(const QString& gameFolder, const std::string& fileName,
-                    const std::string& bytes) {
-    wroteHash(gameFolder, fileName, hashOf(bytes));
-}
-
-void Backups::wroteHash(const QString& gameFolder, const std::string& fileName,
-                        const QByteArray& hash) {
-    m_onDisk[keyOf(gameFolder, fileName)] = hash;
-}
-
 void Backups::remember(const QString& gameFolder, const std::string& fileName, Kind kind) {
     m_kinds[{canonicalFolder(gameFolder), asciiUpper(fileName)}] = kind;
 }
@@ -175,20 +167,25 @@ std::optional<Backups::Kind> Backups::kindOf(const QString& gameFolder,
     return found->second;
 }
 
-bool Backups::holdsAlready(const Key& key, const QByteArray& hash, bool always) const {
-    if (const auto onDisk = m_onDisk.find(key);
-        !always && onDisk != m_onDisk.end() && onDisk->second == hash)
-        return true;
-    // The newest backup may hold these bytes already.
-    const auto newest = m_newestHash.find(key);
-    return newest != m_newestHash.end() && newest->second == hash;
+QString Backups::keptAlready(const Key& key, const QByteArray& hash) const {
+    const auto file = m_kept.find(key);
+    if (file == m_kept.end())
+        return {};
+    const auto found = file->second.find(hash);
+    // A backup someone removed since holds nothing any more.
+    if (found == file->second.end() || !QFileInfo(found->second).isFile())
+        return {};
+    return found->second;
 }
 
 FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
-                         const std::string& bytes, mode_t mode, bool always) {
+                         const std::string& bytes, mode_t mode, bool /*always*/) {
+    const Key key = keyOf(gameFolder, fileName);
     const QByteArray hash = hashOf(bytes);
-    if (holdsAlready(keyOf(gameFolder, fileName), hash, always))
+    if (const QString kept = keptAlready(key, hash); !kept.isEmpty()) {
+        m_newest[key] = kept;
         return std::nullopt;
+    }
     return writeBackup(
         gameFolder, fileName, mode,
         [&bytes](int fd, off_t& size) {
@@ -217,62 +214,215 @@ std::optional<QByteArray> hashOfOpenFile(int fd, int& error) {
     }
 }
 
+// What fstat tells of a file: any write to it changes its change time, and most its size or
+// modification time as well.
+struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+
+    bool operator==(const Stamp&) const = default;
+};
+
+std::int64_t nanosecondsOf(const timespec& time) {
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+std::optional<Stamp> stampOf(int fd, int& error) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    return Stamp{status.st_dev, status.st_ino, status.st_size, nanosecondsOf(status.st_mtim),
+                 nanosecondsOf(status.st_ctim)};
+}
+
+// A file system stamps a write with a clock that may lag the system's by a tick, or by two
+// seconds on the coarsest; a change time further back than that before the copy began proves
+// that no write came during the copy, since one would have moved it.
+constexpr std::int64_t stampSlackNs = std::int64_t(3) * 1000000000;
+
+std::int64_t nowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanosecondsOf(now);
+}
+
 } // namespace
 
 FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName, int fd,
-                         mode_t mode, bool always, QByteArray& hash) {
+                         mode_t mode, bool /*always*/, QByteArray& hash) {
     const Key key = keyOf(gameFolder, fileName);
     auto unreadable = [&fileName](int error) {
         return FileError{FileError::Kind::BackupFailed, fileName,
                          checkedio::reasonOf("its old bytes cannot be read for the backup", error)};
     };
-    // Only a file this run saw before can be what it last wrote or kept; any other is copied
-    // straight away, reading it once.
-    const bool seenBefore = m_onDisk.count(key) != 0 || m_newestHash.count(key) != 0;
-    int error = 0;
-    if (seenBefore) {
-        const std::optional<QByteArray> before = hashOfOpenFile(fd, error);
+    for (int attempt = 0; attempt < copyAttempts; ++attempt) {
+        int error = 0;
+        const std::int64_t started = nowNs();
+        const std::optional<Stamp> before = stampOf(fd, error);
         if (!before)
             return unreadable(error);
-        hash = *before;
-        if (holdsAlready(key, hash, always))
-            return std::nullopt;
-    }
-    QCryptographicHash copied(QCryptographicHash::Blake2b_256);
-    int readError = 0;
-    bool changedWhileCopied = false;
-    FileStatus failed = writeBackup(
-        gameFolder, fileName, mode,
-        [&](int to, off_t& size) {
-            copied.reset();
-            std::string piece(copyPiece, '\0');
-            for (size = 0;;) {
-                const ssize_t got =
-                    checkedio::readAt(fd, piece.data(), piece.size(), size, readError);
-                if (got < 0)
-                    return EIO;
-                if (got == 0)
-                    break;
-                copied.addData(QByteArrayView(piece.data(), got));
-                if (const int written = checkedio::writeAll(to, piece.data(), std::size_t(got)))
-                    return written;
-                size += got;
+        // A file this run kept before may hold a version it kept already; reading it first
+        // also gives the hash the copy must come out with.
+        std::optional<QByteArray> first;
+        if (m_kept.count(key) != 0) {
+            first = hashOfOpenFile(fd, error);
+            if (!first)
+                return unreadable(error);
+            if (const QString kept = keptAlready(key, *first); !kept.isEmpty()) {
+                m_newest[key] = kept;
+                hash = *first;
+                return std::nullopt;
             }
-            // The game may write its file at any moment: a copy must be of one version.
-            changedWhileCopied = seenBefore && copied.result() != hash;
-            if (changedWhileCopied)
-                return EAGAIN;
-            return 0;
-        },
-        [&copied] { return copied.result(); });
-    if (readError != 0)
-        return unreadable(readError);
-    if (changedWhileCopied)
-        return FileError{FileError::Kind::BackupFailed, fileName,
-                         "its backup cannot be made: another program changed the file meanwhile"};
-    if (!failed)
-        hash = copied.result();
-    return failed;
+        }
+        QCryptographicHash copied(QCryptographicHash::Blake2b_256);
+        bool changedWhileCopied = false;
+        FileStatus failed = writeBackup(
+            gameFolder, fileName, mode,
+            [&](int to, off_t& size) {
+                copied.reset();
+                std::string piece(copyPiece, '\0');
+                for (size = 0;;) {
+                    const ssize_t got =
+                        checkedio::readAt(fd, piece.data(), piece.size(), size, error);
+                    if (got < 0)
+                        return EIO;
+                    if (got == 0)
+                        break;
+                    copied.addData(QByteArrayView(piece.data(), got));
+                    if (const int written = checkedio::writeAll(to, piece.data(), std::size_t(got)))
+                        return written;
+                    size += got;
+                }
+                // The game writes its files in place at any moment: a copy must be of one
+                // version, which the stamps prove or, where they cannot, a second reading.
+                const std::optional<Stamp> after = stampOf(fd, error);
+                if (!after)
+                    return EIO;
+                if (!first && after->changedNs + stampSlackNs >= started)
+                    first = hashOfOpenFile(fd, error);
+                if (!first && error != 0)
+                    return EIO;
+                changedWhileCopied = *after != *before || (first && *first != copied.result());
+                return changedWhileCopied ? EAGAIN : 0;
+            },
+            [&copied] { return copied.result(); });
+        if (error != 0)
+            return unreadable(error);
+        if (!changedWhileCopied) {
+            if (!failed)
+                hash = copied.result();
+            return failed;
+        }
+    }
+    return FileError{FileError::Kind::BackupFailed, fileName,
+                     "its backup cannot be made: another program kept changing the file"};
+}
+
+namespace {
+
+// Adds the line to the run's B2SUMS and flushes it.
+int appendHashLine(const QString& runFolder, const std::string& line) {
+    const QByteArray path =
+        QFile::encodeName(runFolder + QLatin1Char('/') + QLatin1String(Backups::hashListName));
+    const int fd = ::open(path.constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        return errno;
+    int error = checkedio::writeAll(fd, line.data(), line.size());
+    if (error == 0 && ::fdatasync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+// Whether the run folder holds a backup: anything but its list of hashes.
+bool holdsBackups(int parent, const char* run) {
+    const int fd = ::openat(parent, run, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    bool holds = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && name != Backups::hashListName) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return holds;
+}
+
+} // namespace
+
+std::string Backups::hashLine(const QByteArray& hash, const std::string& name) {
+    // b2sum marks a name it had to escape with a backslash before the line.
+    std::string escaped;
+    for (const char c : name) {
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == '\n')
+            escaped += "\\n";
+        else if (c == '\r')
+            escaped += "\\r";
+        else
+            escaped += c;
+    }
+    std::string line = escaped.size() != name.size() ? "\\" : "";
+    line.append(hash.toHex().constData()).append("  ").append(escaped).push_back('\n');
+    return line;
+}
+
+std::map<std::string, QByteArray> Backups::recordedHashes(const QString& runFolder) {
+    std::map<std::string, QByteArray> hashes;
+    const QByteArray path =
+        QFile::encodeName(runFolder + QLatin1Char('/') + QLatin1String(hashListName));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return hashes;
+    int error = 0;
+    const std::optional<std::string> text = checkedio::readAll(fd, error);
+    ::close(fd);
+    if (!text)
+        return hashes;
+    std::size_t at = 0;
+    while (at < text->size()) {
+        std::size_t end = text->find('\n', at);
+        if (end == std::string::npos)
+            end = text->size();
+        std::string line = text->substr(at, end - at);
+        at = end + 1;
+        const bool escaped = !line.empty() && line.front() == '\\';
+        if (escaped)
+            line.erase(0, 1);
+        constexpr std::size_t hexDigits = 64;
+        if (line.size() < hexDigits + 2 || line.compare(hexDigits, 2, "  ") != 0)
+            continue;
+        const QByteArray hash =
+            QByteArray::fromHex(QByteArray::fromStdString(line.substr(0, hexDigits)));
+        std::string name;
+        for (std::size_t k = hexDigits + 2; k < line.size(); ++k) {
+            if (escaped && line[k] == '\\' && k + 1 < line.size()) {
+                const char next = line[++k];
+                name += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+            } else {
+                name += line[k];
+            }
+        }
+        if (hash.size() == 32)
+            hashes[name] = hash;
+    }
+    return hashes;
 }
 
 FileStatus Backups::writeBackup(const QString& gameFolder, const std::string& fileName, mode_t mode,
@@ -286,8 +436,15 @@ FileStatus Backups::writeBackup(const QString& gameFolder, const std::string& fi
                              QFile::encodeName(path).toStdString() + " (" + why + ")"};
     };
     const bool newRun = !QFileInfo(runFolder).isDir();
-    if (!makeFolder(runFolder))
+    // A run that could not keep anything leaves no folder behind, which pruning would count.
+    const auto removeEmptyRun = [&] {
+        if (newRun)
+            ::rmdir(QFile::encodeName(runFolder).constData());
+    };
+    if (!makeFolder(runFolder)) {
+        removeEmptyRun();
         return failed("the folder cannot be made");
+    }
     // Never more open than the original; the folder keeps everyone else out anyway.
     const mode_t backupMode = mode & 0777;
     int error = EEXIST;
@@ -297,17 +454,28 @@ FileStatus Backups::writeBackup(const QString& gameFolder, const std::string& fi
             path = runFolder + QLatin1Char('/') + QString::fromStdString(fileName) +
                    QLatin1Char('.') + QString::number(number);
     }
+    const QByteArray hash = error == 0 ? hashWritten() : QByteArray();
+    if (error == 0) {
+        // A backup whose hash is not recorded could not be told from a damaged one.
+        error = appendHashLine(
+            runFolder, hashLine(hash, QFile::encodeName(QFileInfo(path).fileName()).toStdString()));
+        if (error != 0)
+            ::unlink(QFile::encodeName(path).constData());
+    }
     if (error == 0)
         error = checkedio::syncFolder(QFile::encodeName(runFolder).toStdString());
     if (error == 0 && newRun)
         error = checkedio::syncFolder(QFile::encodeName(folderOf(gameFolder)).toStdString());
-    if (error != 0)
+    if (error != 0) {
+        if (newRun)
+            ::unlink(QFile::encodeName(runFolder + QLatin1Char('/') + QLatin1String(hashListName))
+                         .constData());
+        removeEmptyRun();
         return failed(std::strerror(error));
+    }
     const Key key = keyOf(gameFolder, fileName);
-    const QByteArray hash = hashWritten();
-    m_onDisk[key] = hash;
     m_newest[key] = path;
-    m_newestHash[key] = hash;
+    m_kept[key][hash] = path;
     if (newRun)
         prune(folderOf(gameFolder), QFileInfo(runFolder).fileName());
     return std::nullopt;
@@ -324,13 +492,14 @@ void Backups::prune(const QString& gameFolderBackups, const QString& thisRun) co
         return;
     }
     // Only real folders named as runs are: a link or a file under such a name is left alone.
+    // A run that kept nothing (another program's, just begun) neither counts nor goes.
     QStringList runs;
     while (const dirent* entry = ::readdir(dir)) {
         const QString name = QFile::decodeName(entry->d_name);
         struct stat status {};
         if (name == thisRun || !runName.match(name).hasMatch() ||
             ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(status.st_mode))
+            !S_ISDIR(status.st_mode) || !holdsBackups(::dirfd(dir), entry->d_name))
             continue;
         runs << name;
     }

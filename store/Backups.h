@@ -15,16 +15,22 @@
 // Where the old bytes of the game's files go before a save or a deletion changes them, so a
 // bad save can be undone by copying a file back. The backups live outside the game folder,
 // under the user's state folder: kelvarn/backups/<game folder>/<run start time>/<file>.
-// A file is kept whenever what is on disk is not what this run last wrote or kept of it,
-// so a change the game made between two saves of one run is kept too: the first backup of a
-// run is named as the file, later ones get ".2", ".3", ... in the order they were made. The
-// newest runsKept runs of each game folder stay, older ones are removed.
+// Every version a save or a deletion replaces is kept, unless this run kept the same bytes
+// of that file already: the first backup of a run is named as the file, later ones get ".2",
+// ".3", ... in the order they were made. Each run folder also holds B2SUMS, the BLAKE2b-256
+// of every backup in it as `b2sum -l 256` writes it, so a damaged backup is told from a whole
+// one (`b2sum -c B2SUMS` in the run folder checks them by hand). The newest runsKept runs
+// of each game folder that hold a backup stay, older ones are removed.
 //
 // The run also remembers the mode, owner and group of each file it saw replaced or deleted,
 // so a file it makes anew in that place (a flag file ticked again) is the same kind of file.
 class Backups final {
 public:
     static constexpr int runsKept = 30;
+    // How often a file the game keeps rewriting is copied before the save gives up.
+    static constexpr int copyAttempts = 3;
+    // The list of the hashes of a run folder's backups.
+    static constexpr char hashListName[] = "B2SUMS";
 
     // An empty state folder means $XDG_STATE_HOME (or ~/.local/state), read when needed.
     explicit Backups(QDateTime runStart, QString stateFolder = QString());
@@ -37,23 +43,28 @@ public:
     // The folder of this run's backups of the game folder.
     QString runFolderOf(const QString& gameFolder) const;
 
-    // Writes the bytes as the file's backup with the old file's permission bits, unless they
-    // are what this run last wrote to that file or last kept of it. The bytes are on disk,
-    // whole and under a name that outlives a power loss when this returns without an error;
-    // the error's reason starts with "its backup", for the caller to say what did not happen.
-    // With always, they are written even so: a save that could be cut off needs a copy.
+    // Writes the bytes as the file's backup with the old file's permission bits, unless this
+    // run kept the same bytes of that file already. The bytes and their hash in B2SUMS are on
+    // disk, whole and under names that outlive a power loss when this returns without an
+    // error; the error's reason starts with "its backup", for the caller to say what did not
+    // happen. Every save has its copy now, so `always` changes nothing any more.
     FileStatus keep(const QString& gameFolder, const std::string& fileName,
                     const std::string& bytes, mode_t mode = 0600, bool always = false);
     // The same for the bytes of the open file, read from its start a piece at a time; `hash`
-    // gets their BLAKE2b-256, for the note of a save that could be cut off. A file that
-    // changes while it is copied is not kept, and the error says so.
+    // gets their BLAKE2b-256, for the note of a save that could be cut off. The game may
+    // rewrite the file in place during the copy: a copy that is not of one version is made
+    // again, up to copyAttempts times, after which the error says so.
     FileStatus keep(const QString& gameFolder, const std::string& fileName, int fd, mode_t mode,
                     bool always, QByteArray& hash);
-    // The path of the file's newest backup of this run, empty when there is none.
+    // The path of the file's newest backup of this run, empty when there is none: the one
+    // that holds the bytes the last save replaced.
     QString newestOf(const QString& gameFolder, const std::string& fileName) const;
-    // The save put these bytes in the file: a later save finding them there needs no backup.
-    void wrote(const QString& gameFolder, const std::string& fileName, const std::string& bytes);
-    void wroteHash(const QString& gameFolder, const std::string& fileName, const QByteArray& hash);
+
+    // The hashes B2SUMS records in the run folder, by the backup's name; none when it has no
+    // list (runs made before there was one) or when the list is a link.
+    static std::map<std::string, QByteArray> recordedHashes(const QString& runFolder);
+    // A line of B2SUMS: "<hex>  <name>", the name escaped as b2sum escapes it.
+    static std::string hashLine(const QByteArray& hash, const std::string& name);
 
     struct Kind {
         mode_t mode = 0;
@@ -74,7 +85,8 @@ public:
 private:
     using Key = std::pair<QString, std::string>;
     Key keyOf(const QString& gameFolder, const std::string& fileName) const;
-    bool holdsAlready(const Key& key, const QByteArray& hash, bool always) const;
+    // The backup this run already made of these bytes of the file, empty when there is none.
+    QString keptAlready(const Key& key, const QByteArray& hash) const;
     // Writes a new backup of the file through `fill` and notes it as the newest; the hash
     // is asked for once the bytes are written.
     FileStatus writeBackup(const QString& gameFolder, const std::string& fileName, mode_t mode,
@@ -85,8 +97,7 @@ private:
 
     QDateTime m_runStart;
     QString m_stateFolder;
-    std::map<Key, QByteArray> m_onDisk; // the hash of what this run last wrote or kept
     std::map<Key, QString> m_newest;
-    std::map<Key, QByteArray> m_newestHash; // the hash of the bytes the newest backup holds
+    std::map<Key, std::map<QByteArray, QString>> m_kept; // every backup of this run by hash
     std::map<std::pair<QString, QByteArray>, Kind> m_kinds;
 };

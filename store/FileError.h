@@ -18,6 +18,7 @@ struct FileError final {
         WriteFailed,     // writing or replacing failed for another reason (a full disk, ...)
         BackupFailed,    // the old bytes could not be kept as a backup, so nothing changed
         NotPutBack,      // a failed save could not put the old file back in its place
+        Damaged,         // a backup no longer holds the bytes recorded when it was made
     };
 
     Kind kind;

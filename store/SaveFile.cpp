@@ -913,7 +913,6 @@ FileStatus SaveFile::replace() {
         // is saved either way, so a folder that cannot be flushed fails nothing.
         ::fsync(s.dirFd);
     }
-    s.backups.wroteHash(s.gameFolder, m_fileName, s.newHash.result());
     return std::nullopt;
 }
 

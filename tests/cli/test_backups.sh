@@ -83,6 +83,65 @@ expect_status "diff after the restore" 0
 [ -z "$out" ] || fail "diff after the restore told: $out"
 note "restore"
 
+# A backup whose bytes are not the ones its run recorded in B2SUMS is listed as damaged and
+# never restored; a sysop's b2sum finds the same.
+age_backup=$(echo "$XDG_STATE_HOME"/kelvarn/backups/*/"${runs[1]}"/Age.dat)
+(cd "$(dirname "$age_backup")" && timeout 10 b2sum -c --quiet B2SUMS) || fail "b2sum finds a whole backup damaged"
+printf ' 1' >"$age_backup"
+run "$data" -g "$game" history Age.dat
+grep -q "Age.dat  (damaged)$" <<<"$out" || fail "history does not mark the damaged backup: $out"
+before=$(fingerprint "$game")
+run "$data" -g "$game" restore Age.dat --run "${runs[1]}"
+expect_status "restore of a damaged backup" 3
+grep -qF "$age_backup is damaged" <<<"$err" || fail "the refusal does not name the backup: $err"
+[ "$before" = "$(fingerprint "$game")" ] || fail "a damaged backup changed the game folder"
+note "damaged backup"
+
+# The monster pair goes back as one from a run that kept both; a run that kept one of them is
+# refused, naming the other, and changes nothing; check then finds the pair whole.
+backups=$(dirname "$age_backup")/..
+pair_run=2026-01-01T00-00-00.000Z
+half_run=2025-12-01T00-00-00.000Z
+mkdir -p "$backups/$pair_run" "$backups/$half_run"
+# Each run kept a 257th monster; restored alone, one file would hold more monsters than the
+# other, which check finds.
+{ cat "$game/Monster Names.dat" && crlf "Huge Rat"; } >"$backups/$pair_run/Monster Names.dat"
+{ cat "$game/New Monster.dat" && crlf "Huge Rat" 9 9 9; } >"$backups/$pair_run/New Monster.dat"
+cp "$backups/$pair_run/New Monster.dat" "$backups/$half_run/New Monster.dat"
+touch "$game/Monster Names.dat"
+before=$(fingerprint "$game")
+run "$data" -g "$game" restore "New Monster.dat" --run "$half_run"
+expect_status "restore of half the pair" 3
+grep -q "Monster Names.dat" <<<"$err" || fail "the refusal does not name the missing file: $err"
+[ "$before" = "$(fingerprint "$game")" ] || fail "half the pair changed the game folder"
+run "$data" -g "$game" restore "monster names.dat" --run "$pair_run"
+expect_status "restore of the pair" 0
+grep -q '^Monster Names.dat:257: (no line) -> "Huge Rat"$' <<<"$out" ||
+    fail "the restore of the pair told nothing of the names: $out"
+grep -q '^New Monster.dat:1025: (no line) -> "Huge Rat"$' <<<"$out" ||
+    fail "the restore of the pair told nothing of the records: $out"
+for file in "Monster Names.dat" "New Monster.dat"; do
+    cmp -s "$game/$file" "$backups/$pair_run/$file" || fail "$file was not restored with the pair"
+done
+run "$data" -g "$game" check
+expect_status "check after the pair's restore" 0
+note "monster pair"
+
+# Links among the backups are neither listed nor read: a run that is a link, a backup that is.
+mkdir -p "$scratch/elsewhere"
+printf 'secret\r\n' >"$scratch/elsewhere/Armor.dat"
+ln -s "$scratch/elsewhere" "$backups/2026-02-01T00-00-00.000Z"
+ln -s "$scratch/elsewhere/Armor.dat" "$backups/$pair_run/Armor.dat"
+run "$data" -g "$game" history
+grep -q "2026-02-01T00-00-00.000Z\|$pair_run .*Armor.dat" <<<"$out" && fail "history lists a link: $out"
+before=$(fingerprint "$game")
+for linked in 2026-02-01T00-00-00.000Z "$pair_run"; do
+    run "$data" -g "$game" restore Armor.dat --run "$linked"
+    expect_status "restore through a link ($linked)" 2
+done
+[ "$before" = "$(fingerprint "$game")" ] || fail "a link among the backups changed the game folder"
+note "links among the backups"
+
 # A save killed before it needed a note leaves its hidden temporary file; the next command
 # removes it before it reads the folder, and says so on standard error. A file that only
 # looks like one (not six letters and digits at the end) stays.

@@ -194,7 +194,7 @@ for step in "${steps[@]}"; do
 done
 # Every run that changed or deleted a file kept it first; the runs that changed nothing and
 # the files that were new kept nothing.
-backups=$(find "$(backups_of "$set_game")" -type f -printf '%f\n' | sort | tr '\n' ' ')
+backups=$(find "$(backups_of "$set_game")" -type f ! -name B2SUMS -printf '%f\n' | sort | tr '\n' ' ')
 [ "$backups" = "AGE.dat AGE.dat AGE.dat AGE.dat noboink.DAT noboink.DAT " ] ||
     fail "the backups kept are: $backups"
 first_backup() { find "$(backups_of "$set_game")" -name "$1" | sort | head -1; }

@@ -12,11 +12,16 @@
 #include "tests/support/TempFolder.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -321,6 +326,100 @@ TEST(SaveLimits, ABackupThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(folder.read("Armor.dat"), gameWrote);
     EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Armor.dat")});
 }
+
+// The game writes its file in place while a backup copies it. The file is larger than one
+// piece of the copy, and before the first write of a copy into the backup the game writes a
+// new version: the copy then holds the start of one version and the end of the next.
+struct TornCopy {
+    const char* name;
+    bool keptBefore; // the run kept another version of the file already
+    int changes;     // copies torn before the game stops writing
+};
+
+void PrintTo(const TornCopy& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TornCopies : public testing::TestWithParam<TornCopy> {
+protected:
+    void TearDown() override { faults::disarm(); }
+};
+
+const TornCopy tornCopies[] = {
+    {"FirstBackupCopiedAgain", false, 1},
+    {"LaterBackupCopiedAgain", true, 1},
+    {"TornTwiceCopiedAThirdTime", false, Backups::copyAttempts - 1},
+    {"FirstBackupGivenUpAfterTheBound", false, Backups::copyAttempts},
+    {"LaterBackupGivenUpAfterTheBound", true, Backups::copyAttempts},
+};
+
+// Version k of the game's file: the same size each time, so only its bytes tell them apart.
+std::string gameVersion(int k) {
+    return std::string(300 * 1024, static_cast<char>('a' + k));
+}
+
+TEST_P(TornCopies, ABackupIsOneWholeVersionOrNone) {
+    const TornCopy c = GetParam();
+    TempFolder game;
+    TempFolder state;
+    game.write("Armor.dat", gameVersion(0));
+    Backups run(QDateTime::currentDateTimeUtc(), state.path());
+    if (c.keptBefore) {
+        ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "an older version\r\n"));
+    }
+    const QByteArray path = QFile::encodeName(game.pathOf("Armor.dat"));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+
+    int written = 0;
+    std::function<void()> rewrite = [&] {
+        ++written;
+        const std::string bytes = gameVersion(written);
+        const int out = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(out, 0);
+        ASSERT_EQ(::pwrite(out, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        ::close(out);
+        // Each copy writes the backup in two pieces.
+        if (written < c.changes)
+            faults::beforeNth(Call::Write, faults::callsOf(Call::Write) + 2, rewrite);
+    };
+    faults::watch(state.path());
+    faults::beforeNth(Call::Write, 1, rewrite);
+    QByteArray hash;
+    const FileStatus failed = run.keep(game.path(), "Armor.dat", fd, 0600, false, hash);
+    // Two pieces a copy, and a line of B2SUMS for the one kept.
+    const int writes = faults::callsOf(Call::Write);
+    faults::disarm();
+    ::close(fd);
+
+    ASSERT_EQ(written, c.changes);
+    const QString backup =
+        run.runFolderOf(game.path()) +
+        (c.keptBefore ? QStringLiteral("/Armor.dat.2") : QStringLiteral("/Armor.dat"));
+    if (c.changes < Backups::copyAttempts) {
+        ASSERT_FALSE(failed) << failed->text();
+        EXPECT_EQ(writes, 2 * (c.changes + 1) + 1);
+        QFile kept(backup);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll().toStdString() == gameVersion(c.changes))
+            << "the backup is not the version the game wrote last";
+        EXPECT_EQ(hash, QCryptographicHash::hash(QByteArray::fromStdString(gameVersion(c.changes)),
+                                                 QCryptographicHash::Blake2b_256));
+    } else {
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->kind, FileError::Kind::BackupFailed);
+        EXPECT_EQ(failed->reason,
+                  "its backup cannot be made: another program kept changing the file");
+        EXPECT_EQ(writes, 2 * Backups::copyAttempts);
+        EXPECT_FALSE(QFileInfo::exists(backup));
+    }
+    EXPECT_TRUE(game.read("Armor.dat") == gameVersion(c.changes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, TornCopies, testing::ValuesIn(tornCopies),
+                         [](const testing::TestParamInfo<TornCopy>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Places no save can write to, whoever runs it: each is reported by name before anything
 // is written, and nothing in the folder changes.

@@ -1,5 +1,6 @@
 #include "Interpose.h"
 #include "propedit/Messages.h"
+#include "store/Backups.h"
 #include "store/DataFolder.h"
 #include "tests/support/EditorWindows.h"
 #include "tests/support/FileSizeLimit.h"
@@ -55,8 +56,10 @@ std::size_t struckFile(const Fault& fault) {
 // Room for the files before the struck one, a few bytes over what typing adds to them.
 rlim_t roomBefore(const EditorWindow& window, std::size_t struck) {
     rlim_t room = 8;
+    // Each file kept also adds its line to the run's B2SUMS.
     for (std::size_t file = 0; file < struck; ++file)
-        room += window.files[file].second.size();
+        room += window.files[file].second.size() +
+                Backups::hashLine(QByteArray(32, '\0'), window.files[file].first).size();
     return room;
 }
 

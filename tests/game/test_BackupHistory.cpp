@@ -3,9 +3,14 @@
 #include "store/Backups.h"
 #include "store/DataFolder.h"
 #include "store/KeptFiles.h"
+#include "store/LineWriter.h"
+#include "store/SaveJournal.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -185,5 +190,153 @@ TEST(RestoreKept, AnUnreadableBackupChangesNothing) {
     EXPECT_EQ(game.read("Age.dat"), crlfLines({"21"}));
     EXPECT_TRUE(keptFilesOf(backups, game.path()).empty());
 }
+
+// A restore keeps the file it replaces, also when this run wrote it; a backup whose bytes are
+// not those its run recorded is refused and changes nothing.
+TEST(RestoreKept, KeepsTheFileItReplacesEvenOneThisRunWrote) {
+    const TempFolder state;
+    const TempFolder game;
+    game.write("Age.dat", crlfLines({"18"}));
+    Backups backups(QDateTime::currentDateTimeUtc(), state.path());
+    const DataFolder folder(game.path(), backups);
+    LineWriter writer;
+    ASSERT_FALSE(writer.open(game.pathOf("Age.dat"), backups));
+    writer.writeLine("21");
+    ASSERT_FALSE(writer.close());
+
+    const std::optional<KeptFile> first =
+        newestKept(keptFilesOf(backups, game.path()), QStringLiteral("Age.dat"));
+    ASSERT_TRUE(first);
+    ASSERT_FALSE(restoreKept(*first, folder, backups));
+    EXPECT_EQ(game.read("Age.dat"), crlfLines({"18"}));
+    const std::optional<KeptFile> replaced =
+        newestKept(keptFilesOf(backups, game.path()), QStringLiteral("Age.dat"), first->run, 2);
+    ASSERT_TRUE(replaced) << "the version this run wrote was not kept";
+    std::string bytes;
+    ASSERT_FALSE(readKept(*replaced, bytes));
+    EXPECT_EQ(bytes, crlfLines({"21"}));
+}
+
+TEST(RestoreKept, ADamagedBackupIsRefusedAndChangesNothing) {
+    const TempFolder state;
+    const TempFolder game;
+    game.write("Age.dat", crlfLines({"18"}));
+    Backups backups(QDateTime::currentDateTimeUtc(), state.path());
+    const DataFolder folder(game.path(), backups);
+    ASSERT_FALSE(backups.keep(game.path(), "Age.dat", crlfLines({"21"})));
+    const KeptFile kept = keptFilesOf(backups, game.path()).at(0);
+    QFile backup(kept.path);
+    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(backup.resize(2));
+    backup.close();
+
+    const FileStatus failed = restoreKept(kept, folder, backups);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->kind, FileError::Kind::Damaged);
+    EXPECT_EQ(failed->path, QFile::encodeName(kept.path).toStdString());
+    EXPECT_EQ(game.read("Age.dat"), crlfLines({"18"}));
+    EXPECT_TRUE(keptFilesOf(backups, game.path()).at(0).damaged);
+}
+
+// The monster pair is restored as one: either file brings the other's backup of the same
+// run and number, or the restore is refused naming the missing one and changes nothing. A
+// run that never replaced the other file left it as it is, as long as nothing changed it
+// since the run began.
+struct PairCase {
+    const char* name;
+    std::vector<const char*> laid; // backups in the run folder
+    const char* chosen;            // the file restored
+    int version;
+    bool otherUnchangedSinceRun;
+    bool refused;
+};
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PairRestore : public testing::TestWithParam<PairCase> {};
+
+const char* const names = "Monster Names.dat";
+const char* const records = "New Monster.dat";
+
+const PairCase pairCases[] = {
+    {"NamesBringTheirRecords", {names, records}, names, 1, false, false},
+    {"RecordsBringTheirNames", {names, records}, records, 1, false, false},
+    {"ALaterVersionBringsTheSameNumber",
+     {names, "Monster Names.dat.2", records, "New Monster.dat.2"},
+     records,
+     2,
+     false,
+     false},
+    {"OtherChangedSinceTheRunIsRefused", {names}, names, 1, false, true},
+    {"OtherUnchangedSinceTheRunStays", {names}, names, 1, true, false},
+    {"OtherKeptButNotThatVersionIsRefused",
+     {names, "Monster Names.dat.2", records},
+     names,
+     2,
+     true,
+     true},
+};
+
+// The bytes of a backup: its name and the version it stands for, told apart by the run.
+std::string keptBytes(const std::string& laid) {
+    return crlfLines({"kept " + laid});
+}
+
+TEST_P(PairRestore, BothFilesOrNeither) {
+    const PairCase& c = GetParam();
+    const TempFolder state;
+    const TempFolder game;
+    game.write(names, crlfLines({"names now"}));
+    game.write(records, crlfLines({"records now"}));
+    Backups backups(QDateTime::currentDateTimeUtc(), state.path());
+    const DataFolder folder(game.path(), backups);
+    const QString run = QStringLiteral("2026-12-14T01-00-00.000Z");
+    const QString runFolder = backups.folderOf(game.path()) + QLatin1Char('/') + run;
+    ASSERT_TRUE(QDir().mkpath(runFolder));
+    for (const char* laid : c.laid) {
+        QFile file(runFolder + QLatin1Char('/') + QLatin1String(laid));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(keptBytes(laid)));
+    }
+    const char* other = std::string(c.chosen) == names ? records : names;
+    if (c.otherUnchangedSinceRun) {
+        QFile file(game.pathOf(other));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC),
+                                     QFileDevice::FileModificationTime));
+    }
+    const std::optional<KeptFile> chosen =
+        newestKept(keptFilesOf(backups, game.path()), QLatin1String(c.chosen), run, c.version);
+    ASSERT_TRUE(chosen);
+
+    const FileStatus failed = restoreKept(*chosen, folder, backups);
+    const auto laidName = [&](const char* file) {
+        return c.version == 1 ? std::string(file)
+                              : std::string(file) + "." + std::to_string(c.version);
+    };
+    if (c.refused) {
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->kind, FileError::Kind::NotFound);
+        EXPECT_NE(failed->reason.find(other), std::string::npos) << failed->reason;
+        EXPECT_EQ(game.read(names), crlfLines({"names now"}));
+        EXPECT_EQ(game.read(records), crlfLines({"records now"}));
+        return;
+    }
+    ASSERT_FALSE(failed) << failed->text();
+    EXPECT_EQ(game.read(c.chosen), keptBytes(laidName(c.chosen)));
+    EXPECT_EQ(game.read(other),
+              c.otherUnchangedSinceRun
+                  ? crlfLines({std::string(other) == names ? "names now" : "records now"})
+                  : keptBytes(laidName(other)));
+    // Nothing is left for the next start to undo.
+    EXPECT_FALSE(QFileInfo::exists(SaveJournal::pathOf(backups, game.path())));
+}
+
+INSTANTIATE_TEST_SUITE_P(MonsterPair, PairRestore, testing::ValuesIn(pairCases),
+                         [](const testing::TestParamInfo<PairCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

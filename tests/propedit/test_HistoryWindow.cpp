@@ -11,6 +11,7 @@
 #include "tests/support/EditorWindows.h"
 #include "tests/support/TempFolder.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -263,6 +264,81 @@ TEST_F(HistoryWindowTest, AnOpenEditorOfTheRestoredFileAsksOnItsNextOK) {
     EXPECT_EQ(changed.titles.size(), 1) << "the editor wrote without asking";
     EXPECT_EQ(game.read("Armor.dat"), armorFile(" 20"));
     EXPECT_TRUE(editor->isVisible());
+}
+
+// Restore of either file of the monster pair puts both back as one, after one question that
+// names both; a run without the other file's backup is refused, naming it, before any question.
+TEST_F(HistoryWindowTest, TheMonsterPairIsRestoredWhole) {
+    const char* const pairRun = "2026-11-30T08-00-00.000Z";
+    const char* const halfRun = "2026-11-29T08-00-00.000Z";
+    game.write("Monster Names.dat", crlfLines({"Bat"}));
+    game.write("New Monster.dat", crlfLines({"Bat", " 1", " 1", " 1"}));
+    keep(pairRun, "Monster Names.dat", crlfLines({"Rat"}));
+    keep(pairRun, "New Monster.dat", crlfLines({"Rat", " 2", " 2", " 2"}));
+    keep(halfRun, "New Monster.dat", crlfLines({"Orc", " 3", " 3", " 3"}));
+    open();
+    // Runs newest first: the pair's run after the two of the fixture, then the half one.
+    ASSERT_EQ(backups()->topLevelItemCount(), 4);
+
+    choose(3, 0);
+    {
+        QuestionAnswerer never(QuestionAnswerer::pressing(QStringLiteral("&Restore")));
+        QTest::mouseClick(restoreButton(), Qt::LeftButton);
+        EXPECT_TRUE(never.titles.isEmpty());
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Monster Names.dat")))
+        << messages[0].toStdString();
+    EXPECT_EQ(game.read("Monster Names.dat"), crlfLines({"Bat"}));
+    EXPECT_EQ(game.read("New Monster.dat"), crlfLines({"Bat", " 1", " 1", " 1"}));
+
+    choose(2, 1);
+    ASSERT_EQ(backups()->currentItem()->text(0), QStringLiteral("New Monster.dat"));
+    QuestionAnswerer answerer(QuestionAnswerer::pressing(QStringLiteral("&Restore")));
+    QTest::mouseClick(restoreButton(), Qt::LeftButton);
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts[0].contains(QStringLiteral("Monster Names.dat")) &&
+                answerer.texts[0].contains(QStringLiteral("New Monster.dat")))
+        << answerer.texts[0].toStdString();
+    EXPECT_EQ(game.read("Monster Names.dat"), crlfLines({"Rat"}));
+    EXPECT_EQ(game.read("New Monster.dat"), crlfLines({"Rat", " 2", " 2", " 2"}));
+    EXPECT_EQ(messages.size(), 1);
+}
+
+// The game may have written its file under another spelling: the window names the file as
+// the folder spells it now, not as the backup was named.
+TEST_F(HistoryWindowTest, TheFileIsNamedAsTheFolderSpellsItNow) {
+    ASSERT_TRUE(QFile::rename(game.pathOf("Armor.dat"), game.pathOf("ARMOR.DAT")));
+    open();
+    choose(1, 0);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblSummary"))->text(),
+              QStringLiteral("1 difference between this backup and ARMOR.DAT now."));
+    QuestionAnswerer answerer(QuestionAnswerer::pressing(QStringLiteral("Cancel")));
+    QTest::mouseClick(restoreButton(), Qt::LeftButton);
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts[0].startsWith(QStringLiteral("Put back ARMOR.DAT ")))
+        << answerer.texts[0].toStdString();
+}
+
+// A backup whose bytes are not those its run recorded is marked damaged, and Restore says so
+// and changes nothing.
+TEST_F(HistoryWindowTest, ADamagedBackupIsMarkedAndNotRestored) {
+    keep(olderRun, "B2SUMS",
+         Backups::hashLine(QCryptographicHash::hash(QByteArray::fromStdString(armorFile(" 99")),
+                                                    QCryptographicHash::Blake2b_256),
+                           "Armor.dat"));
+    open();
+    choose(1, 0);
+    EXPECT_EQ(backups()->currentItem()->text(0), QStringLiteral("Armor.dat (damaged)"));
+    {
+        QuestionAnswerer confirm(QuestionAnswerer::pressing(QStringLiteral("&Restore")));
+        QTest::mouseClick(restoreButton(), Qt::LeftButton);
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("damaged")) &&
+                messages[0].contains(listing().back().path))
+        << messages[0].toStdString();
+    EXPECT_EQ(game.read("Armor.dat"), armorFile(" 25"));
 }
 
 // The window opens from the About box's button and from Ctrl+H in the main window.

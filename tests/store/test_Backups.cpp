@@ -2,14 +2,17 @@
 #include "store/DataFolder.h"
 #include "store/FileFingerprint.h"
 #include "store/LineWriter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,36 +64,73 @@ INSTANTIATE_TEST_SUITE_P(Names, BackupFolderNames, testing::ValuesIn(folderNames
 
 const QDateTime runStart = QDateTime(QDate(2026, 12, 13), QTime(18, 5, 3, 120), Qt::UTC);
 
-// Every version on disk that is neither what this run last wrote nor what it last kept is
-// kept, in order.
-TEST(Backups, EveryVersionTheRunDidNotWriteIsKeptInOrder) {
+// Every version a run is given is kept once, in order, with its hash in B2SUMS as b2sum
+// writes it; bytes the run kept already are not kept twice, and the newest backup is then
+// the one that holds them.
+TEST(Backups, EveryVersionIsKeptOnceInOrderWithItsHash) {
     TempFolder game;
     TempFolder state;
     Backups run(runStart, state.path());
     ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "first\r\n"));
-    run.wrote(game.path(), "Armor.dat", "mine\r\n");
     ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "mine\r\n"));
-    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "first\r\n"));
     ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "the game's\r\n"));
-    ASSERT_FALSE(run.keep(game.path(), "Age.dat", ""));
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "first\r\n"));
+    ASSERT_FALSE(run.keep(game.path(), "Monster Names.dat", ""));
 
     const QString runFolder = state.path() + QStringLiteral("/kelvarn/backups/") +
                               Backups::nameOf(QFileInfo(game.path()).canonicalFilePath()) +
                               QStringLiteral("/2026-12-13T18-05-03.120Z");
     EXPECT_EQ(run.runFolderOf(game.path()), runFolder);
     EXPECT_EQ(QDir(runFolder).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("Age.dat"), QStringLiteral("Armor.dat"),
-                           QStringLiteral("Armor.dat.2")}));
+              (QStringList{QStringLiteral("Armor.dat"), QStringLiteral("Armor.dat.2"),
+                           QStringLiteral("Armor.dat.3"), QStringLiteral("B2SUMS"),
+                           QStringLiteral("Monster Names.dat")}));
     const auto kept = [&](const char* name) {
         QFile file(runFolder + QLatin1Char('/') + QLatin1String(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     EXPECT_EQ(kept("Armor.dat"), QByteArray("first\r\n"));
-    EXPECT_EQ(kept("Armor.dat.2"), QByteArray("the game's\r\n"));
-    EXPECT_EQ(run.newestOf(game.path(), "Armor.dat"), runFolder + QStringLiteral("/Armor.dat.2"));
+    EXPECT_EQ(kept("Armor.dat.2"), QByteArray("mine\r\n"));
+    EXPECT_EQ(kept("Armor.dat.3"), QByteArray("the game's\r\n"));
+    EXPECT_EQ(run.newestOf(game.path(), "Armor.dat"), runFolder + QStringLiteral("/Armor.dat"));
     EXPECT_TRUE(game.entries().isEmpty());
     // The state folder rules: folders the program makes are the user's alone.
     EXPECT_EQ(QFileInfo(state.path() + QStringLiteral("/kelvarn")).permissions() & 0x0077, 0);
+
+    // A sysop checks the backups by hand with b2sum.
+    QProcess check;
+    check.setWorkingDirectory(runFolder);
+    check.start(QStringLiteral("timeout"), {QStringLiteral("10"), QStringLiteral("b2sum"),
+                                            QStringLiteral("-c"), QStringLiteral("B2SUMS")});
+    ASSERT_TRUE(check.waitForFinished(20000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    EXPECT_EQ(check.readAllStandardOutput().count(": OK\n"), 4);
+}
+
+// A name b2sum must escape is written and read back as b2sum does it.
+TEST(Backups, HashLinesEscapeNamesAsB2sumDoes) {
+    const QByteArray hash(32, '\x01');
+    const std::string hex = hash.toHex().toStdString();
+    EXPECT_EQ(Backups::hashLine(hash, "Armor.dat"), hex + "  Armor.dat\n");
+    EXPECT_EQ(Backups::hashLine(hash, "a\\b\nc"), "\\" + hex + "  a\\\\b\\nc\n");
+    TempFolder run;
+    run.write("B2SUMS", Backups::hashLine(hash, "a\\b\nc") + "not a line\n" +
+                            Backups::hashLine(hash, "Monster Names.dat"));
+    const auto recorded = Backups::recordedHashes(run.path());
+    EXPECT_EQ(recorded,
+              (std::map<std::string, QByteArray>{{"a\\b\nc", hash}, {"Monster Names.dat", hash}}));
+}
+
+// A run folder as an earlier run left it, holding one backup.
+void makeRun(const QString& folder, const QString& name) {
+    ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') + name));
+    QFile kept(folder + QLatin1Char('/') + name + QStringLiteral("/Armor.dat"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+}
+
+QString runAt(int minute) {
+    return QDateTime(QDate(2026, 11, 1), QTime(0, 0).addSecs(60 * minute), Qt::UTC)
+        .toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss.zzz'Z'"));
 }
 
 TEST(Backups, OnlyTheNewestRunsStayAndNothingElseIsRemoved) {
@@ -98,11 +138,8 @@ TEST(Backups, OnlyTheNewestRunsStayAndNothingElseIsRemoved) {
     TempFolder state;
     const Backups probe(runStart, state.path());
     const QString folder = probe.folderOf(game.path());
-    for (int minute = 0; minute < 40; ++minute) {
-        const QString name = QDateTime(QDate(2026, 11, 1), QTime(0, minute), Qt::UTC)
-                                 .toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss.zzz'Z'"));
-        ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') + name));
-    }
+    for (int minute = 0; minute < 40; ++minute)
+        makeRun(folder, runAt(minute));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/kept by hand")));
 
     Backups run(runStart, state.path());
@@ -131,15 +168,60 @@ TEST(Backups, PruningFollowsNoLink) {
                         QFile::encodeName(oldest).constData()),
               0);
     for (int minute = 0; minute < 40; ++minute)
-        ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') +
-                                  QDateTime(QDate(2026, 11, 1), QTime(0, minute), Qt::UTC)
-                                      .toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss.zzz'Z'"))));
+        makeRun(folder, runAt(minute));
     Backups run(runStart, state.path());
     ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "old\r\n"));
     EXPECT_EQ(victim.read("precious"), "keep me\r\n");
     EXPECT_TRUE(QFileInfo(oldest).isSymLink());
     EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks).size(),
               Backups::runsKept);
+}
+
+// Runs that kept nothing (left by saves that failed before there was a backup) neither count
+// nor go: the newest runs that hold backups stay, the oldest of them with the only backup of
+// a file the sysop may want back.
+TEST(Backups, PruningCountsOnlyRunsThatHoldBackups) {
+    TempFolder game;
+    TempFolder state;
+    const Backups probe(runStart, state.path());
+    const QString folder = probe.folderOf(game.path());
+    for (int minute = 0; minute < Backups::runsKept - 1; ++minute)
+        makeRun(folder, runAt(minute));
+    for (int minute = 100; minute < 140; ++minute)
+        ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') + runAt(minute)));
+
+    Backups run(runStart, state.path());
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "old\r\n"));
+    for (int minute = 0; minute < Backups::runsKept - 1; ++minute)
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + runAt(minute) +
+                                      QStringLiteral("/Armor.dat")))
+            << runAt(minute).toStdString();
+}
+
+// A run whose first backup cannot be written (a full state disk) leaves no folder behind,
+// however many saves it refuses, and the game's file stays as it was.
+TEST(Backups, AFailedFirstBackupLeavesNoRunFolder) {
+    TempFolder game;
+    TempFolder state;
+    Backups run(runStart, state.path());
+    const std::string big(64 * 1024, 'x');
+    game.write("Armor.dat", big);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        FileStatus failed;
+        {
+            FileSizeLimit limit(4096);
+            LineWriter writer;
+            ASSERT_FALSE(writer.open(game.pathOf("Armor.dat"), run));
+            writer.writeLine("Chain");
+            failed = writer.close();
+        }
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->kind, FileError::Kind::BackupFailed);
+        EXPECT_FALSE(QFileInfo::exists(run.runFolderOf(game.path())));
+        EXPECT_EQ(game.read("Armor.dat"), big);
+    }
+    ASSERT_FALSE(run.keep(game.path(), "Armor.dat", "small\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(run.runFolderOf(game.path()) + QStringLiteral("/Armor.dat")));
 }
 
 TEST(Backups, TheStateFolderFollowsTheBaseDirectoryRules) {
@@ -206,13 +288,15 @@ FileStatus save(const TempFolder& game, const std::string& name, const std::stri
     return writer.close();
 }
 
-TEST(SaveBackups, TheFirstChangeOfARunKeepsTheOldBytesAndLaterOnesDoNot) {
+// Each save keeps the version it replaces, even one this run wrote itself.
+TEST(SaveBackups, ASecondSaveKeepsTheVersionItReplaces) {
     TempFolder game;
     game.write("Armor.dat", "Leather\r\n");
     ASSERT_FALSE(save(game, "Armor.dat", "Chain"));
     ASSERT_FALSE(save(game, "Armor.dat", "Plate"));
     EXPECT_EQ(game.read("Armor.dat"), "Plate\r\n");
     EXPECT_EQ(bytesAt(backupOf(game, "Armor.dat")), "Leather\r\n");
+    EXPECT_EQ(bytesAt(backupOf(game, "Armor.dat.2")), "Chain\r\n");
     EXPECT_EQ(game.entries(), QStringList{QStringLiteral("Armor.dat")});
 }
 
@@ -321,8 +405,8 @@ TEST(SaveBackups, ABackupHasTheOriginalsPermissionBits) {
     }
 }
 
-// The game rewrites a file between two saves of one run: its version is kept too.
-TEST(SaveBackups, AGameWriteBetweenTwoSavesIsKept) {
+// Every version a save replaces is kept, the game's between two saves too, each once.
+TEST(SaveBackups, EveryReplacedVersionIsKeptOnce) {
     TempFolder game;
     TempFolder state;
     Backups run(runStart, state.path());
@@ -336,12 +420,18 @@ TEST(SaveBackups, AGameWriteBetweenTwoSavesIsKept) {
     ASSERT_FALSE(saveAs("Chain"));
     game.write("Armor.dat", "Written by the game\r\n");
     ASSERT_FALSE(saveAs("Plate"));
-    ASSERT_FALSE(saveAs("Mail")); // what is on disk is this run's own: nothing new to keep
+    ASSERT_FALSE(saveAs("Mail"));
+    ASSERT_FALSE(saveAs("Leather"));
+    ASSERT_FALSE(saveAs("Chain")); // Leather is kept already
     const QString runFolder = run.runFolderOf(game.path());
     EXPECT_EQ(QDir(runFolder).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("Armor.dat"), QStringLiteral("Armor.dat.2")}));
+              (QStringList{QStringLiteral("Armor.dat"), QStringLiteral("Armor.dat.2"),
+                           QStringLiteral("Armor.dat.3"), QStringLiteral("Armor.dat.4"),
+                           QStringLiteral("B2SUMS")}));
     EXPECT_EQ(bytesAt(runFolder + QStringLiteral("/Armor.dat")), "Leather\r\n");
     EXPECT_EQ(bytesAt(runFolder + QStringLiteral("/Armor.dat.2")), "Written by the game\r\n");
+    EXPECT_EQ(bytesAt(runFolder + QStringLiteral("/Armor.dat.3")), "Plate\r\n");
+    EXPECT_EQ(bytesAt(runFolder + QStringLiteral("/Armor.dat.4")), "Mail\r\n");
 }
 
 // A game folder whose path is longer than a file name may be still has its backups.

@@ -4,12 +4,14 @@
 #include "store/KeptFiles.h"
 #include "tests/support/TempFolder.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -125,6 +127,107 @@ TEST(NewestKept, FindsTheBackupAsked) {
         EXPECT_EQ(newestKept(listing, QLatin1String(c.file), QLatin1String(c.run), c.version),
                   c.found)
             << c.name;
+}
+
+// A backup is checked against the hash its run recorded when it was made; one its run
+// recorded nothing for (kept before there were hashes) is taken as it is.
+struct HashCase {
+    const char* name;
+    bool recorded;
+    const char* now; // the backup's bytes when it is listed and read
+    bool damaged;
+};
+
+void PrintTo(const HashCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeptFileHashes : public testing::TestWithParam<HashCase> {};
+
+const HashCase hashCases[] = {
+    {"WholeIsRead", true, "Leather\r\n", false},
+    {"TruncatedIsDamaged", true, "Leat", true},
+    {"EditedIsDamaged", true, "Lxather\r\n", true},
+    {"EmptiedIsDamaged", true, "", true},
+    {"UnrecordedIsReadAsItIs", false, "Lxather\r\n", false},
+};
+
+TEST_P(KeptFileHashes, ADamagedBackupIsShownAndRefused) {
+    const HashCase c = GetParam();
+    const TempFolder state;
+    const TempFolder game;
+    const Backups backups(QDateTime::currentDateTimeUtc(), state.path());
+    const QString run = backups.folderOf(game.path()) + QLatin1Char('/') + QLatin1String(late);
+    ASSERT_TRUE(QDir().mkpath(run));
+    const auto write = [&](const QString& name, const std::string& bytes) {
+        QFile file(run + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+    };
+    write(QStringLiteral("Armor.dat"), c.now);
+    if (c.recorded)
+        write(QLatin1String(Backups::hashListName),
+              Backups::hashLine(
+                  QCryptographicHash::hash("Leather\r\n", QCryptographicHash::Blake2b_256),
+                  "Armor.dat"));
+
+    const std::vector<KeptFile> kept = keptFilesOf(backups, game.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].file, QStringLiteral("Armor.dat"));
+    EXPECT_EQ(kept[0].damaged, c.damaged);
+    std::string bytes;
+    const FileStatus failed = readKept(kept[0], bytes);
+    if (c.damaged) {
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->kind, FileError::Kind::Damaged);
+        EXPECT_EQ(failed->path, QFile::encodeName(kept[0].path).toStdString());
+        EXPECT_NE(failed->reason.find(failed->path), std::string::npos) << failed->reason;
+    } else {
+        ASSERT_FALSE(failed) << failed->text();
+        EXPECT_EQ(bytes, c.now);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, KeptFileHashes, testing::ValuesIn(hashCases),
+                         [](const testing::TestParamInfo<HashCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A link among the runs or in a run is never a backup: the listing leaves it out and a read
+// does not follow it, so a link to any file cannot bring that file into the game folder.
+TEST(KeptFileLinks, AreNeitherListedNorRead) {
+    const TempFolder state;
+    const TempFolder game;
+    const TempFolder elsewhere;
+    elsewhere.write("Armor.dat", "secret\r\n");
+    const Backups backups(QDateTime::currentDateTimeUtc(), state.path());
+    const QString root = backups.folderOf(game.path());
+    const QString run = root + QLatin1Char('/') + QLatin1String(late);
+    ASSERT_TRUE(QDir().mkpath(run));
+    const auto link = [](const QString& target, const QString& name) {
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()),
+            0);
+    };
+    link(elsewhere.pathOf("Armor.dat"), run + QStringLiteral("/Armor.dat"));
+    link(elsewhere.path(), root + QLatin1Char('/') + QLatin1String(early));
+    QFile list(run + QLatin1Char('/') + QLatin1String(Backups::hashListName));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.close();
+
+    EXPECT_TRUE(keptFilesOf(backups, game.path()).empty());
+    for (const QString& path :
+         {run + QStringLiteral("/Armor.dat"),
+          root + QLatin1Char('/') + QLatin1String(early) + QStringLiteral("/Armor.dat")}) {
+        SCOPED_TRACE(path.toStdString());
+        std::string bytes;
+        const FileStatus failed = readKept(KeptFile{QFileInfo(QFileInfo(path).path()).fileName(),
+                                                    QStringLiteral("Armor.dat"), 1, path, 0},
+                                           bytes);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->kind, FileError::Kind::NotOrdinaryFile);
+        EXPECT_TRUE(bytes.empty());
+    }
 }
 
 } // namespace
