@@ -6,7 +6,6 @@
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
 #include "store/SaveFile.h"
-#include "store/SaveJournal.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -131,45 +130,12 @@ FileStatus replaceTogether(const std::vector<Restoring>& files, Backups& backups
     }
     if (files.size() == 1)
         return std::nullopt;
-    std::vector<SaveJournal::Entry> entries;
-    bool inPlace = false;
+    std::vector<SaveFile*> set;
     for (const auto& save : saves)
-        if (save->changes()) {
-            entries.push_back(save->journalEntry());
-            inPlace = inPlace || save->writesInPlace();
-        }
-    // A kill between the two replacements would leave the files on different sides: the
-    // journal lets the next start bring them back to one.
-    std::optional<SaveJournal> journal;
-    if (entries.size() > 1 || inPlace) {
-        journal.emplace(backups, saves.front()->gameFolder());
-        if (FileStatus failed = journal->begin(entries))
-            return where(failed, files.front().target);
-    }
-    for (std::size_t k = 0; k < saves.size(); ++k)
-        if (FileStatus failed = saves[k]->keepOld()) {
-            if (journal)
-                journal->end();
-            return where(failed, files[k].target);
-        }
-    for (std::size_t replaced = 0; replaced < saves.size(); ++replaced) {
-        FileStatus failed = saves[replaced]->replace();
-        if (!failed)
-            continue;
-        bool whole = saves[replaced]->isWhole();
-        for (std::size_t k = 0; k < replaced; ++k)
-            if (FileStatus notBack = saves[k]->restore()) {
-                failed->reason += "; " + notBack->text();
-                whole = false;
-            }
-        if (journal && whole)
-            journal->end();
-        return where(failed, files[replaced].target);
-    }
-    for (const auto& save : saves)
-        save->forget();
-    if (journal)
-        journal->end();
+        set.push_back(save.get());
+    std::size_t failedAt = 0;
+    if (FileStatus failed = replaceTogether(set, failedAt))
+        return where(failed, files[failedAt].target);
     return std::nullopt;
 }
 

@@ -83,43 +83,14 @@ FileStatus LineWriter::replaceTogether(std::span<LineWriter* const> writers) {
     for (LineWriter* writer : writers)
         if (FileStatus failed = writer->finish(true))
             return failed;
-    // A kill between two replacements would leave the files on different sides: the journal
-    // lets the next start bring them back to one.
-    std::vector<SaveJournal::Entry> entries;
-    bool inPlace = false;
+    std::vector<SaveFile*> saves;
     for (LineWriter* writer : writers)
-        if (writer->m_file->changes()) {
-            entries.push_back(writer->m_file->journalEntry());
-            inPlace = inPlace || writer->m_file->writesInPlace();
-        }
-    // The game folder's lock is held from here on, so the next start of another copy takes
-    // neither the note nor the kept old files for leftovers while the save goes on.
-    SaveFile& first = *writers.front()->m_file;
-    SaveJournal journal(first.backups(), first.gameFolder());
-    journal.lock();
-    if (entries.size() > 1 || inPlace)
-        if (FileStatus failed = writers.front()->where(journal.begin(entries)))
-            return failed;
-    // Each replacement proves that it swapped out the file its backup holds; one that finds
-    // another program's file swaps it back, and those already replaced go back too.
-    for (std::size_t replaced = 0; replaced < writers.size(); ++replaced) {
-        FileStatus failed = writers[replaced]->where(writers[replaced]->m_file->replace());
-        if (!failed)
-            continue;
-        writers[replaced]->m_error = failed;
-        // Put back the files already replaced, so the set still belongs together.
-        bool whole = writers[replaced]->m_file->isWhole();
-        for (std::size_t i = 0; i < replaced; ++i)
-            if (FileStatus notBack = writers[i]->m_file->restore()) {
-                failed->reason += "; " + notBack->text();
-                whole = false;
-            }
-        if (whole)
-            journal.end();
-        return failed;
+        saves.push_back(writer->m_file.get());
+    std::size_t failedAt = 0;
+    FileStatus failed = ::replaceTogether(saves, failedAt);
+    if (failed) {
+        failed = writers[failedAt]->where(failed);
+        writers[failedAt]->m_error = failed;
     }
-    for (LineWriter* writer : writers)
-        writer->m_file->forget();
-    journal.end();
-    return std::nullopt;
+    return failed;
 }

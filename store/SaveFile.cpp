@@ -1025,3 +1025,46 @@ std::vector<std::string> removeLeftoverTemporaries(const QString& folder,
     ::close(dir);
     return removed;
 }
+
+FileStatus replaceTogether(std::span<SaveFile* const> saves, std::size_t& failedAt) {
+    failedAt = 0;
+    if (saves.empty())
+        return std::nullopt;
+    // A kill between two replacements would leave the files on different sides: the journal
+    // lets the next start bring them back to one.
+    std::vector<SaveJournal::Entry> entries;
+    bool inPlace = false;
+    for (SaveFile* save : saves)
+        if (save->changes()) {
+            entries.push_back(save->journalEntry());
+            inPlace = inPlace || save->writesInPlace();
+        }
+    // The game folder's lock is held from here on, so the next start of another copy takes
+    // neither the note nor the kept old files for leftovers while the save goes on.
+    SaveJournal journal(saves.front()->backups(), saves.front()->gameFolder());
+    journal.lock();
+    if (entries.size() > 1 || inPlace)
+        if (FileStatus failed = journal.begin(entries))
+            return failed;
+    // Each replacement proves that it swapped out the file its backup holds; one that finds
+    // another program's file swaps it back, and those already replaced go back too.
+    for (std::size_t replaced = 0; replaced < saves.size(); ++replaced) {
+        FileStatus failed = saves[replaced]->replace();
+        if (!failed)
+            continue;
+        failedAt = replaced;
+        bool whole = saves[replaced]->isWhole();
+        for (std::size_t i = 0; i < replaced; ++i)
+            if (FileStatus notBack = saves[i]->restore()) {
+                failed->reason += "; " + notBack->text();
+                whole = false;
+            }
+        if (whole)
+            journal.end();
+        return failed;
+    }
+    for (SaveFile* save : saves)
+        save->forget();
+    journal.end();
+    return std::nullopt;
+}

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ private:
     std::unique_ptr<State> m_state;
     std::string m_fileName;
 };
+
+// Puts several finished saves in place as one (the monster names and their records): the
+// journal notes the set first, each replacement proves what it swapped out, and if one fails
+// those already replaced go back. `failedAt` gets the index of the save that failed.
+FileStatus replaceTogether(std::span<SaveFile* const> saves, std::size_t& failedAt);
 
 // Removes, among the names of a listing of the folder, the hidden temporary files
 // ".<file>.kelvarn-XXXXXX" that saves cut off by a kill left behind: those that no save still
