@@ -211,6 +211,7 @@ TEST_P(PairFaults, BothFilesStayAsTheyWere) {
 
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->fileName, fault.failedFile);
+    EXPECT_EQ(failed->path, DataFolder(folder.path()).pathOf(fault.failedFile).toStdString());
     EXPECT_EQ(failed->kind, fault.kind) << failed->text();
     EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
     EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
@@ -294,6 +295,48 @@ TEST(NoExchange, APairWhoseSecondFileChangedPutsTheFirstBack) {
     EXPECT_EQ(folder.read("New Monster.dat"), games);
     EXPECT_EQ(folder.entries(), (QStringList{QStringLiteral("Monster Names.dat"),
                                              QStringLiteral("New Monster.dat")}));
+}
+
+// Without the exchange the old file has no name of its own once the new one is renamed over
+// it: a save of two files keeps a second name to it until the save is over, so a kill between
+// the two renames still leaves the next start the old bytes to put back, also where the next
+// start cannot swap either.
+TEST(NoExchange, APairCutOffBetweenItsRenamesIsPutBackAtTheNextStart) {
+    TempFolder folder;
+    folder.write("Monster Names.dat", oldNames);
+    folder.write("New Monster.dat", oldRecords);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        faults::watch(folder.path());
+        // The names' exchange is refused, their plain rename goes through, and the save dies
+        // right before the records' exchange.
+        faults::onlyOn(Call::Rename, {"Monster Names.dat", "New Monster.dat"});
+        faults::failNth(Call::Rename, 1, EINVAL);
+        faults::dieBeforeNth(Call::Rename, 3);
+        savePair(folder, {"Dragon"}, {"Dragon", " 1", " 2", " 3"});
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_EQ(folder.read("Monster Names.dat"), "Dragon\r\n");
+    ASSERT_EQ(folder.read("New Monster.dat"), oldRecords);
+
+    faults::watch(folder.path());
+    faults::onlyOn(Call::Rename, {"Monster Names.dat"});
+    faults::failNth(Call::Rename, 1, EINVAL);
+    const QString recovered = recoverUnfinishedSaves(folder.path());
+    const int renames = faults::callsOf(Call::Rename);
+    faults::disarm();
+    EXPECT_EQ(renames, 2) << "the next start did not fall back from the exchange";
+    EXPECT_TRUE(recovered.contains(QStringLiteral("Monster Names.dat was put back")))
+        << recovered.toStdString();
+    EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
+    EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
+    EXPECT_EQ(folder.entries(), (QStringList{QStringLiteral("Monster Names.dat"),
+                                             QStringLiteral("New Monster.dat")}));
+    EXPECT_EQ(recoverUnfinishedSaves(folder.path()), QString()) << "told once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PairFaults, testing::ValuesIn(pairFaults),
