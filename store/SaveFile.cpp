@@ -205,6 +205,10 @@ struct SaveFile::State {
     struct stat kept {};          // the old file as its backup was taken
     struct stat made {};          // the new file, once its bytes are flushed
     bool replacedPlainly = false; // the folder took no exchange: the old file has no name
+    bool partOfSet = false;
+    // Without the exchange, a file of a set keeps its old file under "<temporary>-old" until
+    // the save is over: the next start puts it back from there if the save is cut off.
+    std::string keptOldName;
     // In place: the file, its old bytes read and its new ones written through it; both are
     // held, the old ones to put back if the write fails.
     int fd = -1;
@@ -229,6 +233,8 @@ struct SaveFile::State {
     FileStatus exchange(const std::string& fileName);
     FileStatus linkNew(const std::string& fileName);
     FileStatus putBackHeld(const std::string& fileName);
+    bool linkOld();
+    void dropKeptOld();
 };
 
 namespace {
@@ -586,11 +592,14 @@ FileStatus SaveFile::State::exchange(const std::string& fileName) {
         // rename, and the old file stays open for restore() to copy back.
         struct stat named {};
         if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !sameVersion(named, kept, true) || !stillKept(true, true))
+            !sameVersion(named, kept, true) || !stillKept(true, true) || (partOfSet && !linkOld()))
             return changedMeanwhile(fileName);
-        if (::renameat(dirFd, temporaryName.c_str(), dirFd, name.c_str()) != 0)
-            return FileError{fileErrorKindOf(errno, FileError::Kind::WriteFailed), fileName,
-                             reasonOf("cannot be replaced", errno)};
+        if (::renameat(dirFd, temporaryName.c_str(), dirFd, name.c_str()) != 0) {
+            const int error = errno;
+            dropKeptOld();
+            return FileError{fileErrorKindOf(error, FileError::Kind::WriteFailed), fileName,
+                             reasonOf("cannot be replaced", error)};
+        }
         letGoOfTemporary(false);
         replacedPlainly = true;
         return std::nullopt;
@@ -615,6 +624,27 @@ FileStatus SaveFile::State::exchange(const std::string& fileName) {
                      "cannot be saved: another program changed it meanwhile, and " +
                          reasonOf("its file cannot be put back", error) + "; it is kept as " +
                          temporaryName};
+}
+
+// False when the name now leads to a file other than the kept one. A folder that takes no
+// second name (no hard links) saves without it: the backup still holds the old bytes.
+bool SaveFile::State::linkOld() {
+    const std::string linked = temporaryName + "-old";
+    if (::linkat(dirFd, name.c_str(), dirFd, linked.c_str(), 0) != 0)
+        return true;
+    struct stat status {};
+    keptOldName = linked;
+    if (::fstatat(dirFd, linked.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        status.st_dev == kept.st_dev && status.st_ino == kept.st_ino)
+        return true;
+    dropKeptOld();
+    return false;
+}
+
+void SaveFile::State::dropKeptOld() {
+    if (!keptOldName.empty())
+        ::unlinkat(dirFd, keptOldName.c_str(), 0);
+    keptOldName.clear();
 }
 
 // A file new to the folder takes a name that is still free, never one another program
@@ -803,6 +833,7 @@ FileStatus SaveFile::finish(bool partOfSet) {
     State& s = *m_state;
     if (s.failed)
         return s.failed;
+    s.partOfSet = partOfSet;
     s.newHashHex = s.newHash.result().toHex().toStdString();
     if (!s.existed) {
         s.oldHashHex = SaveJournal::hashOf({});
@@ -943,7 +974,11 @@ FileStatus SaveFile::restore() {
     }
     if (s.replacedPlainly) {
         s.replacedPlainly = false;
-        return ours ? s.putBackHeld(m_fileName) : changedMeanwhile(m_fileName);
+        FileStatus notBack = ours ? s.putBackHeld(m_fileName) : changedMeanwhile(m_fileName);
+        // An old file not put back keeps its second name for the next start.
+        if (!notBack)
+            s.dropKeptOld();
+        return notBack;
     }
     if (s.holds != State::Holds::OldFile)
         return std::nullopt;
@@ -970,6 +1005,7 @@ void SaveFile::forget() {
     State& s = *m_state;
     if (s.holds == State::Holds::OldFile)
         s.letGoOfTemporary(true);
+    s.dropKeptOld();
     s.replacedPlainly = false;
     if (s.readFd >= 0 && s.holds == State::Holds::Nothing) {
         ::close(s.readFd);

@@ -285,7 +285,10 @@ struct PutBack {
                                                   now.status.st_mode & 07777, true))
                 return {Outcome::Failed, notKept->reason};
             if (::renameat2(game, source.c_str(), game, entry.name.c_str(), RENAME_EXCHANGE) != 0)
-                return {Outcome::Failed, checkedio::reasonOf("cannot be swapped back", errno)};
+                return errno == EINVAL || errno == ENOSYS
+                           ? renameBack(entry, source, now)
+                           : Outcome{Outcome::Failed,
+                                     checkedio::reasonOf("cannot be swapped back", errno)};
             const std::optional<Read> out = readAt(game, source, error);
             if (out && out->status.st_ino == now.status.st_ino &&
                 SaveJournal::hashOf(out->bytes) == entry.newHash) {
@@ -296,6 +299,19 @@ struct PutBack {
             return {Outcome::ChangedMeanwhile, {}};
         }
         return {Outcome::NoOldBytes, {}};
+    }
+
+    // A folder that cannot swap two names: the name is checked right before a plain rename,
+    // and the new file it replaces is in the backup already.
+    Outcome renameBack(const Noted& entry, const std::string& source, const Read& now) const {
+        struct stat named {};
+        if (::fstatat(game, entry.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            named.st_dev != now.status.st_dev || named.st_ino != now.status.st_ino)
+            return {Outcome::ChangedMeanwhile, {}};
+        if (::renameat(game, source.c_str(), game, entry.name.c_str()) != 0)
+            return {Outcome::Failed, checkedio::reasonOf("cannot be put back", errno)};
+        syncFolder(game);
+        return {};
     }
 };
 
@@ -345,14 +361,15 @@ FileStatus SaveJournal::begin(const std::vector<Entry>& entries) {
     char resolved[PATH_MAX];
     const std::string canonical = ::realpath(game.c_str(), resolved) ? resolved : game;
     const std::string firstName = entries.empty() ? std::string() : nameOf(entries.front().path);
+    // The failure is the first file's, which was not saved: its writer gives the path, and
+    // only the reason names the note.
     const auto failed = [&](const std::string& where, int error) {
         removeNote();
         return FileError{
             FileError::Kind::BackupFailed, firstName,
             checkedio::reasonOf(
                 ("cannot be saved: the note of the save cannot be written to " + where).c_str(),
-                error),
-            0, where};
+                error)};
     };
 
     // Each file by its name in the game folder; only a file right in it has a plain name.

@@ -4,6 +4,7 @@
 #include "Interpose.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -28,6 +29,7 @@ struct Countdown {
     int dieAt = 0;
     int stepAt = 0;
     std::function<void()> step;
+    std::vector<std::string> only; // the file names whose calls count; empty: every one
 };
 
 std::string watched;
@@ -52,24 +54,36 @@ bool inWatched(const char* path) {
     return std::string(resolved).rfind(watched, 0) == 0;
 }
 
-bool fdInWatched(int fd) {
-    if (watched.empty())
-        return false;
+std::string pathOfFd(int fd) {
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char target[PATH_MAX];
     const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    if (n <= 0)
-        return false;
-    target[n] = '\0';
-    return target == watched || std::string(target).rfind(watched + "/", 0) == 0;
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
-// True when this call must fail (errno set); dies here when the countdown says so.
-bool shouldFail(faults::Call call) {
+bool fdInWatched(int fd) {
+    if (watched.empty())
+        return false;
+    const std::string target = pathOfFd(fd);
+    return !target.empty() && (target == watched || target.rfind(watched + "/", 0) == 0);
+}
+
+std::string nameOf(const char* path) {
+    const std::string given(path ? path : "");
+    const std::size_t slash = given.rfind('/');
+    return slash == std::string::npos ? given : given.substr(slash + 1);
+}
+
+// True when this call must fail (errno set); dies here when the countdown says so. The name
+// is that of the file the call acts on, asked for only when onlyOn chose names.
+bool shouldFail(faults::Call call, const std::function<std::string()>& fileName = {}) {
     Countdown& c = countdownOf(call);
-    ++c.calls;
     callsInOrder.push_back(call);
+    if (!c.only.empty() &&
+        (!fileName || std::find(c.only.begin(), c.only.end(), fileName()) == c.only.end()))
+        return false;
+    ++c.calls;
     if (c.stepAt == c.calls && c.step) {
         const std::function<void()> step = std::move(c.step);
         c.step = nullptr;
@@ -132,6 +146,10 @@ void beforeNth(Call call, int nth, std::function<void()> step) {
     countdownOf(call).step = std::move(step);
 }
 
+void onlyOn(Call call, std::vector<std::string> fileNames) {
+    countdownOf(call).only = std::move(fileNames);
+}
+
 const std::vector<Call>& callLog() {
     return callsInOrder;
 }
@@ -190,28 +208,31 @@ ssize_t write(int fd, const void* data, size_t size) {
     static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
     if (!fdInWatched(fd))
         return real(fd, data, size);
-    if (shouldFail(faults::Call::Write))
+    if (shouldFail(faults::Call::Write, [fd] { return nameOf(pathOfFd(fd).c_str()); }))
         return -1;
     return real(fd, data, halfWrites && size > 1 ? size / 2 : size);
 }
 
 int fdatasync(int fd) {
     static const auto real = next<int (*)(int)>("fdatasync");
-    if (fdInWatched(fd) && shouldFail(faults::Call::Fdatasync))
+    if (fdInWatched(fd) &&
+        shouldFail(faults::Call::Fdatasync, [fd] { return nameOf(pathOfFd(fd).c_str()); }))
         return -1;
     return real(fd);
 }
 
 int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
-    if (fdInWatched(fd) && shouldFail(faults::Call::Fsync))
+    if (fdInWatched(fd) &&
+        shouldFail(faults::Call::Fsync, [fd] { return nameOf(pathOfFd(fd).c_str()); }))
         return -1;
     return real(fd);
 }
 
 int rename(const char* from, const char* to) {
     static const auto real = next<int (*)(const char*, const char*)>("rename");
-    if ((inWatched(from) || inWatched(to)) && shouldFail(faults::Call::Rename))
+    if ((inWatched(from) || inWatched(to)) &&
+        shouldFail(faults::Call::Rename, [to] { return nameOf(to); }))
         return -1;
     return real(from, to);
 }
@@ -230,7 +251,8 @@ static int openWatched(const char* name, int folder, const char* path, int flags
     using OpenAt = int (*)(int, const char*, int, ...);
     const bool watchedPath =
         path && (folder == AT_FDCWD || path[0] == '/' ? inWatched(path) : fdInWatched(folder));
-    if (watchedPath && opensForWriting(flags) && shouldFail(faults::Call::OpenForWriting))
+    if (watchedPath && opensForWriting(flags) &&
+        shouldFail(faults::Call::OpenForWriting, [path] { return nameOf(path); }))
         return -1;
     if (folder == -2)
         return next<Open>(name)(path, flags, mode);
@@ -238,7 +260,8 @@ static int openWatched(const char* name, int folder, const char* path, int flags
 }
 
 static int makeTemporary(const char* name, char* pattern, int flags, bool withFlags) {
-    if (inWatched(pattern) && shouldFail(faults::Call::OpenForWriting))
+    if (inWatched(pattern) &&
+        shouldFail(faults::Call::OpenForWriting, [pattern] { return nameOf(pattern); }))
         return -1;
     if (withFlags)
         return next<int (*)(char*, int)>(name)(pattern, flags);
@@ -303,7 +326,7 @@ static bool inWatchedAt(int folder, const char* path) {
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
     static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
     if ((inWatchedAt(fromFolder, from) || inWatchedAt(toFolder, to)) &&
-        shouldFail(faults::Call::Rename))
+        shouldFail(faults::Call::Rename, [to] { return nameOf(to); }))
         return -1;
     return real(fromFolder, from, toFolder, to);
 }
@@ -312,7 +335,7 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
     static const auto real =
         next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
     if ((inWatchedAt(fromFolder, from) || inWatchedAt(toFolder, to)) &&
-        shouldFail(faults::Call::Rename))
+        shouldFail(faults::Call::Rename, [to] { return nameOf(to); }))
         return -1;
     return real(fromFolder, from, toFolder, to, flags);
 }
@@ -320,7 +343,7 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
     static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
     if ((inWatchedAt(fromFolder, from) || inWatchedAt(toFolder, to)) &&
-        shouldFail(faults::Call::Linkat))
+        shouldFail(faults::Call::Linkat, [to] { return nameOf(to); }))
         return -1;
     return real(fromFolder, from, toFolder, to, flags);
 }

@@ -36,6 +36,12 @@ void shortWrites(bool on);
 // Runs the step once, right before the nth call of that kind; its own calls count too.
 void beforeNth(Call call, int nth, std::function<void()> step);
 
+// From now on, calls of that kind count (and fail, die or run a step) only when they act on
+// a file of one of these names: the target of a rename or link, the file opened, written or
+// flushed. A save's other calls of that kind, such as the rename of its note, then leave the
+// countdown alone. An empty list counts every call again.
+void onlyOn(Call call, std::vector<std::string> fileNames);
+
 // How the game writes its files: a new file renamed over the old one, or over the old bytes
 // through the file itself.
 enum class GameWrite { ByRename, InPlace };
@@ -48,7 +54,7 @@ bool gameWrites(const QString& path, const std::string& bytes, GameWrite how);
 // Every call on the watched folder since watch(), in order.
 const std::vector<Call>& callLog();
 
-// Calls of that kind on the watched folder since watch().
+// Calls of that kind on the watched folder since watch(), only those onlyOn lets count.
 int callsOf(Call call);
 
 // Undoes failNth, dieBeforeNth, beforeNth and watch.

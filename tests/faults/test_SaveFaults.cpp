@@ -165,6 +165,8 @@ struct PairFault {
     Call call;
     int nth;
     const char* failedFile;
+    const char* on = nullptr; // only calls on the file of this name count; none: every call
+    FileError::Kind kind = FileError::Kind::WriteFailed;
 };
 
 // A case prints as its name in the log.
@@ -179,7 +181,8 @@ protected:
 
 // The bytes go to the new files as they are written: the large records file in 64 KiB pieces
 // while the pair is written (writes 1 to 3), the names in one piece when the pair is closed
-// (write 4), then the records' last piece (write 5).
+// (write 4), then the records' last piece (write 5). The note of the save is renamed into
+// the folder before either file is, so a rename is picked by the name it gives.
 const PairFault pairFaults[] = {
     {"RecordsFirstWrite", Call::Write, 1, "New Monster.dat"},
     {"RecordsWriteInTheMiddle", Call::Write, 2, "New Monster.dat"},
@@ -187,8 +190,10 @@ const PairFault pairFaults[] = {
     {"RecordsLastWrite", Call::Write, 5, "New Monster.dat"},
     {"NamesFlushToDisk", Call::Fdatasync, 1, "Monster Names.dat"},
     {"RecordsFlushToDisk", Call::Fdatasync, 2, "New Monster.dat"},
-    {"ReplacingTheNames", Call::Rename, 1, "Monster Names.dat"},
-    {"ReplacingTheRecordsAfterTheNames", Call::Rename, 2, "New Monster.dat"},
+    {"PuttingTheNoteInPlace", Call::Rename, 1, "Monster Names.dat", ".kelvarn-unfinished-save",
+     FileError::Kind::BackupFailed},
+    {"ReplacingTheNames", Call::Rename, 1, "Monster Names.dat", "Monster Names.dat"},
+    {"ReplacingTheRecordsAfterTheNames", Call::Rename, 1, "New Monster.dat", "New Monster.dat"},
 };
 
 // Files closed together stay paired: whatever fails, both keep their old bytes, even when
@@ -201,6 +206,8 @@ TEST_P(PairFaults, BothFilesStayAsTheyWere) {
     const QStringList before = folder.entries();
 
     faults::watch(folder.path());
+    if (fault.on)
+        faults::onlyOn(fault.call, {fault.on});
     faults::failNth(fault.call, fault.nth, EIO);
     const Monsters monsters = manyMonsters();
     const FileStatus failed = savePair(folder, monsters.names, monsters.records);
@@ -209,30 +216,47 @@ TEST_P(PairFaults, BothFilesStayAsTheyWere) {
 
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->fileName, fault.failedFile);
+    EXPECT_EQ(failed->path, DataFolder(folder.path()).pathOf(fault.failedFile).toStdString());
+    EXPECT_EQ(failed->kind, fault.kind) << failed->text();
     EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
     EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
     EXPECT_EQ(folder.entries(), before);
 }
 
 // When the second file cannot be replaced and the first cannot be put back either, the old
-// first file must not vanish: it stays beside, and the message says where.
+// first file must not vanish: it stays beside, and the message says where. The note of the
+// save stays too, so the next start puts the first file back from there.
 TEST(PairPutBack, AFirstFileThatCannotBePutBackKeepsItsOldBytesBeside) {
     TempFolder folder;
     folder.write("Monster Names.dat", oldNames);
     folder.write("New Monster.dat", oldRecords);
 
     faults::watch(folder.path());
+    // The renames onto the pair's names: the names', the records' that fails, and the
+    // names' again that would put them back.
+    faults::onlyOn(Call::Rename, {"Monster Names.dat", "New Monster.dat"});
     faults::failFromNth(Call::Rename, 2, EIO);
     const FileStatus failed = savePair(folder, {"Dragon"}, {"Dragon", " 1", " 2", " 3"});
+    const int renames = faults::callsOf(Call::Rename);
     faults::disarm();
 
+    ASSERT_EQ(renames, 3) << "the save did not try to put the names back";
     ASSERT_TRUE(failed);
     EXPECT_NE(failed->reason.find("the old file is kept as"), std::string::npos) << failed->text();
+    EXPECT_EQ(folder.read("Monster Names.dat"), "Dragon\r\n");
     EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
-    const QStringList kept = folder.entries().filter(QStringLiteral(".kelvarn-"));
+    const QStringList kept = folder.entries().filter(QStringLiteral(".Monster Names.dat.kelvarn-"));
     ASSERT_EQ(kept.size(), 1) << folder.entries().join(QLatin1Char(' ')).toStdString();
     EXPECT_NE(failed->reason.find(kept.first().toStdString()), std::string::npos);
     EXPECT_EQ(folder.read(kept.first().toStdString()), oldNames);
+
+    const QString recovered = recoverUnfinishedSaves(folder.path());
+    EXPECT_TRUE(recovered.contains(QStringLiteral("Monster Names.dat was put back")))
+        << recovered.toStdString();
+    EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
+    EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
+    EXPECT_EQ(folder.entries(), (QStringList{QStringLiteral("Monster Names.dat"),
+                                             QStringLiteral("New Monster.dat")}));
 }
 
 // A file system that cannot swap two names (EINVAL): the name is checked right before a
@@ -259,6 +283,8 @@ TEST(NoExchange, APairWhoseSecondFileChangedPutsTheFirstBack) {
     folder.write("New Monster.dat", oldRecords);
     const std::string games = crlfLines({"Goblin", " 1", " 1", " 1"});
     faults::watch(folder.path());
+    // Only the renames onto the pair's names count, not the note's.
+    faults::onlyOn(Call::Rename, {"Monster Names.dat", "New Monster.dat"});
     faults::failNth(Call::Rename, 1, EINVAL);
     // The names go in by a plain rename (the second call); the game renames its records in
     // before the third.
@@ -274,6 +300,48 @@ TEST(NoExchange, APairWhoseSecondFileChangedPutsTheFirstBack) {
     EXPECT_EQ(folder.read("New Monster.dat"), games);
     EXPECT_EQ(folder.entries(), (QStringList{QStringLiteral("Monster Names.dat"),
                                              QStringLiteral("New Monster.dat")}));
+}
+
+// Without the exchange the old file has no name of its own once the new one is renamed over
+// it: a save of two files keeps a second name to it until the save is over, so a kill between
+// the two renames still leaves the next start the old bytes to put back, also where the next
+// start cannot swap either.
+TEST(NoExchange, APairCutOffBetweenItsRenamesIsPutBackAtTheNextStart) {
+    TempFolder folder;
+    folder.write("Monster Names.dat", oldNames);
+    folder.write("New Monster.dat", oldRecords);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        faults::watch(folder.path());
+        // The names' exchange is refused, their plain rename goes through, and the save dies
+        // right before the records' exchange.
+        faults::onlyOn(Call::Rename, {"Monster Names.dat", "New Monster.dat"});
+        faults::failNth(Call::Rename, 1, EINVAL);
+        faults::dieBeforeNth(Call::Rename, 3);
+        savePair(folder, {"Dragon"}, {"Dragon", " 1", " 2", " 3"});
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_EQ(folder.read("Monster Names.dat"), "Dragon\r\n");
+    ASSERT_EQ(folder.read("New Monster.dat"), oldRecords);
+
+    faults::watch(folder.path());
+    faults::onlyOn(Call::Rename, {"Monster Names.dat"});
+    faults::failNth(Call::Rename, 1, EINVAL);
+    const QString recovered = recoverUnfinishedSaves(folder.path());
+    const int renames = faults::callsOf(Call::Rename);
+    faults::disarm();
+    EXPECT_EQ(renames, 2) << "the next start did not fall back from the exchange";
+    EXPECT_TRUE(recovered.contains(QStringLiteral("Monster Names.dat was put back")))
+        << recovered.toStdString();
+    EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
+    EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
+    EXPECT_EQ(folder.entries(), (QStringList{QStringLiteral("Monster Names.dat"),
+                                             QStringLiteral("New Monster.dat")}));
+    EXPECT_EQ(recoverUnfinishedSaves(folder.path()), QString()) << "told once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PairFaults, testing::ValuesIn(pairFaults),
@@ -593,7 +661,9 @@ struct CrashPoint {
     int nth;
     bool namesNew;
     bool recordsNew;
-    bool leavesSomething; // files beside the pair, or a pair to bring back to one side
+    bool leavesSomething;        // files beside the pair, or a pair to bring back to one side
+    const char* on = nullptr;    // only calls on the file of this name count
+    const char* after = nullptr; // the count starts at the rename that gives this name
 };
 
 // A case prints as its name in the log.
@@ -607,11 +677,14 @@ const CrashPoint crashPoints[] = {
     // Before the journal is written only a hidden temporary file is made; the game's files
     // are old, and the next start removes the file and says so.
     {"BeforeFlushingTheNames", Call::Fdatasync, 1, false, false, true},
-    {"BeforeReplacingTheNames", Call::Rename, 1, false, false, true},
+    {"BeforePuttingTheNoteInPlace", Call::Rename, 1, false, false, true,
+     ".kelvarn-unfinished-save"},
+    {"BeforeReplacingTheNames", Call::Rename, 1, false, false, true, "Monster Names.dat"},
     // Between the two replacements the pair is split: the names are new, the records old.
     // Each file is whole; no step can make two renames one, so the next start undoes it.
-    {"BeforeFlushingTheFolderAfterTheNames", Call::Fsync, 1, true, false, true},
-    {"BeforeReplacingTheRecords", Call::Rename, 2, true, false, true},
+    {"BeforeFlushingTheFolderAfterTheNames", Call::Fsync, 1, true, false, true, nullptr,
+     "Monster Names.dat"},
+    {"BeforeReplacingTheRecords", Call::Rename, 1, true, false, true, "New Monster.dat"},
 };
 
 std::vector<std::string> linesOf(const QString& path) {
@@ -637,7 +710,16 @@ TEST_P(CrashMatrix, EveryFileIsWhollyOldOrWhollyNew) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         faults::watch(folder.path());
-        faults::dieBeforeNth(point.call, point.nth);
+        if (point.after) {
+            // The count starts right before that rename; no call of the kind comes between.
+            faults::onlyOn(Call::Rename, {point.after});
+            faults::beforeNth(Call::Rename, 1,
+                              [point] { faults::dieBeforeNth(point.call, point.nth); });
+        } else {
+            if (point.on)
+                faults::onlyOn(point.call, {point.on});
+            faults::dieBeforeNth(point.call, point.nth);
+        }
         savePair(folder, newNames, newRecords);
         ::_exit(3); // the save got past the point where it should have died
     }

@@ -19,7 +19,8 @@ using faults::Call;
 namespace {
 
 // A failing system call (the nth of its kind), or a file size limit that lets the save write
-// only the files before `struck` and a few bytes more, as a full disk does.
+// only the files before `struck` and a few bytes more, as a full disk does. A rename is
+// counted among those onto the window's files, or onto the file named `on`.
 struct Fault {
     const char* name;
     Call call;
@@ -27,6 +28,7 @@ struct Fault {
     bool inPieces;
     bool pastSizeLimit;
     std::size_t struck;
+    const char* on = nullptr;
 };
 
 // A case prints as its name in the log.
@@ -42,13 +44,16 @@ const Fault windowFaults[] = {
     // Only for the monster editor, which writes and replaces two files.
     {"AtTheSecondReplacement", Call::Rename, 2, false, false, 0},
     {"PastTheFileSizeLimitInTheSecondFile", Call::Write, 1, false, true, 1},
+    // A window that saves two files notes the save first; a full disk there saves neither,
+    // and the operator is told of the first file.
+    {"AtTheNoteOfTheSave", Call::Rename, 1, false, false, 0, ".kelvarn-unfinished-save"},
 };
 
 // Which file the fault strikes: a window writes its files in the order of its table row and
 // replaces them in that order (the monster names before their records), and the faulty writes
 // all fall on the first file, which is written first.
 std::size_t struckFile(const Fault& fault) {
-    if (fault.pastSizeLimit)
+    if (fault.pastSizeLimit || fault.on)
         return fault.struck;
     return fault.call == Call::Rename ? std::size_t(fault.nth - 1) : 0;
 }
@@ -67,7 +72,7 @@ std::vector<std::tuple<EditorWindow, Fault>> windowsAndFaults() {
     std::vector<std::tuple<EditorWindow, Fault>> cases;
     for (const EditorWindow& window : savingWays())
         for (const Fault& fault : windowFaults)
-            if (struckFile(fault) < window.files.size())
+            if (struckFile(fault) < window.files.size() && (!fault.on || window.files.size() > 1))
                 cases.emplace_back(window, fault);
     return cases;
 }
@@ -99,6 +104,12 @@ TEST_P(WindowSaveFaults, FilesStayTheOperatorIsToldAndTheEditIsKept) {
     } else {
         faults::watch(folder.path());
         faults::shortWrites(fault.inPieces);
+        if (fault.call == Call::Rename) {
+            std::vector<std::string> onto;
+            for (const auto& file : window.files)
+                onto.push_back(file.first);
+            faults::onlyOn(Call::Rename, fault.on ? std::vector<std::string>{fault.on} : onto);
+        }
         faults::failNth(fault.call, fault.nth, ENOSPC);
         pressSave(form.get(), window);
         const int reached = faults::callsOf(fault.call);
