@@ -101,11 +101,18 @@ public:
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setWordWrap(false);
         verticalHeader()->hide();
+    }
+
+    // Each column as wide as its widest cell or caption; the last one fills the rest of a
+    // wider list. (The header keeps the width the last column had when it began to stretch
+    // as the least it takes.)
+    void fitColumns() {
+        resizeColumnsToContents();
+        resizeRowsToContents();
         horizontalHeader()->setStretchLastSection(true);
     }
 
-    // Each column as wide as its widest cell or caption, as resizeColumnsToContents() makes
-    // it; the last one may be stretched wider, which must not widen the hint.
+    // The columns as fitColumns() makes them, before the last one stretches.
     QSize sizeHint() const override {
         int width = 2 * frameWidth();
         for (int column = 0; column < columnCount(); ++column)
@@ -238,8 +245,7 @@ ChangeQuestion::ChangeQuestion(QWidget* parent, const QStringList& paths, const 
             table->setItem(row, column, item);
         }
     }
-    table->resizeColumnsToContents();
-    table->resizeRowsToContents();
+    table->fitColumns();
     m_content->addWidget(table);
     if (differences.size() > static_cast<std::size_t>(listed)) {
         auto* more = new QLabel(QStringLiteral("and %1 more")
