@@ -411,7 +411,8 @@ TEST_P(ChangeQuestionListSize, EveryRowListedIsInSight) {
     std::vector<QRect> bars; // in the view's coordinates
     for (const QScrollBar* bar : list->findChildren<QScrollBar*>())
         if (bar->isVisible())
-            bars.emplace_back(bar->mapTo(list->viewport(), QPoint(0, 0)), bar->size());
+            bars.emplace_back(list->viewport()->mapFromGlobal(bar->mapToGlobal(QPoint(0, 0))),
+                              bar->size());
     const QRect seen = seenPart(list->viewport());
     for (int row = 0; row < list->rowCount(); ++row) {
         QRect place;
