@@ -187,11 +187,6 @@ void ChangeQuestion::addParts() {
     layout->addWidget(m_scrolled);
     m_buttons = new QHBoxLayout;
     layout->addLayout(m_buttons);
-    // What takes the focus is scrolled into sight.
-    connect(qApp, &QApplication::focusChanged, m_scrolled, [this](QWidget*, QWidget* now) {
-        if (now && m_scrolled->widget()->isAncestorOf(now))
-            m_scrolled->ensureWidgetVisible(now, 0, 0);
-    });
 }
 
 ChangeQuestion::ChangeQuestion(QWidget* parent, const QStringList& paths, const TableMerge& merge)
@@ -254,15 +249,21 @@ ChangeQuestion::ChangeQuestion(QWidget* parent, const QStringList& paths, const 
         more->setObjectName(QStringLiteral("moreDifferences"));
         m_content->addWidget(more);
     }
-    // The current row, moved by the arrow keys, is scrolled into sight in a question larger
-    // than the screen.
-    connect(table, &QTableWidget::currentCellChanged, this, [this, table](int row) {
-        if (row < 0)
+    // In a question larger than the screen, the current row is scrolled into sight when the
+    // list takes the focus and as the arrow keys move it.
+    const auto showCurrentRow = [this, table] {
+        if (table->currentRow() < 0)
             return;
-        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        const QRect cell = table->visualRect(table->model()->index(table->currentRow(), 0));
         const QPoint middle = table->viewport()->mapTo(m_scrolled->widget(), cell.center());
-        m_scrolled->ensureVisible(middle.x(), middle.y(), 0, cell.height());
-    });
+        m_scrolled->ensureVisible(middle.x(), middle.y(), cell.width() / 2, cell.height());
+    };
+    connect(table, &QTableWidget::currentCellChanged, this, showCurrentRow);
+    connect(qApp, &QApplication::focusChanged, table,
+            [table, showCurrentRow](QWidget*, QWidget* now) {
+                if (now == table)
+                    showCurrentRow();
+            });
     addText(merge.canKeepBoth()
                 ? QStringLiteral("Keep Both Changes writes the file's new values where only the "
                                  "file changed and this window's where only this window "

@@ -447,6 +447,33 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ChangeQuestionListSize, testing::ValuesIn(listCa
                              return std::string(info.param.name);
                          });
 
+// A question taller than the screen fits the screen and scrolls above its buttons: the
+// buttons are in sight, and so is each row the arrow keys reach.
+TEST(ChangeQuestionListSize, AQuestionTallerThanTheScreenScrollsToTheRowWithTheFocus) {
+    const DesktopFont desktop(27); // 9 points at 288 dots per inch
+    const MadeUpTable made(ChangeQuestion::mostListed, "", true);
+    ChangeQuestion question(nullptr, {armorPath}, made.merge());
+    question.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&question));
+    EXPECT_TRUE(question.screen()->availableGeometry().contains(question.frameGeometry()));
+    auto* list = question.findChild<QTableWidget*>();
+    ASSERT_TRUE(list);
+    const QRect seen = seenPart(list->viewport());
+    ASSERT_LT(seen.height(), list->viewport()->height()) << "the question fits the screen";
+    for (const QPushButton* button : question.findChildren<QPushButton*>())
+        EXPECT_EQ(seenPart(button).size(), button->size()) << button->text().toStdString();
+
+    activate(&question);
+    list->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown}) {
+        QTest::keyClick(list, key);
+        const QRect row = list->visualRect(list->model()->index(list->currentRow(), 0));
+        const QRect onScreen(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+        EXPECT_TRUE(seenPart(list->viewport()).contains(onScreen))
+            << "row " << list->currentRow() << " is out of sight";
+    }
+}
+
 // The name a control is heard by: a button by its caption, the list as "list".
 QString heardAs(const QWidget* control) {
     if (const auto* button = qobject_cast<const QPushButton*>(control))
