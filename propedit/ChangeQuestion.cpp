@@ -175,18 +175,8 @@ private:
 void ChangeQuestion::addParts() {
     setObjectName(QStringLiteral("ChangedFileQuestion"));
     setWindowTitle(QApplication::applicationDisplayName());
-    auto* layout = new QVBoxLayout(this);
-    m_scrolled = new FittingScrollArea(this);
-    m_scrolled->setFrameShape(QFrame::NoFrame);
-    m_scrolled->setFocusPolicy(Qt::NoFocus); // Tab goes from the list to the buttons
-    m_scrolled->setWidgetResizable(true);
-    auto* content = new QWidget(m_scrolled);
-    m_content = new QVBoxLayout(content);
-    m_content->setContentsMargins(0, 0, 0, 0);
-    m_scrolled->setWidget(content);
-    layout->addWidget(m_scrolled);
+    new QVBoxLayout(this);
     m_buttons = new QHBoxLayout;
-    layout->addLayout(m_buttons);
 }
 
 ChangeQuestion::ChangeQuestion(QWidget* parent, const QStringList& paths, const TableMerge& merge)
@@ -241,14 +231,26 @@ ChangeQuestion::ChangeQuestion(QWidget* parent, const QStringList& paths, const 
         }
     }
     table->fitColumns();
-    m_content->addWidget(table);
+    // The list and its count scroll between the texts, which wrap to the box's width, when the
+    // list is larger than the screen leaves room for.
+    m_scrolled = new FittingScrollArea(this);
+    m_scrolled->setFrameShape(QFrame::NoFrame);
+    m_scrolled->setFocusPolicy(Qt::NoFocus); // Tab goes from the list to the buttons
+    m_scrolled->setWidgetResizable(true);
+    auto* content = new QWidget(m_scrolled);
+    auto* lines = new QVBoxLayout(content);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->addWidget(table);
     if (differences.size() > static_cast<std::size_t>(listed)) {
         auto* more = new QLabel(QStringLiteral("and %1 more")
                                     .arg(differences.size() - static_cast<std::size_t>(listed)),
                                 this);
         more->setObjectName(QStringLiteral("moreDifferences"));
-        m_content->addWidget(more);
+        lines->addWidget(more);
     }
+    lines->addStretch();
+    m_scrolled->setWidget(content);
+    layout()->addWidget(m_scrolled);
     // In a question larger than the screen, the current row is scrolled into sight when the
     // list takes the focus and as the arrow keys move it.
     const auto showCurrentRow = [this, table] {
@@ -306,7 +308,7 @@ void ChangeQuestion::addText(const QString& text) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_content->addWidget(label);
+    layout()->addWidget(label);
 }
 
 namespace {
@@ -345,7 +347,10 @@ QPushButton* ChangeQuestion::addButton(const QString& caption, ChangeAnswer answ
 }
 
 void ChangeQuestion::addButtons(bool keepBoth, const QString& overwrite) {
-    m_content->addStretch();
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    if (!m_scrolled)
+        outer->addStretch();
+    outer->addLayout(m_buttons);
     m_buttons->addStretch();
     if (keepBoth)
         m_buttons->addWidget(
@@ -360,14 +365,18 @@ void ChangeQuestion::addButtons(bool keepBoth, const QString& overwrite) {
     showFocusMarkFromTheStart(this);
 }
 
-// The question takes the size of its whole content, up to the screen's free area; the
-// buttons stay in sight below the part that then scrolls.
+// The question takes the size of its whole content, up to the screen's free area; the list
+// then scrolls, its texts and buttons staying in sight.
 void ChangeQuestion::fitOnScreen() {
-    const auto* outer = static_cast<QVBoxLayout*>(layout());
-    const QMargins margins = outer->contentsMargins();
-    const QSize room = roomForClient(this).shrunkBy(margins) -
-                       QSize(0, m_buttons->sizeHint().height() + outer->spacing());
-    m_scrolled->setRoom(room.expandedTo(QSize(0, 0)));
+    if (!m_scrolled)
+        return;
+    const QSize room = roomForClient(this);
+    const int width = std::min(sizeHint().width(), room.width());
+    const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+    const QMargins margins = layout()->contentsMargins();
+    m_scrolled->setRoom(QSize(room.width() - margins.left() - margins.right(),
+                              room.height() - (height - m_scrolled->sizeHint().height()))
+                            .expandedTo(QSize(0, 0)));
 }
 
 ChangeAnswer askAboutChange(ChangeQuestion& question) {

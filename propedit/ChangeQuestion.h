@@ -8,7 +8,6 @@
 class FittingScrollArea;
 class QHBoxLayout;
 class QPushButton;
-class QVBoxLayout;
 class TableMerge;
 
 // What the operator chose when a file changed since the window read it.
@@ -25,9 +24,10 @@ enum class ChangeAnswer {
 // it, at most a screenful and a count of the rest; "Keep Both Changes" is offered only when
 // no field was changed by both differently. Or, when a file is gone or a symbolic link now
 // stands in its place, it says so in words. Cancel is the default and what Escape and the
-// close box give. The list shows every row it lists, with no scroll bar of its own; a question
-// larger than the screen scrolls above its buttons. A screen reader hears the box named by
-// the files it asks about and each row of the list with its column names.
+// close box give. The list shows every row it lists, with no scroll bar of its own; a list
+// larger than the screen leaves room for scrolls between the question's texts. A screen
+// reader hears the box named by the files it asks about and each row of the list with its
+// column names.
 class ChangeQuestion final : public QDialog {
     Q_OBJECT
 public:
@@ -42,7 +42,6 @@ public:
     static constexpr int mostListed = 15;
 
 private:
-    // The part that scrolls, above the row of buttons.
     void addParts();
     void addText(const QString& text);
     // `overwrite`: the caption of the button that gives ChangeAnswer::Overwrite.
@@ -50,8 +49,7 @@ private:
     QPushButton* addButton(const QString& caption, ChangeAnswer answer);
     void fitOnScreen();
 
-    QVBoxLayout* m_content = nullptr;
-    FittingScrollArea* m_scrolled = nullptr;
+    FittingScrollArea* m_scrolled = nullptr; // around the list, when there is one
     QHBoxLayout* m_buttons = nullptr;
 
     ChangeAnswer m_answer = ChangeAnswer::Cancel;
