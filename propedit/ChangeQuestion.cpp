@@ -217,13 +217,13 @@ ChangeQuestion::ChangeQuestion(QWidget* parent, const QStringList& paths, const 
                                 shownValue(field.mine),  changedBy(field.state)};
         // A screen reader hears the whole row from whichever cell has the focus, each value
         // after its column's name: "1 Leather, Cost: as read 15, file now 14, ...".
-        const QString spoken =
-            cells[0] + QStringLiteral(", ") + cells[1] + QStringLiteral(": ") +
-            QStringList{columns[2].toLower() + QLatin1Char(' ') + spokenValue(field.base),
-                        columns[3].toLower() + QLatin1Char(' ') + spokenValue(field.theirs),
-                        columns[4].toLower() + QLatin1Char(' ') + spokenValue(field.mine),
-                        columns[5].toLower() + QLatin1Char(' ') + cells[5]}
-                .join(QStringLiteral(", "));
+        const QStringList said{spokenValue(field.base), spokenValue(field.theirs),
+                               spokenValue(field.mine), cells[5]};
+        QStringList named;
+        for (qsizetype k = 0; k < said.size(); ++k)
+            named << columns[k + 2].toLower() + QLatin1Char(' ') + said[k];
+        const QString spoken = cells[0] + QStringLiteral(", ") + cells[1] + QStringLiteral(": ") +
+                               named.join(QStringLiteral(", "));
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setData(Qt::AccessibleTextRole, spoken);
