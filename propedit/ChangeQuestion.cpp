@@ -368,12 +368,16 @@ void ChangeQuestion::addButtons(bool keepBoth, const QString& overwrite) {
 // The question takes the size of its whole content, up to the screen's free area; the list
 // then scrolls, its texts and buttons staying in sight.
 void ChangeQuestion::fitOnScreen() {
+    const QSize room = roomForClient(this);
+    const QMargins margins = layout()->contentsMargins();
+    // Buttons too wide for the screen side by side (at a large text size) stand one above the
+    // other.
+    if (m_buttons->sizeHint().width() > room.width() - margins.left() - margins.right())
+        m_buttons->setDirection(QBoxLayout::TopToBottom);
     if (!m_scrolled)
         return;
-    const QSize room = roomForClient(this);
     const int width = std::min(sizeHint().width(), room.width());
     const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
-    const QMargins margins = layout()->contentsMargins();
     m_scrolled->setRoom(QSize(room.width() - margins.left() - margins.right(),
                               room.height() - (height - m_scrolled->sizeHint().height()))
                             .expandedTo(QSize(0, 0)));

@@ -376,6 +376,8 @@ const ListCase listCases[] = {
     {"TwoFieldsWiderThanTheScreen", 2, 150, true, 0},
     {"TwoFieldsWiderThanTheScreen_192dpi", 2, 150, true, 18},
     {"ColumnsWiderThanTheCaptions", 2, 20, false, 0},
+    // 9 points at 384 dots per inch: the buttons are wider than the screen side by side.
+    {"OneFieldChangedByBoth_384dpi", 1, 0, true, 36},
 };
 
 // The part of the control the operator sees: its place on the screen, cut by every control
@@ -439,7 +441,11 @@ TEST_P(ChangeQuestionListSize, EveryRowListedIsInSight) {
         EXPECT_GE(header->sectionSize(column), cellsWidth(column))
             << "the cells of column " << column << " are cut";
     }
-    EXPECT_TRUE(question.screen()->availableGeometry().contains(question.frameGeometry()));
+    const QRect room = question.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(question.frameGeometry()))
+        << "the box at " << question.frameGeometry().x() << "," << question.frameGeometry().y()
+        << " " << question.frameGeometry().width() << "x" << question.frameGeometry().height()
+        << " on a screen of " << room.width() << "x" << room.height();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ChangeQuestionListSize, testing::ValuesIn(listCases),
