@@ -38,11 +38,6 @@ QPoint insideFreeArea(QPoint place, QSize client, QMargins frame, QRect room) {
             std::max(std::min(place.y(), room.bottom() + 1 - outer.height()), room.top())};
 }
 
-QSize roomForClient(const QWidget* window) {
-    const QMargins frame = frameOf(window);
-    return freeArea(window).size().shrunkBy(frame);
-}
-
 // Moves the window's controls into a scroll area that fills the window. The controls keep
 // their places (now in the area's content), their tab order and their visibility.
 void scrollContents(QWidget* window, QSize room) {
@@ -147,6 +142,10 @@ private:
 };
 
 } // namespace
+
+QSize roomForClient(const QWidget* window) {
+    return freeArea(window).size().shrunkBy(frameOf(window));
+}
 
 void keepOnScreen(QWidget* window) {
     if (!window->isWindow())

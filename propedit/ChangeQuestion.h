@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class FittingScrollArea;
+class QHBoxLayout;
 class QPushButton;
 class TableMerge;
 
@@ -22,7 +24,10 @@ enum class ChangeAnswer {
 // it, at most a screenful and a count of the rest; "Keep Both Changes" is offered only when
 // no field was changed by both differently. Or, when a file is gone or a symbolic link now
 // stands in its place, it says so in words. Cancel is the default and what Escape and the
-// close box give.
+// close box give. The list shows every row it lists, with no scroll bar of its own; a list
+// larger than the screen leaves room for scrolls between the question's texts. A screen
+// reader hears the box named by the files it asks about and each row of the list with its
+// column names.
 class ChangeQuestion final : public QDialog {
     Q_OBJECT
 public:
@@ -37,9 +42,15 @@ public:
     static constexpr int mostListed = 15;
 
 private:
+    void addParts();
     void addText(const QString& text);
-    void addButtons(bool keepBoth);
+    // `overwrite`: the caption of the button that gives ChangeAnswer::Overwrite.
+    void addButtons(bool keepBoth, const QString& overwrite);
     QPushButton* addButton(const QString& caption, ChangeAnswer answer);
+    void fitOnScreen();
+
+    FittingScrollArea* m_scrolled = nullptr; // around the list, when there is one
+    QHBoxLayout* m_buttons = nullptr;
 
     ChangeAnswer m_answer = ChangeAnswer::Cancel;
 };

@@ -206,8 +206,11 @@ TEST_P(WindowRole, IsAFrame) {
     // A question box is told as a dialog, a window of its own too.
     EXPECT_EQ(face->role(), qobject_cast<QDialog*>(shown.window.get()) ? QAccessible::Dialog
                                                                        : QAccessible::Window);
-    // Named by its title as shown, without the place of the unsaved-edits mark.
-    EXPECT_EQ(face->text(QAccessible::Name), plainTitle(shown.window.get()));
+    // Named by its title as shown, without the place of the unsaved-edits mark; the change
+    // question, titled by the program only, by what it asks.
+    EXPECT_EQ(face->text(QAccessible::Name), GetParam().className == "ChangeQuestion"
+                                                 ? QStringLiteral("Armor.dat was changed")
+                                                 : plainTitle(shown.window.get()));
     EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
 }
 

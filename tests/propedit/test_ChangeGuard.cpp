@@ -218,16 +218,17 @@ TEST(ChangeGuardFiles, AnAbsentFileIsRememberedAsAbsentUnderAnySpelling) {
 }
 
 // A file gone since the window read it, or a link put in its place, is said in words: no
-// fields are compared, and both changes cannot be kept.
+// fields are compared, and both changes cannot be kept. A file that is gone is written again.
 TEST(ChangeGuardFiles, AFileGoneOrALinkInItsPlaceIsSaidInWords) {
     struct Case {
         const char* name;
         bool link;
         const char* said;
+        const char* overwrite; // the button that writes the window's values
     };
     const Case cases[] = {
-        {"deleted", false, "is gone: another program deleted or moved it"},
-        {"a link", true, "is now a symbolic link to \"/etc/hostname\""},
+        {"deleted", false, "is gone: another program deleted or moved it", "&Write It Again"},
+        {"a link", true, "is now a symbolic link to \"/etc/hostname\"", "&Overwrite Their Changes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,8 +255,8 @@ TEST(ChangeGuardFiles, AFileGoneOrALinkInItsPlaceIsSaidInWords) {
         ASSERT_EQ(answering.texts.size(), 1);
         EXPECT_TRUE(answering.texts[0].contains(QLatin1String(c.said)))
             << answering.texts[0].toStdString();
-        EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Overwrite Their Changes"),
-                                        QStringLiteral("&Reload"), QStringLiteral("&Cancel")}));
+        EXPECT_EQ(buttons, (QStringList{QLatin1String(c.overwrite), QStringLiteral("&Reload"),
+                                        QStringLiteral("&Cancel")}));
     }
 }
 

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, CloseBoxOfEachWindow, testing::ValuesIn(saving
 
 // A folder stands in the place of the window's last file: already when the window loads
 // (said then), or put there after the load (the save then asks about the file that is gone,
-// and the operator overwrites). The save cannot write it: the operator is told, naming the
+// and the operator writes it again). The save cannot write it: the operator is told, naming the
 // file, and the window stays with the typed text; no file changes.
 enum class Since { TheLoad, AfterTheLoad };
 
@@ -112,9 +112,9 @@ TEST_P(FolderInAFilesPlace, TheSaveIsRefusedAndTheWindowKeepsTheEdit) {
         ASSERT_TRUE(QFileInfo(folder.pathOf(taken)).isDir());
     }
 
-    QuestionAnswerer answering(since == Since::TheLoad ? QuestionAnswerer::Answer(askNothing)
-                                                       : QuestionAnswerer::pressing(QStringLiteral(
-                                                             "&Overwrite Their Changes")));
+    QuestionAnswerer answering(since == Since::TheLoad
+                                   ? QuestionAnswerer::Answer(askNothing)
+                                   : QuestionAnswerer::pressing(QStringLiteral("&Write It Again")));
     pressSave(form.get(), window);
     EXPECT_EQ(answering.texts.size(), since == Since::TheLoad ? 0 : 1);
     ASSERT_EQ(messages.size(), 1);
