@@ -117,7 +117,9 @@ int CommandCall::wrongUse(const QString& problem) const {
     return WrongUse;
 }
 
-int runDataProgram(const QByteArrayList& arguments) {
+namespace {
+
+int runCommandLine(const QByteArrayList& arguments) {
     QStringList texts;
     for (const QByteArray& argument : arguments)
         texts << QFile::decodeName(argument);
@@ -179,4 +181,10 @@ int runDataProgram(const QByteArrayList& arguments) {
     commandArguments.first() =
         QCoreApplication::applicationName() + QLatin1Char(' ') + rest.first();
     return command->run(CommandCall(rest.first(), commandArguments, folder));
+}
+
+} // namespace
+
+int runDataProgram(const QByteArrayList& arguments) {
+    return Console::endOutput(runCommandLine(arguments));
 }

@@ -8,9 +8,17 @@
 #include "store/CodePage.h"
 #include "store/DataFolder.h"
 
+#include "store/CheckedIo.h"
+#include "store/FileError.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +50,76 @@ std::optional<GameTable> tableOf(const CommandCall& call, const QString& name, i
         return table;
     status = call.wrongUse(
         QStringLiteral("'%1' is no table; the tables are %2").arg(name, tableNames()));
+    return std::nullopt;
+}
+
+// Hands an export's bytes to `write`; false when a write failed.
+using Producer = std::function<bool(const std::function<bool(std::string_view)>& write)>;
+
+FileError writeFault(const std::string& path, int error) {
+    return {fileErrorKindOf(error, FileError::Kind::WriteFailed),
+            QFileInfo(QString::fromStdString(path)).fileName().toStdString(),
+            checkedio::reasonOf("cannot be written", error), 0, path};
+}
+
+// Writes what `produce` gives to the file at the path. An ordinary file (or none yet) is
+// replaced only once every byte is written, flushed and its size checked: the bytes go to a
+// new file beside it, renamed over it after, so a full disk leaves the old file as it was.
+// A device or pipe named by the user (/dev/stdout, a FIFO) is written in place.
+FileStatus writeOutputFile(const QString& name, const Producer& produce) {
+    std::string path = QFile::encodeName(QFileInfo(name).absoluteFilePath()).toStdString();
+    // A link is followed, so the file it names is replaced and the link kept.
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    auto fill = [&produce](int fd, off_t& size) {
+        int error = 0;
+        produce([fd, &size, &error](std::string_view bytes) {
+            error = checkedio::writeAll(fd, bytes.data(), bytes.size());
+            size += static_cast<off_t>(bytes.size());
+            return error == 0;
+        });
+        return error;
+    };
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return writeFault(path, errno);
+        off_t size = 0;
+        int error = fill(fd, size);
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            return writeFault(path, error);
+        return std::nullopt;
+    }
+    mode_t mode = exists ? existing.st_mode & 07777 : 0;
+    if (!exists) {
+        // A new file gets the mode a shell's redirection would give it.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    std::string aside;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        aside = folder + "/." + path.substr(slash + 1) + ".new-" +
+                std::to_string(QRandomGenerator::global()->generate());
+        error = checkedio::writeNewFile(aside, mode, fill);
+    }
+    if (error == 0 && ::rename(aside.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ::unlink(aside.c_str());
+    }
+    if (error == 0)
+        error = checkedio::syncFolder(folder);
+    if (error != 0)
+        return writeFault(path, error);
     return std::nullopt;
 }
 
@@ -83,26 +161,19 @@ int runExport(const CommandCall& call) {
     if (loaded.shortFile)
         Console::problem(Console::describe(*loaded.shortFile) +
                          QStringLiteral("; the missing fields are exported empty"));
-    const bool toFile = parser.isSet(output);
-    // The whole export or nothing: the file takes its place only once all of it is written.
-    QSaveFile file(toFile ? parser.value(output) : QString());
-    if (toFile && !file.open(QIODevice::WriteOnly)) {
-        Console::problem(QStringLiteral("%1: %2").arg(parser.value(output), file.errorString()));
-        return FileFault;
-    }
-    const auto write = [toFile, &file](std::string_view bytes) {
-        if (!toFile) {
-            Console::outBytes(bytes);
-            return true;
-        }
-        const auto size = static_cast<qint64>(bytes.size());
-        return file.write(bytes.data(), size) == size;
+    const Producer produce = [&](const std::function<bool(std::string_view)>& write) {
+        if (*kind == Format::Csv)
+            return writeCsv(loaded.table, write);
+        const QByteArray json = toJson(loaded.table);
+        return write(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
     };
-    const bool written = *kind == Format::Csv
-                             ? writeCsv(loaded.table, write)
-                             : write(std::string_view(toJson(loaded.table).toStdString()));
-    if (toFile && (!written || !file.commit())) {
-        Console::problem(QStringLiteral("%1: %2").arg(parser.value(output), file.errorString()));
+    // "-" is standard output, as for most tools that take a file's name.
+    if (!parser.isSet(output) || parser.value(output) == QLatin1String("-")) {
+        // A failed write is told once, by the program's end.
+        if (!produce(Console::outBytes))
+            return FileFault;
+    } else if (FileStatus failed = writeOutputFile(parser.value(output), produce)) {
+        Console::problem(Console::describe(*failed));
         return FileFault;
     }
     return Done;
@@ -130,6 +201,8 @@ int runImport(const CommandCall& call) {
     if (words.size() != 2)
         return call.wrongUse(QStringLiteral("needs a table and a file"));
     const QString& path = words[1];
+    // Standard input ("-") has no name to tell a format by, and is named as compilers do.
+    const QString shownPath = path == QLatin1String("-") ? QStringLiteral("<stdin>") : path;
     const auto kind = formatNamed(parser.isSet(format)
                                       ? parser.value(format)
                                       : (path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
@@ -150,8 +223,8 @@ int runImport(const CommandCall& call) {
     if (*kind == Format::Csv) {
         imported = fromCsvFile(path);
     } else {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (openInput(file, path)) {
             const QByteArray bytes = file.readAll();
             if (file.error() == QFileDevice::NoError)
                 imported = fromJson(bytes, table->header());
@@ -160,7 +233,7 @@ int runImport(const CommandCall& call) {
             imported.failure = file.errorString();
     }
     if (!imported.failure.isEmpty()) {
-        Console::problem(QStringLiteral("%1: %2").arg(path, imported.failure));
+        Console::problem(QStringLiteral("%1: %2").arg(shownPath, imported.failure));
         return FileFault;
     }
     // A save compares the new version with the files themselves, so the current table is
@@ -180,7 +253,7 @@ int runImport(const CommandCall& call) {
         for (const TableProblem& problem : table->check(counted.records, imported.table)) {
             const std::optional<TextPosition> at = imported.placeOf(problem);
             if (!at) {
-                Console::problem(QStringLiteral("%1: %2").arg(path, imported.failure));
+                Console::problem(QStringLiteral("%1: %2").arg(shownPath, imported.failure));
                 return FileFault;
             }
             problems.push_back({*at, QString::fromStdString(problem.message)});
@@ -191,7 +264,7 @@ int runImport(const CommandCall& call) {
         });
         for (const FormatProblem& problem : problems)
             Console::errLine(QStringLiteral("%1:%2:%3: %4")
-                                 .arg(path)
+                                 .arg(shownPath)
                                  .arg(problem.at.line)
                                  .arg(problem.at.column)
                                  .arg(problem.message));

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -619,10 +620,16 @@ ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize) {
     return imported;
 }
 
+bool openInput(QFile& file, const QString& path) {
+    if (path == QLatin1String("-"))
+        return file.open(STDIN_FILENO, QIODevice::ReadOnly);
+    return file.open(QIODevice::ReadOnly);
+}
+
 ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize) {
     ImportedTable imported;
     auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
+    if (!openInput(*file, path)) {
         imported.failure = file->errorString();
         return imported;
     }

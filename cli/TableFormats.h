@@ -93,5 +93,7 @@ ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize = csvPieceSiz
 // that cannot be read gives its reason in `failure`. A pipe or device, which cannot be read
 // again to place a problem, is held whole.
 ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize = csvPieceSize);
+// Opens the file to read, "-" being standard input.
+bool openInput(QFile& file, const QString& path);
 // Reads what toJson writes; the keys must be the header's names.
 ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& header);
