@@ -34,6 +34,21 @@ QCommandLineOption formatOption() {
             QStringLiteral("FORMAT")};
 }
 
+QCommandLineOption delimiterOption(const QString& what) {
+    return {{QStringLiteral("d"), QStringLiteral("delimiter")}, what, QStringLiteral("C")};
+}
+
+// The separator an option names: one character, or "tab" for a tab. A double quote or a line
+// end cannot separate cells.
+std::optional<char> separatorNamed(const QString& text) {
+    if (text == QLatin1String("tab") || text == QLatin1String("\\t"))
+        return '\t';
+    if (text.size() != 1 || text[0].unicode() >= 0x80 || text[0] == QLatin1Char('"') ||
+        text[0] == QLatin1Char('\r') || text[0] == QLatin1Char('\n'))
+        return std::nullopt;
+    return static_cast<char>(text[0].unicode());
+}
+
 enum class Format { Csv, Json };
 
 std::optional<Format> formatNamed(const QString& name) {
@@ -131,13 +146,15 @@ int runExport(const CommandCall& call) {
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("Write to FILE instead of standard output."),
                                     QStringLiteral("FILE"));
-    parser.addOptions({format, output});
+    const QCommandLineOption delimiter = delimiterOption(
+        QStringLiteral("Separate CSV cells by C (one character, or tab); a comma without it."));
+    parser.addOptions({format, output, delimiter});
     parser.addPositionalArgument(QStringLiteral("TABLE"), tableNames());
-    if (const auto ended =
-            call.parse(parser, QStringLiteral("TABLE [--format csv|json] [--output FILE]"),
-                       QStringLiteral("Writes a table of the game as CSV or JSON: one row a "
-                                      "record, its number first,\nthen its fields in file "
-                                      "order; for the defaults one row an attribute.")))
+    if (const auto ended = call.parse(
+            parser, QStringLiteral("TABLE [--format csv|json] [--delimiter C] [--output FILE]"),
+            QStringLiteral("Writes a table of the game as CSV or JSON: one row a "
+                           "record, its number first,\nthen its fields in file "
+                           "order; for the defaults one row an attribute.")))
         return *ended;
     if (parser.positionalArguments().size() != 1)
         return call.wrongUse(QStringLiteral("names one table: %1").arg(tableNames()));
@@ -145,6 +162,11 @@ int runExport(const CommandCall& call) {
         formatNamed(parser.isSet(format) ? parser.value(format) : QStringLiteral("csv"));
     if (!kind)
         return call.wrongUse(QStringLiteral("the format is csv or json"));
+    const auto separator =
+        parser.isSet(delimiter) ? separatorNamed(parser.value(delimiter)) : std::optional(',');
+    if (!separator)
+        return call.wrongUse(
+            QStringLiteral("the delimiter is one ASCII character other than a quote, or tab"));
     int status = Done;
     const auto table = tableOf(call, parser.positionalArguments().first(), status);
     if (!table)
@@ -163,7 +185,7 @@ int runExport(const CommandCall& call) {
                          QStringLiteral("; the missing fields are exported empty"));
     const Producer produce = [&](const std::function<bool(std::string_view)>& write) {
         if (*kind == Format::Csv)
-            return writeCsv(loaded.table, write);
+            return writeCsv(loaded.table, write, *separator);
         const QByteArray json = toJson(loaded.table);
         return write(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
     };
@@ -185,13 +207,17 @@ int runImport(const CommandCall& call) {
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
                                     QStringLiteral("Print the changes field by field and write "
                                                    "nothing."));
-    parser.addOptions({format, dryRun});
+    const QCommandLineOption delimiter =
+        delimiterOption(QStringLiteral("CSV cells are separated by C (one character, or tab); "
+                                       "without it, by the one of comma, semicolon and tab that "
+                                       "splits the header into the table's columns."));
+    parser.addOptions({format, dryRun, delimiter});
     parser.addPositionalArgument(QStringLiteral("TABLE"), tableNames());
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("What export wrote; without --format, JSON when "
                                                 "its name ends in .json, else CSV."));
     if (const auto ended = call.parse(
-            parser, QStringLiteral("TABLE FILE [--format csv|json] [--dry-run]"),
+            parser, QStringLiteral("TABLE FILE [--format csv|json] [--delimiter C] [--dry-run]"),
             QStringLiteral("Writes a table of the game from what export wrote, as the window's "
                            "OK writes it.\nThe table keeps its shape: the same records and "
                            "columns. Every problem is told as\nFILE:LINE:COLUMN: message, and "
@@ -210,6 +236,10 @@ int runImport(const CommandCall& call) {
                                              : QStringLiteral("csv")));
     if (!kind)
         return call.wrongUse(QStringLiteral("the format is csv or json"));
+    std::optional<char> separator = '\0';
+    if (parser.isSet(delimiter) && !(separator = separatorNamed(parser.value(delimiter))))
+        return call.wrongUse(
+            QStringLiteral("the delimiter is one ASCII character other than a quote, or tab"));
     int status = Done;
     const auto table = tableOf(call, words[0], status);
     if (!table)
@@ -221,7 +251,7 @@ int runImport(const CommandCall& call) {
     // A CSV file is read a piece at a time; a JSON file is read whole, as its parser wants.
     ImportedTable imported;
     if (*kind == Format::Csv) {
-        imported = fromCsvFile(path);
+        imported = fromCsvFile(path, csvPieceSize, {*separator, table->header().size()});
     } else {
         QFile file;
         if (openInput(file, path)) {

@@ -59,15 +59,17 @@ void appendGameBytes(std::string& out, std::string_view bytes) {
 // A cell as a CSV field in UTF-8: the game's bytes, or the program's own UTF-8 (the header).
 // The characters that call for quotes are ASCII, which the code page keeps as the same
 // bytes, so the bytes are looked at as they are.
-void appendCsvField(std::string& out, std::string_view bytes, bool gameBytes) {
+void appendCsvField(std::string& out, std::string_view bytes, bool gameBytes, char separator) {
     auto append = [&out, gameBytes](std::string_view part) {
         if (gameBytes)
             appendGameBytes(out, part);
         else
             out.append(part);
     };
-    const bool quoted = bytes.find_first_of(",\"\n\r") != std::string_view::npos ||
-                        (!bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' '));
+    const char special[] = {separator, '"', '\n', '\r'};
+    const bool quoted =
+        bytes.find_first_of(std::string_view(special, 4)) != std::string_view::npos ||
+        (!bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' '));
     if (!quoted) {
         append(bytes);
         return;
@@ -190,8 +192,9 @@ bool toGameBytes(std::string_view utf8, std::string& out, QString& missing) {
 // next row starts and sets `rowEnd` to where this one's line end is, or gives nothing when a
 // quoted field does not close (reading cannot go on then).
 template <class Cell, class Problem>
-std::optional<std::size_t> readCsvRow(std::string_view text, std::size_t at, std::string& field,
-                                      Cell&& cell, Problem&& problem, std::size_t& rowEnd) {
+std::optional<std::size_t> readCsvRow(std::string_view text, std::size_t at, char separator,
+                                      std::string& field, Cell&& cell, Problem&& problem,
+                                      std::size_t& rowEnd) {
     const std::size_t size = text.size();
     auto lineEndAt = [&](std::size_t k) {
         return text[k] == '\n' || (text[k] == '\r' && k + 1 < size && text[k + 1] == '\n');
@@ -222,14 +225,14 @@ std::optional<std::size_t> readCsvRow(std::string_view text, std::size_t at, std
                 problem(cellStart, QStringLiteral("the quoted field has no closing quote"));
                 return std::nullopt;
             }
-            if (at < size && text[at] != ',' && !lineEndAt(at)) {
+            if (at < size && text[at] != separator && !lineEndAt(at)) {
                 problem(at, QStringLiteral("a quoted field goes on after its closing quote"));
-                while (at < size && text[at] != '\n' && text[at] != ',')
+                while (at < size && text[at] != '\n' && text[at] != separator)
                     ++at;
             }
             cell(cellStart, std::string_view(field));
         } else {
-            while (at < size && text[at] != ',' && !lineEndAt(at)) {
+            while (at < size && text[at] != separator && !lineEndAt(at)) {
                 if (text[at] == '"')
                     problem(at, QStringLiteral("a double quote in a field that does not start "
                                                "with one"));
@@ -237,7 +240,7 @@ std::optional<std::size_t> readCsvRow(std::string_view text, std::size_t at, std
             }
             cell(cellStart, text.substr(cellStart, at - cellStart));
         }
-        if (at < size && text[at] == ',') {
+        if (at < size && text[at] == separator) {
             ++at;
             continue;
         }
@@ -348,7 +351,7 @@ std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) 
             std::vector<std::size_t> cells;
             std::size_t rowEnd = bytes->size();
             const std::optional<std::size_t> next = readCsvRow(
-                *bytes, 0, field,
+                *bytes, 0, m_separator, field,
                 [&cells](std::size_t at, std::string_view) { cells.push_back(at); },
                 [](std::size_t, const QString&) {}, rowEnd);
             const bool textEnds = start + static_cast<qsizetype>(bytes->size()) >= m_textSize;
@@ -417,7 +420,8 @@ bool placeProblems(ImportedTable& imported, std::vector<FoundProblem>& found,
 
 } // namespace
 
-bool writeCsv(const TableText& table, const std::function<bool(std::string_view)>& write) {
+bool writeCsv(const TableText& table, const std::function<bool(std::string_view)>& write,
+              char separator) {
     const std::size_t pieceSize = std::size_t{1} << 20;
     std::string out;
     out.reserve(pieceSize + 4096);
@@ -432,16 +436,16 @@ bool writeCsv(const TableText& table, const std::function<bool(std::string_view)
     // The header's names are the program's own UTF-8 texts.
     for (std::size_t c = 0; c < table.header.size(); ++c) {
         if (c > 0)
-            out += ',';
-        appendCsvField(out, table.header[c], false);
+            out += separator;
+        appendCsvField(out, table.header[c], false, separator);
     }
     if (!endRow())
         return false;
     for (std::size_t row = 0; row < table.rowCount(); ++row) {
         for (std::size_t c = 0; c < table.cellCount(row); ++c) {
             if (c > 0)
-                out += ',';
-            appendCsvField(out, table.cell(row, c), true);
+                out += separator;
+            appendCsvField(out, table.cell(row, c), true, separator);
         }
         if (!endRow())
             return false;
@@ -510,6 +514,7 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
     std::string cellText;
     QString missing;
     bool headerDone = false;
+    std::size_t trailingBlankRows = 0;
     std::size_t at = 0; // where the next row starts in the buffer
     std::size_t wanted = piece;
     for (;;) {
@@ -539,19 +544,29 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
         const std::string_view text(buffer.data(), checked);
         bool stopped = false;
         while (at < text.size()) {
+            if (!headerDone && m_separator == 0) {
+                const std::optional<bool> separatorFound = findSeparator(text, at, ended);
+                if (!separatorFound)
+                    break; // the header goes on in the next piece
+                if (!*separatorFound) {
+                    complete = false;
+                    stopped = true;
+                    break;
+                }
+            }
             const std::size_t rowStart = at;
             const std::size_t problemsBefore = found.size();
             std::optional<std::size_t> next;
             std::size_t rowEnd = 0;
             if (!headerDone) {
                 next = readCsvRow(
-                    text, at, field,
+                    text, at, m_separator, field,
                     [this](std::size_t, std::string_view cell) { table.header.emplace_back(cell); },
                     problem, rowEnd);
             } else {
                 table.addRow();
                 next = readCsvRow(
-                    text, at, field,
+                    text, at, m_separator, field,
                     [&](std::size_t cellAt, std::string_view cell) {
                         if (!toGameBytes(cell, cellText, missing)) {
                             problem(cellAt, noByteMessage(missing));
@@ -571,9 +586,16 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
                     table.header.clear();
                 break;
             }
-            if (headerDone)
+            if (headerDone) {
                 m_rowStarts.push_back(base + static_cast<qsizetype>(rowStart));
-            else
+                // Spreadsheets save blank rows after the table as empty lines, or as lines
+                // of separators alone.
+                const std::size_t cells = table.cellCount(table.rowCount() - 1);
+                if (next && rowEnd - rowStart + 1 == cells)
+                    ++trailingBlankRows;
+                else
+                    trailingBlankRows = 0;
+            } else
                 m_headerStart = base + static_cast<qsizetype>(rowStart);
             headerDone = true;
             if (!next) {
@@ -594,11 +616,59 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
         at = 0;
         wanted = std::max(piece, buffer.size());
     }
+    if (m_separator == 0)
+        m_separator = ',';
+    if (complete)
+        for (; trailingBlankRows > 0; --trailingBlankRows) {
+            table.removeLastRow();
+            m_rowStarts.pop_back();
+        }
     placeProblems(*this, found, [this](qsizetype offset) { return positionOf(offset); });
 }
 
-ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize) {
+std::optional<bool> ImportedTable::findSeparator(std::string_view text, std::size_t at,
+                                                 bool textEnded) {
+    if (m_columns == 0) {
+        m_separator = ',';
+        return true;
+    }
+    // A spreadsheet saves with the separator of the user's language: the one that splits the
+    // header into the table's columns is the file's.
+    const char candidates[] = {',', ';', '\t'};
+    std::string field;
+    QStringList tried;
+    for (const char candidate : candidates) {
+        std::size_t cells = 0;
+        std::size_t rowEnd = 0;
+        const std::optional<std::size_t> next = readCsvRow(
+            text, at, candidate, field, [&cells](std::size_t, std::string_view) { ++cells; },
+            [](std::size_t, const QString&) {}, rowEnd);
+        if (!textEnded && !(next && text[*next - 1] == '\n'))
+            return std::nullopt;
+        if (cells == m_columns) {
+            m_separator = candidate;
+            return true;
+        }
+        tried << QStringLiteral("%1 gives %2")
+                     .arg(candidate == '\t' ? QStringLiteral("tab")
+                                            : QStringLiteral("'%1'").arg(QLatin1Char(candidate)))
+                     .arg(cells);
+    }
+    m_separator = ',';
+    // The header is the text's first row.
+    problems.push_back(
+        {TextPosition(),
+         QStringLiteral("the header does not split into the table's %1 columns at any separator "
+                        "tried (%2); --delimiter names the one the file uses")
+             .arg(m_columns)
+             .arg(tried.join(QStringLiteral(", ")))});
+    return false;
+}
+
+ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize, CsvLayout layout) {
     ImportedTable imported;
+    imported.m_separator = layout.separator;
+    imported.m_columns = layout.columns;
     imported.m_bytes = bytes;
     imported.m_textStart = textStart(bytes);
     imported.m_textSize = bytes.size() - imported.m_textStart;
@@ -607,7 +677,8 @@ ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize) {
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     const std::string_view header = text.substr(0, text.find('\n'));
     const auto columns =
-        static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1;
+        std::max(layout.columns,
+                 static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1);
     std::size_t at = 0;
     imported.readCsv(
         [&text, &at](char* into, qsizetype size) {
@@ -623,11 +694,14 @@ ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize) {
 bool openInput(QFile& file, const QString& path) {
     if (path == QLatin1String("-"))
         return file.open(STDIN_FILENO, QIODevice::ReadOnly);
+    file.setFileName(path);
     return file.open(QIODevice::ReadOnly);
 }
 
-ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize) {
+ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout layout) {
     ImportedTable imported;
+    imported.m_separator = layout.separator;
+    imported.m_columns = layout.columns;
     auto file = std::make_shared<QFile>(path);
     if (!openInput(*file, path)) {
         imported.failure = file->errorString();
@@ -639,7 +713,7 @@ ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize) {
             imported.failure = file->errorString();
             return imported;
         }
-        return fromCsv(bytes, pieceSize);
+        return fromCsv(bytes, pieceSize, layout);
     }
     imported.m_fileAsRead = FileFingerprint::ofOpened(path, file->handle());
     // A first pass counts the lines and the header's columns, the most the table can hold,
@@ -682,7 +756,8 @@ ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize) {
             const qint64 got = file->read(into, length);
             return static_cast<qsizetype>(got);
         },
-        pieceSize, lines, columns, static_cast<std::size_t>(imported.m_textSize));
+        pieceSize, lines, std::max(columns, layout.columns),
+        static_cast<std::size_t>(imported.m_textSize));
     return imported;
 }
 

@@ -2,6 +2,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -98,6 +99,122 @@ TEST_P(CsvPieces, ReadAsTheWholeTextIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TableFormats, CsvPieces, testing::ValuesIn(piecesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SeparatorCase {
+    const char* name;
+    std::string text;
+    CsvLayout layout;
+    // The header and rows read, or the problems that refuse the text.
+    TableText::Rows read;
+    std::vector<std::string> problems;
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Spreadsheets save with the separator of the user's language and leave blank rows after
+// the table; each case is read for a table of three columns.
+const SeparatorCase separatorCases[] = {
+    {"Comma",
+     "Record,Name,Cost\r\n1,a;b,5\r\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a;b", "5"}},
+     {}},
+    {"Semicolon",
+     "Record;Name;Cost\r\n1;a,b;5\r\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a,b", "5"}},
+     {}},
+    {"Tab",
+     "Record\tName\tCost\n1\ta;b\t\"x\ty\"\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a;b", "x\ty"}},
+     {}},
+    {"SemicolonWhereTheHeaderHoldsAQuotedComma",
+     "Record;\"Name, long\";Cost\r\n1;a,b;5\r\n",
+     {0, 3},
+     {{"Record", "Name, long", "Cost"}, {"1", "a,b", "5"}},
+     {}},
+    {"SemicolonWhereACommaSplitsTheHeaderWrongly",
+     "Record;Name,x;Cost\r\n1;a,b;5\r\n",
+     {0, 3},
+     {{"Record", "Name,x", "Cost"}, {"1", "a,b", "5"}},
+     {}},
+    {"GivenSeparator",
+     "Record|Name|Cost\n1|a,b|5",
+     {'|', 3},
+     {{"Record", "Name", "Cost"}, {"1", "a,b", "5"}},
+     {}},
+    {"NoSeparatorSplitsTheHeader",
+     "Record|Name|Cost\r\n1|a|5\r\n",
+     {0, 3},
+     {},
+     {"1:1: the header does not split into the table's 3 columns at any separator tried (',' "
+      "gives 1, ';' gives 1, tab gives 1); --delimiter names the one the file uses"}},
+    {"TrailingBlankLines",
+     "Record,Name,Cost\r\n1,a,5\r\n\r\n\n\r\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a", "5"}},
+     {}},
+    {"TrailingRowsOfSeparators",
+     "Record;Name;Cost\r\n1;a;5\r\n;;\r\n;;",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a", "5"}},
+     {}},
+    {"ABlankLineBeforeARecordIsARow",
+     "Record,Name,Cost\r\n\r\n1,a,5\r\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {""}, {"1", "a", "5"}},
+     {}},
+    {"QuotedEmptyCellsAreARow",
+     "Record,Name,Cost\r\n1,a,5\r\n\"\",,\r\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a", "5"}, {"", "", ""}},
+     {}},
+};
+
+class CsvSeparators : public testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(CsvSeparators, FoundFromTheHeader) {
+    const SeparatorCase& c = GetParam();
+    TempFolder folder;
+    folder.write("x.csv", c.text);
+    const QByteArray bytes = QByteArray::fromStdString(c.text);
+    for (const qsizetype piece : {1, 3, 7, 64, 4096}) {
+        SCOPED_TRACE("piece of " + std::to_string(piece));
+        for (ImportedTable imported : {fromCsv(bytes, piece, c.layout),
+                                       fromCsvFile(folder.pathOf("x.csv"), piece, c.layout)}) {
+            std::vector<std::string> problems;
+            for (const FormatProblem& problem : imported.problems)
+                problems.push_back(placed(problem.at, problem.message));
+            EXPECT_EQ(problems, c.problems);
+            EXPECT_EQ(imported.complete, c.problems.empty());
+            if (!imported.complete)
+                continue;
+            TableText::Rows read{imported.table.header};
+            for (const auto& row : imported.table.rows())
+                read.push_back(row);
+            EXPECT_EQ(read, c.read);
+            // Record 1's last cell is placed by the separator found: after "1", the name and
+            // two separators.
+            const auto rows = imported.table.rows();
+            const auto record =
+                static_cast<int>(std::find_if(rows.begin(), rows.end(),
+                                              [](const auto& row) { return row.front() == "1"; }) -
+                                 rows.begin());
+            ASSERT_LT(record, static_cast<int>(rows.size()));
+            ASSERT_EQ(rows[record].size(), 3u);
+            const std::optional<TextPosition> cost = imported.placeOf({record, 2, "x"});
+            ASSERT_TRUE(cost);
+            EXPECT_EQ(cost->line, record + 2);
+            EXPECT_EQ(cost->column, static_cast<int>(rows[record][1].size()) + 4);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TableFormats, CsvSeparators, testing::ValuesIn(separatorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableFormats, ReadsAndPlacesWhatTheWholeTextGives) {
