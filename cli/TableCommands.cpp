@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
@@ -279,8 +280,13 @@ int runImport(const CommandCall& call) {
     }
 
     std::vector<FormatProblem> problems = std::move(imported.problems);
-    if (imported.complete)
-        for (const TableProblem& problem : table->check(counted.records, imported.table)) {
+    if (imported.complete) {
+        // In the order of the text, so the places are found in one pass over it.
+        std::vector<TableProblem> checked = table->check(counted.records, imported.table);
+        std::stable_sort(checked.begin(), checked.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+        });
+        for (const TableProblem& problem : checked) {
             const std::optional<TextPosition> at = imported.placeOf(problem);
             if (!at) {
                 Console::problem(QStringLiteral("%1: %2").arg(shownPath, imported.failure));
@@ -288,16 +294,26 @@ int runImport(const CommandCall& call) {
             }
             problems.push_back({*at, QString::fromStdString(problem.message)});
         }
+    }
     if (!problems.empty()) {
         std::stable_sort(problems.begin(), problems.end(), [](const auto& a, const auto& b) {
             return std::pair(a.at.line, a.at.column) < std::pair(b.at.line, b.at.column);
         });
-        for (const FormatProblem& problem : problems)
+        // A file of the wrong table can have a problem in every cell; the first ones tell
+        // what is wrong.
+        const std::size_t shown = std::min<std::size_t>(problems.size(), 100);
+        for (std::size_t k = 0; k < shown; ++k)
             Console::errLine(QStringLiteral("%1:%2:%3: %4")
                                  .arg(shownPath)
-                                 .arg(problem.at.line)
-                                 .arg(problem.at.column)
-                                 .arg(problem.message));
+                                 .arg(problems[k].at.line)
+                                 .arg(problems[k].at.column)
+                                 .arg(problems[k].message));
+        if (const std::size_t more = problems.size() - shown; more > 0)
+            Console::errLine(
+                QStringLiteral("%1: and %2 more problem%3")
+                    .arg(shownPath,
+                         QLocale(QLocale::English).toString(static_cast<qulonglong>(more)),
+                         more == 1 ? QString() : QStringLiteral("s")));
         return Found;
     }
 

@@ -275,9 +275,11 @@ std::string cellBytes(const QString& text, qsizetype at, std::vector<FoundProble
 } // namespace
 
 std::optional<std::string_view> ImportedTable::textAt(qsizetype offset, qsizetype length) {
-    if (!m_file)
+    if (!m_file) {
+        m_bytesReadAgain += std::clamp<qsizetype>(m_textSize - offset, 0, length);
         return std::string_view(m_bytes.constData(), static_cast<std::size_t>(m_bytes.size()))
             .substr(static_cast<std::size_t>(m_textStart + std::min(offset, m_textSize)));
+    }
     // The file is the user's own and stays open; one that another program changed since it
     // was read would give wrong places.
     if (FileFingerprint::ofOpened(m_file->fileName(), m_file->handle()) != m_fileAsRead) {
@@ -299,6 +301,7 @@ std::optional<std::string_view> ImportedTable::textAt(qsizetype offset, qsizetyp
         if (read == 0)
             break;
         got += read;
+        m_bytesReadAgain += read;
     }
     return std::string_view(m_piece).substr(0, static_cast<std::size_t>(got));
 }
@@ -334,16 +337,17 @@ std::optional<TextPosition> ImportedTable::positionOf(qsizetype offset) {
 }
 
 std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) {
-    // The cells of the header or of a row, found again from its start: the text from there
-    // is read again, more of it until it holds the whole row.
-    auto cellOrEnd = [this](qsizetype start, int column) -> std::optional<qsizetype> {
+    // The cells of the header or of a row, found again from its start: the row's own bytes
+    // are read again, so placing a problem in each row reads the text about once more.
+    auto cellOrEnd = [this](qsizetype start, qsizetype end,
+                            int column) -> std::optional<qsizetype> {
         // Many problems of one row (a header of many columns) find its cells once.
         if (start == m_placedRowStart && !m_placedCells.empty()) {
             if (column < static_cast<int>(m_placedCells.size()) - 1)
                 return m_placedCells[static_cast<std::size_t>(column)];
             return m_placedCells.back();
         }
-        for (qsizetype length = qsizetype{1} << 16;; length *= 2) {
+        for (qsizetype length = std::max<qsizetype>(end - start, 1);; length *= 2) {
             const std::optional<std::string_view> bytes = textAt(start, length);
             if (!bytes)
                 return std::nullopt;
@@ -371,7 +375,9 @@ std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) 
     if (problem.row < 0) {
         if (m_csv && problem.column >= 0 &&
             static_cast<std::size_t>(problem.column) < table.header.size()) {
-            const std::optional<qsizetype> at = cellOrEnd(m_headerStart, problem.column);
+            const std::optional<qsizetype> at =
+                cellOrEnd(m_headerStart, m_rowStarts.empty() ? m_textSize : m_rowStarts.front(),
+                          problem.column);
             return at ? positionOf(*at) : std::nullopt;
         }
         return positionOf(m_headerStart);
@@ -380,7 +386,9 @@ std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) 
     if (row >= m_rowStarts.size())
         return positionOf(m_textSize);
     if (m_csv && problem.column >= 0) {
-        const std::optional<qsizetype> at = cellOrEnd(m_rowStarts[row], problem.column);
+        const std::optional<qsizetype> at = cellOrEnd(
+            m_rowStarts[row], row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_textSize,
+            problem.column);
         return at ? positionOf(*at) : std::nullopt;
     }
     return positionOf(m_rowStarts[row]);

@@ -48,6 +48,8 @@ public:
     // Where a problem of the table's check is best shown; nothing, with `failure` set, when
     // the file cannot be read again as it was read.
     std::optional<TextPosition> placeOf(const TableProblem& problem);
+    // The bytes of the text read again so far to place problems, for what placing costs.
+    qsizetype bytesReadAgain() const { return m_bytesReadAgain; }
     // Lets the imported text go; placeOf() is not called after.
     void dropText();
 
@@ -86,6 +88,7 @@ private:
     // The cells' starts and the end of the row last placed.
     qsizetype m_placedRowStart = -1;
     std::vector<qsizetype> m_placedCells;
+    qsizetype m_bytesReadAgain = 0;
     qsizetype m_cursorOffset = 0;
     TextPosition m_cursor;
 };

@@ -250,6 +250,34 @@ TEST(TableFormats, ReadsAndPlacesWhatTheWholeTextGives) {
     }
 }
 
+TEST(TableFormats, PlacingAProblemInEveryCellReadsTheTextAboutOnceMore) {
+    // Two problems in every row of a table of short rows, as a file of the wrong separator or
+    // a column of wrong numbers gives, placed in the order the import places them.
+    for (const char separator : {',', ';'}) {
+        SCOPED_TRACE(std::string("separated by ") + separator);
+        std::string text = std::string("Record") + separator + "Name" + separator + "Cost\r\n";
+        const int rows = 4000;
+        for (int row = 1; row <= rows; ++row)
+            text += std::to_string(row) + separator + "Name " + std::to_string(row) + separator +
+                    "x\r\n";
+        TempFolder folder;
+        folder.write("x.csv", text);
+        ImportedTable fromFile = fromCsvFile(folder.pathOf("x.csv"), csvPieceSize, {separator, 3});
+        ImportedTable inMemory =
+            fromCsv(QByteArray::fromStdString(text), csvPieceSize, {separator, 3});
+        for (ImportedTable* imported : {&fromFile, &inMemory}) {
+            ASSERT_EQ(imported->table.rowCount(), static_cast<std::size_t>(rows));
+            for (int row = 0; row < rows; ++row)
+                for (const int column : {1, 2}) {
+                    const std::optional<TextPosition> at = imported->placeOf({row, column, "x"});
+                    ASSERT_TRUE(at);
+                    ASSERT_EQ(at->line, row + 2);
+                }
+            EXPECT_LE(imported->bytesReadAgain(), 2 * static_cast<qsizetype>(text.size()));
+        }
+    }
+}
+
 TEST(TableFormats, AFileThatChangedSinceItWasReadIsNotPlacedWrongly) {
     TempFolder folder;
     const std::string text = "Record,Name,Cost\r\n1,Cloth,5\r\n2,Chain,40\r\n";

@@ -68,4 +68,25 @@ grep -q '^Record;Armor Name;' <(timeout 20 "$data" -g "$game" export armor -d ';
     fail "export -d ; does not separate by ;"
 note "exports with a separator"
 
+# A file with a problem in every cell: the first 100 in the order of the text, then how many
+# more, and nothing written.
+cp -a "$demo/." "$game/"
+timeout 20 "$data" -g "$game" export monsters | python3 -c '
+import sys
+lines = sys.stdin.read().split("\r\n")
+rows = [line.split(",")[0] + ",\u03a9,\u03a9,\u03a9,\u03a9,extra" for line in lines[1:] if line]
+sys.stdout.write("\r\n".join([lines[0]] + rows) + "\r\n")' >"$scratch/many.csv"
+before=$(fingerprint "$game")
+run "$data" -g "$game" import monsters "$scratch/many.csv"
+expect_status "a problem in every cell" 1
+[ "$(wc -l <<<"$err")" -eq 101 ] || fail "a problem in every cell: $(wc -l <<<"$err") lines told"
+[ "$(sed -n 1p <<<"$err")" = "$scratch/many.csv:2:3: 'Ω' has no byte in the game's code page (Windows-1252)" ] ||
+    fail "a problem in every cell: first told $(sed -n 1p <<<"$err")"
+[ "$(sed -n 5p <<<"$err")" = "$scratch/many.csv:2:11: an extra column; the table has 5" ] ||
+    fail "a problem in every cell: fifth told $(sed -n 5p <<<"$err")"
+[ "$(sed -n 101p <<<"$err")" = "$scratch/many.csv: and 1,180 more problems" ] ||
+    fail "a problem in every cell: ends with $(sed -n 101p <<<"$err")"
+[ "$before" = "$(fingerprint "$game")" ] || fail "a problem in every cell: written"
+note "at most 100 problems told"
+
 finish
