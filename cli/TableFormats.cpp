@@ -3,6 +3,7 @@
 #include "store/CodePage.h"
 
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -706,7 +708,43 @@ bool openInput(QFile& file, const QString& path) {
     return file.open(QIODevice::ReadOnly);
 }
 
-ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout layout) {
+namespace {
+
+// What the system tells of an open file, enough to see that it was written or that its name
+// now names another: a write changes the size, the modification or the change time.
+struct OpenFileState final {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static OpenFileState of(const struct stat& status) {
+        return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    }
+    static OpenFileState ofOpened(int fd) {
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 ? of(status) : OpenFileState{};
+    }
+    static OpenFileState ofPath(const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? of(status)
+                                                                         : OpenFileState{};
+    }
+    bool operator==(const OpenFileState& other) const {
+        auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return known == other.known && device == other.device && inode == other.inode &&
+               size == other.size && same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+} // namespace
+
+ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout layout,
+                          const std::function<void()>& afterPiece) {
     ImportedTable imported;
     imported.m_separator = layout.separator;
     imported.m_columns = layout.columns;
@@ -724,6 +762,14 @@ ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout la
         return fromCsv(bytes, pieceSize, layout);
     }
     imported.m_fileAsRead = FileFingerprint::ofOpened(path, file->handle());
+    // The file is read twice, and may be written meanwhile by whoever made it: the state the
+    // system keeps of it before and after, and a hash of its bytes in each reading, must all
+    // agree. A write within one clock tick changes the hash, and a rename over its name
+    // changes what the name stands for.
+    const OpenFileState before = OpenFileState::ofOpened(file->handle());
+    QCryptographicHash firstHash(FileFingerprint::hashAlgorithm);
+    QCryptographicHash secondHash(FileFingerprint::hashAlgorithm);
+    qsizetype secondRead = 0;
     // A first pass counts the lines and the header's columns, the most the table can hold,
     // so its room is taken once.
     std::string piece(static_cast<std::size_t>(std::max<qsizetype>(pieceSize, 3)), '\0');
@@ -745,6 +791,9 @@ ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout la
         const std::size_t skip = size == 0 ? static_cast<std::size_t>(imported.m_textStart) : 0;
         const std::string_view text = part.substr(std::min(skip, part.size()));
         size += got;
+        firstHash.addData(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+        if (afterPiece)
+            afterPiece();
         lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
         if (inHeader) {
             const std::size_t end = text.find('\n');
@@ -760,12 +809,28 @@ ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout la
     }
     imported.m_file = file;
     imported.readCsv(
-        [&file](char* into, qsizetype length) {
+        [&](char* into, qsizetype length) {
             const qint64 got = file->read(into, length);
+            if (got > 0) {
+                secondHash.addData(QByteArrayView(into, got));
+                secondRead += got;
+            }
+            if (afterPiece)
+                afterPiece();
             return static_cast<qsizetype>(got);
         },
         pieceSize, lines, std::max(columns, layout.columns),
         static_cast<std::size_t>(imported.m_textSize));
+    if (!imported.failure.isEmpty())
+        return imported;
+    // A reading that stopped early (text that is not UTF-8, a quote left open) hashed only a
+    // part; the system's state tells a change then.
+    const bool readWhole = secondRead == imported.m_textSize;
+    const bool sameName = path == QLatin1String("-") || OpenFileState::ofPath(path) == before;
+    if (OpenFileState::ofOpened(file->handle()) != before || !sameName ||
+        (readWhole && firstHash.result() != secondHash.result()))
+        imported.failure = QStringLiteral("the file changed while it was imported; nothing was "
+                                          "written");
     return imported;
 }
 

@@ -55,7 +55,8 @@ public:
 
 private:
     friend ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize, CsvLayout layout);
-    friend ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout layout);
+    friend ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout layout,
+                                     const std::function<void()>& afterPiece);
     friend ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& header);
 
     // Reads the CSV text that `read` gives a piece at a time (at most `pieceSize` bytes
@@ -111,8 +112,10 @@ ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize = csvPieceSiz
 // The same from the file at the path, read a piece at a time and never held whole; a file
 // that cannot be read gives its reason in `failure`. A pipe or device, which cannot be read
 // again to place a problem, is held whole.
+// A file that changes while it is read gives that in `failure`; `afterPiece` is called after
+// each piece read from the file, as a progress report would be.
 ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize = csvPieceSize,
-                          CsvLayout layout = {});
+                          CsvLayout layout = {}, const std::function<void()>& afterPiece = {});
 // Opens the file to read, "-" being standard input.
 bool openInput(QFile& file, const QString& path);
 // Reads what toJson writes; the keys must be the header's names.

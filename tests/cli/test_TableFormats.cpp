@@ -3,8 +3,10 @@
 
 #include <QFile>
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -295,6 +297,80 @@ TEST(TableFormats, AFileThatChangedSinceItWasReadIsNotPlacedWrongly) {
     EXPECT_FALSE(imported.placeOf({0, 2, "x"}));
     EXPECT_FALSE(imported.failure.isEmpty());
 }
+
+struct ChangeCase {
+    const char* name;
+    // The piece after which the file is changed, counted over both readings; 0 for never.
+    int afterPiece;
+    void (*change)(const TempFolder& folder);
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string changedText = "Record,Name,Cost\r\n1,Cloth,5\r\n2,Chain,40\r\n";
+constexpr qsizetype changePiece = 8;
+// The pieces of the first reading, which counts the lines.
+const int firstReading =
+    static_cast<int>((static_cast<qsizetype>(changedText.size()) + changePiece - 1) / changePiece);
+
+void appendRow(const TempFolder& folder) {
+    QFile file(folder.pathOf("x.csv"));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("3,Plate,90\r\n");
+}
+
+// One byte for another, with the old modification time put back, as a careful editor might.
+void rewriteAByteKeepingTheTime(const TempFolder& folder) {
+    const QByteArray path = QFile::encodeName(folder.pathOf("x.csv"));
+    struct stat status {};
+    ASSERT_EQ(::stat(path.constData(), &status), 0);
+    QFile file(folder.pathOf("x.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(20));
+    file.write("X");
+    file.close();
+    const timespec times[] = {status.st_atim, status.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+}
+
+// The same bytes under the same name, but another file.
+void renameAnotherOver(const TempFolder& folder) {
+    folder.write("y.csv", changedText);
+    ASSERT_TRUE(QFile::remove(folder.pathOf("x.csv")));
+    ASSERT_TRUE(QFile::rename(folder.pathOf("y.csv"), folder.pathOf("x.csv")));
+}
+
+const ChangeCase changeCases[] = {
+    {"Untouched", 0, nullptr},
+    {"AppendedWhileTheLinesAreCounted", 2, appendRow},
+    {"AppendedWhileTheRowsAreRead", firstReading + 2, appendRow},
+    {"AppendedAfterTheLastPiece", firstReading + 6, appendRow},
+    {"AByteRewrittenWithTheOldTime", firstReading + 1, rewriteAByteKeepingTheTime},
+    {"AnotherFileRenamedOverIt", firstReading + 3, renameAnotherOver},
+};
+
+class CsvChangedWhileRead : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(CsvChangedWhileRead, IsRefused) {
+    const ChangeCase& c = GetParam();
+    TempFolder folder;
+    folder.write("x.csv", changedText);
+    int pieces = 0;
+    const ImportedTable imported = fromCsvFile(folder.pathOf("x.csv"), changePiece, {}, [&] {
+        if (++pieces == c.afterPiece)
+            c.change(folder);
+    });
+    ASSERT_GE(pieces, c.afterPiece) << "the change was never made";
+    EXPECT_EQ(imported.failure.isEmpty(), c.change == nullptr) << imported.failure.toStdString();
+    if (!c.change) {
+        EXPECT_EQ(imported.table.rowCount(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TableFormats, CsvChangedWhileRead, testing::ValuesIn(changeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableFormats, AFileThatCannotBeReadSaysWhy) {
     TempFolder folder;
