@@ -88,30 +88,40 @@ void appendCsvField(std::string& out, std::string_view bytes, bool gameBytes, ch
     out += '"';
 }
 
-// The offset of the first byte that is not part of valid UTF-8, or -1 when all are.
+// The offset of the first byte that is not part of valid UTF-8, or -1 when all are. A
+// character cut off by the end of its line counts from its line's start.
 qsizetype firstBadUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Pieces cut before a character's first byte decode alone as they would in the whole;
+    // each is let go once decoded, so a line of gigabytes costs no more than a short one.
+    const qsizetype pieceSize = qsizetype{1} << 16;
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     qsizetype start = 0;
-    // Line by line, so the bad byte is found without decoding the file again and again.
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        const QByteArrayView line = bytes.sliced(start, end - start);
-        const QString decoded = decoder.decode(line);
-        if (decoder.hasError()) {
-            for (qsizetype length = 1; length <= line.size(); ++length) {
-                // A stateful decoder holds a character cut at the end of the prefix without
-                // an error, so the first prefix that fails ends with the offending byte.
-                QStringDecoder prefix(QStringDecoder::Utf8);
-                const QString part = prefix.decode(line.first(length));
-                if (prefix.hasError())
-                    return start + length - 1;
-            }
-            return start;
-        }
+    for (;;) {
+        if (start >= bytes.size())
+            return -1;
+        qsizetype end = std::min(start + pieceSize, bytes.size());
+        for (int back = 0; back < 3 && end < bytes.size() && end > start + 1 &&
+                           (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        const QString decoded = whole.decode(bytes.sliced(start, end - start));
+        if (whole.hasError())
+            break;
         start = end;
     }
-    return -1;
+    // In the piece that fails, byte by byte: a decoder that keeps what a cut character has
+    // so far fails first at the byte that cannot follow.
+    // Only a character cut off by the text's end fails nowhere; it is told at its line.
+    qsizetype lineStart = start == 0 ? 0 : bytes.lastIndexOf('\n', start - 1) + 1;
+    QStringDecoder bytewise(QStringDecoder::Utf8);
+    for (qsizetype k = start; k < bytes.size(); ++k) {
+        const QString part = bytewise.decode(bytes.sliced(k, 1));
+        if (bytewise.hasError())
+            return k;
+        if (bytes[k] == '\n')
+            lineStart = k + 1;
+    }
+    return lineStart;
 }
 
 TextPosition positionOfByte(QByteArrayView bytes, qsizetype offset) {
@@ -120,8 +130,13 @@ TextPosition positionOfByte(QByteArrayView bytes, qsizetype offset) {
     // at the end).
     const qsizetype lineStart = offset == 0 ? 0 : bytes.lastIndexOf('\n', offset - 1) + 1;
     at.line = static_cast<int>(bytes.first(lineStart).count('\n')) + 1;
-    at.column =
-        static_cast<int>(QString::fromUtf8(bytes.sliced(lineStart, offset - lineStart)).size()) + 1;
+    // A column counts UTF-16 units, as the text's characters are counted elsewhere; what
+    // comes before the offset is valid UTF-8.
+    for (const char c : bytes.sliced(lineStart, offset - lineStart)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            at.column += byte >= 0xF0 ? 2 : 1;
+    }
     return at;
 }
 
@@ -498,7 +513,10 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
         const std::size_t had = buffer.size();
         while (!ended && buffer.size() - had < wanted) {
             const std::size_t from = buffer.size();
-            const std::size_t ask = std::max(piece, wanted - (from - had));
+            // No more than the text still holds and a piece, so a row as long as the whole
+            // text takes its size once more, not twice.
+            const std::size_t left = bytes - std::min(bytes, static_cast<std::size_t>(base) + from);
+            const std::size_t ask = std::min(std::max(piece, wanted - (from - had)), left + piece);
             buffer.resize(from + ask);
             const qsizetype got = read(buffer.data() + from, static_cast<qsizetype>(ask));
             buffer.resize(from + static_cast<std::size_t>(std::max<qsizetype>(got, 0)));
@@ -539,11 +557,8 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
         if (wholeLines > checked) {
             const QByteArrayView lines(buffer.data() + checked,
                                        static_cast<qsizetype>(wholeLines - checked));
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString decoded = decoder.decode(lines);
-            if (decoder.hasError()) {
-                TextPosition at =
-                    positionOfByte(lines, std::max<qsizetype>(firstBadUtf8(lines), 0));
+            if (const qsizetype bad = firstBadUtf8(lines); bad >= 0) {
+                TextPosition at = positionOfByte(lines, bad);
                 at.line += static_cast<int>(linesChecked);
                 refuse(at);
                 return;
@@ -578,6 +593,12 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
                 next = readCsvRow(
                     text, at, m_separator, field,
                     [&](std::size_t cellAt, std::string_view cell) {
+                        // ASCII is the same in the code page; a long cell is not copied.
+                        if (std::all_of(cell.begin(), cell.end(),
+                                        [](char c) { return (c & 0x80) == 0; })) {
+                            table.addCell(cell);
+                            return;
+                        }
                         if (!toGameBytes(cell, cellText, missing)) {
                             problem(cellAt, noByteMessage(missing));
                             cellText.clear();
