@@ -172,7 +172,7 @@ int runExport(const CommandCall& call) {
     const auto table = tableOf(call, parser.positionalArguments().first(), status);
     if (!table)
         return status;
-    const auto folder = call.gameFolder();
+    const auto folder = call.gameFolder(CommandCall::Needs::GameFiles);
     if (!folder)
         return WrongUse;
 
@@ -245,7 +245,7 @@ int runImport(const CommandCall& call) {
     const auto table = tableOf(call, words[0], status);
     if (!table)
         return status;
-    const auto folder = call.gameFolder();
+    const auto folder = call.gameFolder(CommandCall::Needs::GameFiles);
     if (!folder)
         return WrongUse;
 

@@ -18,7 +18,7 @@ cp -a "$demo/." "$game/"
 small=$scratch/small
 mkdir -p "$small"
 if timeout 20 mount -t tmpfs -o size=64k tmpfs "$small" 2>/dev/null; then
-    trap 'umount "$small" 2>/dev/null; rm -rf "$scratch"' EXIT
+    trap 'umount "$small" 2>/dev/null || true; rm -rf "$scratch"' EXIT
     # name | export arguments
     full_disk=(
         "CSV|drinks"
