@@ -1,6 +1,7 @@
 #include "TableFormats.h"
 
 #include "store/CodePage.h"
+#include "store/NumberText.h"
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
@@ -479,19 +480,31 @@ bool writeCsv(const TableText& table, const std::function<bool(std::string_view)
 }
 
 QByteArray toJson(const TableText& table) {
-    QJsonArray array;
+    // Written by hand, not through QJsonObject, which orders its keys by name: a record's
+    // keys come in the table's column order, as in the CSV and the windows.
+    auto quoted = [](const QString& text) {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return array.sliced(1, array.size() - 2);
+    };
+    std::vector<QByteArray> keys;
+    for (const std::string& name : table.header)
+        keys.push_back(quoted(QString::fromStdString(name)));
+    QByteArray out = "[";
     for (std::size_t row = 0; row < table.rowCount(); ++row) {
-        QJsonObject object;
+        out += row == 0 ? "\n    {" : ",\n    {";
         for (std::size_t c = 0; c < table.cellCount(row) && c < table.header.size(); ++c) {
+            out += c == 0 ? "\n        " : ",\n        ";
+            out += keys[c] + ": ";
             const std::string cell(table.cell(row, c));
             if (table.header[c] == recordKey)
-                object.insert(QLatin1String(recordKey), std::stoi(cell));
+                out += QByteArray::number(std::stoi(cell));
             else
-                object.insert(QString::fromStdString(table.header[c]), toDisplay(cell));
+                out += quoted(toDisplay(cell));
         }
-        array.append(object);
+        out += "\n    }";
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    out += table.rowCount() == 0 ? "]\n" : "\n]\n";
+    return out;
 }
 
 void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& read,
@@ -952,11 +965,25 @@ ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& 
                 imported.table.addCell({});
             } else if (name == recordKey && value.isDouble()) {
                 imported.table.addCell(QString::number(value.toDouble(), 'g', 17).toStdString());
+            } else if (value.isDouble()) {
+                // A number where the table holds text, as a script writes a cost or a
+                // value: the text the game writes for it, so the check reads it as a number
+                // and the save writes it as the window does.
+                if (!fitsNumberText(value.toDouble())) {
+                    found.push_back({at, QStringLiteral("\"%1\" is a number the game cannot write")
+                                             .arg(QString::fromStdString(name))});
+                    imported.table.addCell({});
+                } else {
+                    std::string text = numberText(value.toDouble());
+                    if (!text.empty() && text.front() == ' ')
+                        text.erase(0, 1);
+                    imported.table.addCell(text);
+                }
             } else if (value.isString()) {
                 imported.table.addCell(cellBytes(value.toString(), at, found));
             } else {
-                found.push_back(
-                    {at, QStringLiteral("\"%1\" is a text").arg(QString::fromStdString(name))});
+                found.push_back({at, QStringLiteral("\"%1\" is a text or a number")
+                                         .arg(QString::fromStdString(name))});
                 imported.table.addCell({});
             }
         }

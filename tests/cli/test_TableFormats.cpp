@@ -2,6 +2,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -370,6 +372,71 @@ TEST_P(CsvChangedWhileRead, IsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TableFormats, CsvChangedWhileRead, testing::ValuesIn(changeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TableFormats, JsonKeepsTheColumnOrderAndEveryCharacter) {
+    // Column names that sorting would reorder, and cells JSON must escape.
+    TableText table;
+    table.header = {"Record", "Zeta", "Alpha", "Middle"};
+    table.addRow({"1", "a \"quoted\" \\ name", "line\nbreak", "caf\xe9"});
+    table.addRow({"2", "", " blank ", "\t"});
+    const QByteArray json = toJson(table);
+    qsizetype last = -1;
+    for (const char* key : {"\"Record\"", "\"Zeta\"", "\"Alpha\"", "\"Middle\""}) {
+        const qsizetype at = json.indexOf(key);
+        EXPECT_GT(at, last) << key << " out of order in " << json.toStdString();
+        last = at;
+    }
+    const ImportedTable back = fromJson(json, table.header);
+    EXPECT_TRUE(back.problems.empty());
+    EXPECT_EQ(back.table.rows(), table.rows());
+    EXPECT_EQ(QJsonDocument::fromJson(toJson(TableText{})).array().size(), 0);
+}
+
+struct JsonNumberCase {
+    const char* name;
+    const char* value; // as the JSON holds it
+    std::string cell;  // what the table gets, when no problem
+    std::string problem;
+};
+
+void PrintTo(const JsonNumberCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A script writes a number where the export wrote a text; the cell gets the text the game
+// writes for it, without the blank before it that only the defaults' own file keeps.
+const JsonNumberCase jsonNumberCases[] = {
+    {"Whole", "15", "15", ""},
+    {"Negative", "-32768", "-32768", ""},
+    {"WholeWrittenAsAFraction", "12.0", "12", ""},
+    {"Fraction", "1.5", "1.5", ""},
+    {"FractionBelowOne", "0.25", ".25", ""},
+    {"Exponent", "2e3", "2000", ""},
+    {"TooBigForTheGame", "1e300", "", "2:3: \"Cost\" is a number the game cannot write"},
+    {"Text", "\"15\"", "15", ""},
+    {"TruthValue", "true", "", "2:3: \"Cost\" is a text or a number"},
+};
+
+class JsonNumbers : public testing::TestWithParam<JsonNumberCase> {};
+
+TEST_P(JsonNumbers, AreTheGamesNumberText) {
+    const JsonNumberCase& c = GetParam();
+    // The record starts on line 2, column 3, where its problems are told.
+    const QByteArray json = QByteArray("[\n  {\"Record\": 1, \"Cost\": ") + c.value + "}]";
+    ImportedTable imported = fromJson(json, {"Record", "Cost"});
+    std::vector<std::string> problems;
+    for (const FormatProblem& problem : imported.problems)
+        problems.push_back(placed(problem.at, problem.message));
+    if (c.problem.empty()) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        EXPECT_EQ(imported.table.rows(), (TableText::Rows{{"1", c.cell}}));
+    } else {
+        EXPECT_EQ(problems, std::vector<std::string>{c.problem});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TableFormats, JsonNumbers, testing::ValuesIn(jsonNumberCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableFormats, AFileThatCannotBeReadSaysWhy) {
