@@ -5,10 +5,9 @@
 #include "TableFormats.h"
 #include "game/GameTable.h"
 #include "game/TableDifferences.h"
+#include "store/CheckedIo.h"
 #include "store/CodePage.h"
 #include "store/DataFolder.h"
-
-#include "store/CheckedIo.h"
 #include "store/FileError.h"
 
 #include <QFile>
@@ -17,6 +16,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
