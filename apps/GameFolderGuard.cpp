@@ -22,11 +22,7 @@ bool isProgramFolder(const QString& folder) {
 } // namespace
 
 bool holdsGameFiles(const QString& folder) {
-    const DataFolder data(folder);
-    for (const char* name : GameFiles::every)
-        if (data.isPresent(name))
-            return true;
-    return false;
+    return GameFiles::heldIn(DataFolder(folder));
 }
 
 std::optional<QString>

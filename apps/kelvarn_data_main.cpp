@@ -1,9 +1,12 @@
+#include "cli/Console.h"
 #include "cli/DataProgram.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
 
 int main(int argc, char* argv[]) {
+    // Before Qt opens anything that could take the number of a closed standard output.
+    Console::holdStandardDescriptors();
     // Qt Core alone: the program runs over SSH and from cron, where there is no display.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvarn-data"));

@@ -50,7 +50,7 @@ int runCheck(const CommandCall& call) {
         return *ended;
     if (!parser.positionalArguments().isEmpty())
         return call.wrongUse(QStringLiteral("takes no arguments"));
-    const auto folder = call.gameFolder();
+    const auto folder = call.gameFolder(CommandCall::Needs::GameFiles);
     if (!folder)
         return WrongUse;
 

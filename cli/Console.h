@@ -7,9 +7,16 @@
 // standard error as "kelvarn-data: what: why", so a script can keep the two apart.
 namespace Console {
 
-// Text as UTF-8 on standard output.
+// Run first, before Qt opens anything: a standard descriptor the caller closed is held so
+// that nothing else opens under its number.
+void holdStandardDescriptors();
+// Text as UTF-8 on standard output. False once a write there failed; the failure is told
+// by endOutput().
 void out(const QString& text);
-void outBytes(std::string_view bytes);
+bool outBytes(std::string_view bytes);
+// Flushes and closes standard output, every step checked: the status as it is when all was
+// written, else "write error: REASON" on standard error and FileFault.
+int endOutput(int status);
 // One line on standard error, preceded by the program's name.
 void problem(const QString& text);
 // One line on standard error as it is (FILE:LINE: message lines).

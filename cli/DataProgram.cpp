@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "Console.h"
+#include "game/GameFiles.h"
 #include "store/DataFolder.h"
 #include "store/SaveJournal.h"
 
@@ -70,8 +71,9 @@ QByteArray bytesOf(const QString& text, const QByteArrayList& arguments) {
 
 } // namespace
 
-CommandCall::CommandCall(QString name, QStringList arguments, FolderCheck folder)
-    : m_name(std::move(name)), m_arguments(std::move(arguments)), m_folder(std::move(folder)) {}
+CommandCall::CommandCall(QString name, QStringList arguments, FolderCheck folder, bool newGame)
+    : m_name(std::move(name)), m_arguments(std::move(arguments)), m_folder(std::move(folder)),
+      m_newGame(newGame) {}
 
 std::optional<int> CommandCall::parse(QCommandLineParser& parser, const QString& syntax,
                                       const QString& description) const {
@@ -95,9 +97,18 @@ std::optional<int> CommandCall::parse(QCommandLineParser& parser, const QString&
     return std::nullopt;
 }
 
-std::optional<DataFolder> CommandCall::gameFolder() const {
+std::optional<DataFolder> CommandCall::gameFolder(Needs needs) const {
     if (!m_folder.usable()) {
         Console::problem(m_folder.problem);
+        return std::nullopt;
+    }
+    // A wrong folder (the home folder, a typing error) would show a game with nothing and
+    // have a set create the game's files there.
+    if (needs == Needs::GameFiles && !m_newGame &&
+        !GameFiles::heldIn(DataFolder(m_folder.folder))) {
+        Console::problem(QStringLiteral("%1: holds none of the game's files; --game names the "
+                                        "game's folder, --new-game works on this one anyway")
+                             .arg(m_folder.folder));
         return std::nullopt;
     }
     // A save of this folder cut off by a kill or a power loss is resolved before anything
@@ -117,7 +128,9 @@ int CommandCall::wrongUse(const QString& problem) const {
     return WrongUse;
 }
 
-int runDataProgram(const QByteArrayList& arguments) {
+namespace {
+
+int runCommandLine(const QByteArrayList& arguments) {
     QStringList texts;
     for (const QByteArray& argument : arguments)
         texts << QFile::decodeName(argument);
@@ -135,7 +148,10 @@ int runDataProgram(const QByteArrayList& arguments) {
         {QStringLiteral("g"), QStringLiteral("game")},
         QStringLiteral("The game's folder; without it $KELVARN_GAME, else the current folder."),
         QStringLiteral("FOLDER"));
-    parser.addOptions({help, version, game});
+    const QCommandLineOption newGame(
+        QStringLiteral("new-game"),
+        QStringLiteral("Work on a folder that holds none of the game's files yet."));
+    parser.addOptions({help, version, game, newGame});
     parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("What to do (below)."),
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
 
@@ -178,5 +194,11 @@ int runDataProgram(const QByteArrayList& arguments) {
     QStringList commandArguments = rest;
     commandArguments.first() =
         QCoreApplication::applicationName() + QLatin1Char(' ') + rest.first();
-    return command->run(CommandCall(rest.first(), commandArguments, folder));
+    return command->run(CommandCall(rest.first(), commandArguments, folder, parser.isSet(newGame)));
+}
+
+} // namespace
+
+int runDataProgram(const QByteArrayList& arguments) {
+    return Console::endOutput(runCommandLine(arguments));
 }

@@ -13,7 +13,12 @@ class DataFolder;
 // What a command is handed: its own arguments and the game folder the command line chose.
 class CommandCall final {
 public:
-    CommandCall(QString name, QStringList arguments, FolderCheck folder);
+    CommandCall(QString name, QStringList arguments, FolderCheck folder, bool newGame = false);
+
+    // What a command asks of the folder: the game's files (a folder holding none of them is
+    // refused without --new-game, as the windows ask before opening it), or only that it is
+    // a folder (the backups of a game whose files are all gone are still listed and put back).
+    enum class Needs { GameFiles, AnyFolder };
 
     const QString& name() const { return m_name; }
 
@@ -24,7 +29,7 @@ public:
 
     // The game folder, or nothing after telling why it cannot be used (exit WrongUse). Asked
     // only once the command's arguments are known good, so --help works anywhere.
-    std::optional<DataFolder> gameFolder() const;
+    std::optional<DataFolder> gameFolder(Needs needs = Needs::AnyFolder) const;
 
     // Tells a wrong use of the command on standard error; gives WrongUse.
     int wrongUse(const QString& problem) const;
@@ -33,6 +38,7 @@ private:
     QString m_name;
     QStringList m_arguments;
     FolderCheck m_folder;
+    bool m_newGame = false;
     mutable bool m_recovered = false;
 };
 

@@ -92,7 +92,7 @@ int runDungeon(const CommandCall& call) {
     const std::int32_t number = parser.positionalArguments().first().toInt(&isNumber);
     if (!isNumber)
         return call.wrongUse(QStringLiteral("a dungeon number is a whole number"));
-    const auto folder = call.gameFolder();
+    const auto folder = call.gameFolder(CommandCall::Needs::GameFiles);
     if (!folder)
         return WrongUse;
 

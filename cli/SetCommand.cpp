@@ -72,7 +72,7 @@ int runSet(const CommandCall& call) {
     if (option == QLatin1String("auto-high-score") || option == QLatin1String("no-boink")) {
         if (value != on && value != off)
             return call.wrongUse(QStringLiteral("%1 is on or off, not '%2'").arg(option, value));
-        const auto folder = call.gameFolder();
+        const auto folder = call.gameFolder(CommandCall::Needs::GameFiles);
         if (!folder)
             return WrongUse;
         failed = setFlag(*folder,
@@ -89,7 +89,7 @@ int runSet(const CommandCall& call) {
             if (age->find_first_of("\r\n") != std::string::npos)
                 return call.wrongUse(QStringLiteral("the age is one line"));
         }
-        const auto folder = call.gameFolder();
+        const auto folder = call.gameFolder(CommandCall::Needs::GameFiles);
         if (!folder)
             return WrongUse;
         failed = setAge(*folder, age);

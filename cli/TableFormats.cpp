@@ -1,8 +1,10 @@
 #include "TableFormats.h"
 
 #include "store/CodePage.h"
+#include "store/NumberText.h"
 
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +12,8 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -58,15 +62,17 @@ void appendGameBytes(std::string& out, std::string_view bytes) {
 // A cell as a CSV field in UTF-8: the game's bytes, or the program's own UTF-8 (the header).
 // The characters that call for quotes are ASCII, which the code page keeps as the same
 // bytes, so the bytes are looked at as they are.
-void appendCsvField(std::string& out, std::string_view bytes, bool gameBytes) {
+void appendCsvField(std::string& out, std::string_view bytes, bool gameBytes, char separator) {
     auto append = [&out, gameBytes](std::string_view part) {
         if (gameBytes)
             appendGameBytes(out, part);
         else
             out.append(part);
     };
-    const bool quoted = bytes.find_first_of(",\"\n\r") != std::string_view::npos ||
-                        (!bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' '));
+    const char special[] = {separator, '"', '\n', '\r'};
+    const bool quoted =
+        bytes.find_first_of(std::string_view(special, 4)) != std::string_view::npos ||
+        (!bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' '));
     if (!quoted) {
         append(bytes);
         return;
@@ -83,30 +89,40 @@ void appendCsvField(std::string& out, std::string_view bytes, bool gameBytes) {
     out += '"';
 }
 
-// The offset of the first byte that is not part of valid UTF-8, or -1 when all are.
+// The offset of the first byte that is not part of valid UTF-8, or -1 when all are. A
+// character cut off by the end of its line counts from its line's start.
 qsizetype firstBadUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Pieces cut before a character's first byte decode alone as they would in the whole;
+    // each is let go once decoded, so a line of gigabytes costs no more than a short one.
+    const qsizetype pieceSize = qsizetype{1} << 16;
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     qsizetype start = 0;
-    // Line by line, so the bad byte is found without decoding the file again and again.
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        const QByteArrayView line = bytes.sliced(start, end - start);
-        const QString decoded = decoder.decode(line);
-        if (decoder.hasError()) {
-            for (qsizetype length = 1; length <= line.size(); ++length) {
-                // A stateful decoder holds a character cut at the end of the prefix without
-                // an error, so the first prefix that fails ends with the offending byte.
-                QStringDecoder prefix(QStringDecoder::Utf8);
-                const QString part = prefix.decode(line.first(length));
-                if (prefix.hasError())
-                    return start + length - 1;
-            }
-            return start;
-        }
+    for (;;) {
+        if (start >= bytes.size())
+            return -1;
+        qsizetype end = std::min(start + pieceSize, bytes.size());
+        for (int back = 0; back < 3 && end < bytes.size() && end > start + 1 &&
+                           (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        const QString decoded = whole.decode(bytes.sliced(start, end - start));
+        if (whole.hasError())
+            break;
         start = end;
     }
-    return -1;
+    // In the piece that fails, byte by byte: a decoder that keeps what a cut character has
+    // so far fails first at the byte that cannot follow.
+    // Only a character cut off by the text's end fails nowhere; it is told at its line.
+    qsizetype lineStart = start == 0 ? 0 : bytes.lastIndexOf('\n', start - 1) + 1;
+    QStringDecoder bytewise(QStringDecoder::Utf8);
+    for (qsizetype k = start; k < bytes.size(); ++k) {
+        const QString part = bytewise.decode(bytes.sliced(k, 1));
+        if (bytewise.hasError())
+            return k;
+        if (bytes[k] == '\n')
+            lineStart = k + 1;
+    }
+    return lineStart;
 }
 
 TextPosition positionOfByte(QByteArrayView bytes, qsizetype offset) {
@@ -115,8 +131,13 @@ TextPosition positionOfByte(QByteArrayView bytes, qsizetype offset) {
     // at the end).
     const qsizetype lineStart = offset == 0 ? 0 : bytes.lastIndexOf('\n', offset - 1) + 1;
     at.line = static_cast<int>(bytes.first(lineStart).count('\n')) + 1;
-    at.column =
-        static_cast<int>(QString::fromUtf8(bytes.sliced(lineStart, offset - lineStart)).size()) + 1;
+    // A column counts UTF-16 units, as the text's characters are counted elsewhere; what
+    // comes before the offset is valid UTF-8.
+    for (const char c : bytes.sliced(lineStart, offset - lineStart)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            at.column += byte >= 0xF0 ? 2 : 1;
+    }
     return at;
 }
 
@@ -189,8 +210,9 @@ bool toGameBytes(std::string_view utf8, std::string& out, QString& missing) {
 // next row starts and sets `rowEnd` to where this one's line end is, or gives nothing when a
 // quoted field does not close (reading cannot go on then).
 template <class Cell, class Problem>
-std::optional<std::size_t> readCsvRow(std::string_view text, std::size_t at, std::string& field,
-                                      Cell&& cell, Problem&& problem, std::size_t& rowEnd) {
+std::optional<std::size_t> readCsvRow(std::string_view text, std::size_t at, char separator,
+                                      std::string& field, Cell&& cell, Problem&& problem,
+                                      std::size_t& rowEnd) {
     const std::size_t size = text.size();
     auto lineEndAt = [&](std::size_t k) {
         return text[k] == '\n' || (text[k] == '\r' && k + 1 < size && text[k + 1] == '\n');
@@ -221,14 +243,14 @@ std::optional<std::size_t> readCsvRow(std::string_view text, std::size_t at, std
                 problem(cellStart, QStringLiteral("the quoted field has no closing quote"));
                 return std::nullopt;
             }
-            if (at < size && text[at] != ',' && !lineEndAt(at)) {
+            if (at < size && text[at] != separator && !lineEndAt(at)) {
                 problem(at, QStringLiteral("a quoted field goes on after its closing quote"));
-                while (at < size && text[at] != '\n' && text[at] != ',')
+                while (at < size && text[at] != '\n' && text[at] != separator)
                     ++at;
             }
             cell(cellStart, std::string_view(field));
         } else {
-            while (at < size && text[at] != ',' && !lineEndAt(at)) {
+            while (at < size && text[at] != separator && !lineEndAt(at)) {
                 if (text[at] == '"')
                     problem(at, QStringLiteral("a double quote in a field that does not start "
                                                "with one"));
@@ -236,7 +258,7 @@ std::optional<std::size_t> readCsvRow(std::string_view text, std::size_t at, std
             }
             cell(cellStart, text.substr(cellStart, at - cellStart));
         }
-        if (at < size && text[at] == ',') {
+        if (at < size && text[at] == separator) {
             ++at;
             continue;
         }
@@ -271,9 +293,11 @@ std::string cellBytes(const QString& text, qsizetype at, std::vector<FoundProble
 } // namespace
 
 std::optional<std::string_view> ImportedTable::textAt(qsizetype offset, qsizetype length) {
-    if (!m_file)
+    if (!m_file) {
+        m_bytesReadAgain += std::clamp<qsizetype>(m_textSize - offset, 0, length);
         return std::string_view(m_bytes.constData(), static_cast<std::size_t>(m_bytes.size()))
             .substr(static_cast<std::size_t>(m_textStart + std::min(offset, m_textSize)));
+    }
     // The file is the user's own and stays open; one that another program changed since it
     // was read would give wrong places.
     if (FileFingerprint::ofOpened(m_file->fileName(), m_file->handle()) != m_fileAsRead) {
@@ -295,6 +319,7 @@ std::optional<std::string_view> ImportedTable::textAt(qsizetype offset, qsizetyp
         if (read == 0)
             break;
         got += read;
+        m_bytesReadAgain += read;
     }
     return std::string_view(m_piece).substr(0, static_cast<std::size_t>(got));
 }
@@ -330,16 +355,17 @@ std::optional<TextPosition> ImportedTable::positionOf(qsizetype offset) {
 }
 
 std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) {
-    // The cells of the header or of a row, found again from its start: the text from there
-    // is read again, more of it until it holds the whole row.
-    auto cellOrEnd = [this](qsizetype start, int column) -> std::optional<qsizetype> {
+    // The cells of the header or of a row, found again from its start: the row's own bytes
+    // are read again, so placing a problem in each row reads the text about once more.
+    auto cellOrEnd = [this](qsizetype start, qsizetype end,
+                            int column) -> std::optional<qsizetype> {
         // Many problems of one row (a header of many columns) find its cells once.
         if (start == m_placedRowStart && !m_placedCells.empty()) {
             if (column < static_cast<int>(m_placedCells.size()) - 1)
                 return m_placedCells[static_cast<std::size_t>(column)];
             return m_placedCells.back();
         }
-        for (qsizetype length = qsizetype{1} << 16;; length *= 2) {
+        for (qsizetype length = std::max<qsizetype>(end - start, 1);; length *= 2) {
             const std::optional<std::string_view> bytes = textAt(start, length);
             if (!bytes)
                 return std::nullopt;
@@ -347,7 +373,7 @@ std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) 
             std::vector<std::size_t> cells;
             std::size_t rowEnd = bytes->size();
             const std::optional<std::size_t> next = readCsvRow(
-                *bytes, 0, field,
+                *bytes, 0, m_separator, field,
                 [&cells](std::size_t at, std::string_view) { cells.push_back(at); },
                 [](std::size_t, const QString&) {}, rowEnd);
             const bool textEnds = start + static_cast<qsizetype>(bytes->size()) >= m_textSize;
@@ -367,7 +393,9 @@ std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) 
     if (problem.row < 0) {
         if (m_csv && problem.column >= 0 &&
             static_cast<std::size_t>(problem.column) < table.header.size()) {
-            const std::optional<qsizetype> at = cellOrEnd(m_headerStart, problem.column);
+            const std::optional<qsizetype> at =
+                cellOrEnd(m_headerStart, m_rowStarts.empty() ? m_textSize : m_rowStarts.front(),
+                          problem.column);
             return at ? positionOf(*at) : std::nullopt;
         }
         return positionOf(m_headerStart);
@@ -376,7 +404,9 @@ std::optional<TextPosition> ImportedTable::placeOf(const TableProblem& problem) 
     if (row >= m_rowStarts.size())
         return positionOf(m_textSize);
     if (m_csv && problem.column >= 0) {
-        const std::optional<qsizetype> at = cellOrEnd(m_rowStarts[row], problem.column);
+        const std::optional<qsizetype> at = cellOrEnd(
+            m_rowStarts[row], row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_textSize,
+            problem.column);
         return at ? positionOf(*at) : std::nullopt;
     }
     return positionOf(m_rowStarts[row]);
@@ -416,7 +446,8 @@ bool placeProblems(ImportedTable& imported, std::vector<FoundProblem>& found,
 
 } // namespace
 
-bool writeCsv(const TableText& table, const std::function<bool(std::string_view)>& write) {
+bool writeCsv(const TableText& table, const std::function<bool(std::string_view)>& write,
+              char separator) {
     const std::size_t pieceSize = std::size_t{1} << 20;
     std::string out;
     out.reserve(pieceSize + 4096);
@@ -431,16 +462,16 @@ bool writeCsv(const TableText& table, const std::function<bool(std::string_view)
     // The header's names are the program's own UTF-8 texts.
     for (std::size_t c = 0; c < table.header.size(); ++c) {
         if (c > 0)
-            out += ',';
-        appendCsvField(out, table.header[c], false);
+            out += separator;
+        appendCsvField(out, table.header[c], false, separator);
     }
     if (!endRow())
         return false;
     for (std::size_t row = 0; row < table.rowCount(); ++row) {
         for (std::size_t c = 0; c < table.cellCount(row); ++c) {
             if (c > 0)
-                out += ',';
-            appendCsvField(out, table.cell(row, c), true);
+                out += separator;
+            appendCsvField(out, table.cell(row, c), true, separator);
         }
         if (!endRow())
             return false;
@@ -449,19 +480,31 @@ bool writeCsv(const TableText& table, const std::function<bool(std::string_view)
 }
 
 QByteArray toJson(const TableText& table) {
-    QJsonArray array;
+    // Written by hand, not through QJsonObject, which orders its keys by name: a record's
+    // keys come in the table's column order, as in the CSV and the windows.
+    auto quoted = [](const QString& text) {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return array.sliced(1, array.size() - 2);
+    };
+    std::vector<QByteArray> keys;
+    for (const std::string& name : table.header)
+        keys.push_back(quoted(QString::fromStdString(name)));
+    QByteArray out = "[";
     for (std::size_t row = 0; row < table.rowCount(); ++row) {
-        QJsonObject object;
+        out += row == 0 ? "\n    {" : ",\n    {";
         for (std::size_t c = 0; c < table.cellCount(row) && c < table.header.size(); ++c) {
+            out += c == 0 ? "\n        " : ",\n        ";
+            out += keys[c] + ": ";
             const std::string cell(table.cell(row, c));
             if (table.header[c] == recordKey)
-                object.insert(QLatin1String(recordKey), std::stoi(cell));
+                out += QByteArray::number(std::stoi(cell));
             else
-                object.insert(QString::fromStdString(table.header[c]), toDisplay(cell));
+                out += quoted(toDisplay(cell));
         }
-        array.append(object);
+        out += "\n    }";
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    out += table.rowCount() == 0 ? "]\n" : "\n]\n";
+    return out;
 }
 
 void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& read,
@@ -483,7 +526,10 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
         const std::size_t had = buffer.size();
         while (!ended && buffer.size() - had < wanted) {
             const std::size_t from = buffer.size();
-            const std::size_t ask = std::max(piece, wanted - (from - had));
+            // No more than the text still holds and a piece, so a row as long as the whole
+            // text takes its size once more, not twice.
+            const std::size_t left = bytes - std::min(bytes, static_cast<std::size_t>(base) + from);
+            const std::size_t ask = std::min(std::max(piece, wanted - (from - had)), left + piece);
             buffer.resize(from + ask);
             const qsizetype got = read(buffer.data() + from, static_cast<qsizetype>(ask));
             buffer.resize(from + static_cast<std::size_t>(std::max<qsizetype>(got, 0)));
@@ -509,6 +555,7 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
     std::string cellText;
     QString missing;
     bool headerDone = false;
+    std::size_t trailingBlankRows = 0;
     std::size_t at = 0; // where the next row starts in the buffer
     std::size_t wanted = piece;
     for (;;) {
@@ -523,11 +570,8 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
         if (wholeLines > checked) {
             const QByteArrayView lines(buffer.data() + checked,
                                        static_cast<qsizetype>(wholeLines - checked));
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString decoded = decoder.decode(lines);
-            if (decoder.hasError()) {
-                TextPosition at =
-                    positionOfByte(lines, std::max<qsizetype>(firstBadUtf8(lines), 0));
+            if (const qsizetype bad = firstBadUtf8(lines); bad >= 0) {
+                TextPosition at = positionOfByte(lines, bad);
                 at.line += static_cast<int>(linesChecked);
                 refuse(at);
                 return;
@@ -538,20 +582,36 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
         const std::string_view text(buffer.data(), checked);
         bool stopped = false;
         while (at < text.size()) {
+            if (!headerDone && m_separator == 0) {
+                const std::optional<bool> separatorFound = findSeparator(text, at, ended);
+                if (!separatorFound)
+                    break; // the header goes on in the next piece
+                if (!*separatorFound) {
+                    complete = false;
+                    stopped = true;
+                    break;
+                }
+            }
             const std::size_t rowStart = at;
             const std::size_t problemsBefore = found.size();
             std::optional<std::size_t> next;
             std::size_t rowEnd = 0;
             if (!headerDone) {
                 next = readCsvRow(
-                    text, at, field,
+                    text, at, m_separator, field,
                     [this](std::size_t, std::string_view cell) { table.header.emplace_back(cell); },
                     problem, rowEnd);
             } else {
                 table.addRow();
                 next = readCsvRow(
-                    text, at, field,
+                    text, at, m_separator, field,
                     [&](std::size_t cellAt, std::string_view cell) {
+                        // ASCII is the same in the code page; a long cell is not copied.
+                        if (std::all_of(cell.begin(), cell.end(),
+                                        [](char c) { return (c & 0x80) == 0; })) {
+                            table.addCell(cell);
+                            return;
+                        }
                         if (!toGameBytes(cell, cellText, missing)) {
                             problem(cellAt, noByteMessage(missing));
                             cellText.clear();
@@ -570,9 +630,16 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
                     table.header.clear();
                 break;
             }
-            if (headerDone)
+            if (headerDone) {
                 m_rowStarts.push_back(base + static_cast<qsizetype>(rowStart));
-            else
+                // Spreadsheets save blank rows after the table as empty lines, or as lines
+                // of separators alone.
+                const std::size_t cells = table.cellCount(table.rowCount() - 1);
+                if (next && rowEnd - rowStart + 1 == cells)
+                    ++trailingBlankRows;
+                else
+                    trailingBlankRows = 0;
+            } else
                 m_headerStart = base + static_cast<qsizetype>(rowStart);
             headerDone = true;
             if (!next) {
@@ -593,11 +660,59 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
         at = 0;
         wanted = std::max(piece, buffer.size());
     }
+    if (m_separator == 0)
+        m_separator = ',';
+    if (complete)
+        for (; trailingBlankRows > 0; --trailingBlankRows) {
+            table.removeLastRow();
+            m_rowStarts.pop_back();
+        }
     placeProblems(*this, found, [this](qsizetype offset) { return positionOf(offset); });
 }
 
-ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize) {
+std::optional<bool> ImportedTable::findSeparator(std::string_view text, std::size_t at,
+                                                 bool textEnded) {
+    if (m_columns == 0) {
+        m_separator = ',';
+        return true;
+    }
+    // A spreadsheet saves with the separator of the user's language: the one that splits the
+    // header into the table's columns is the file's.
+    const char candidates[] = {',', ';', '\t'};
+    std::string field;
+    QStringList tried;
+    for (const char candidate : candidates) {
+        std::size_t cells = 0;
+        std::size_t rowEnd = 0;
+        const std::optional<std::size_t> next = readCsvRow(
+            text, at, candidate, field, [&cells](std::size_t, std::string_view) { ++cells; },
+            [](std::size_t, const QString&) {}, rowEnd);
+        if (!textEnded && !(next && text[*next - 1] == '\n'))
+            return std::nullopt;
+        if (cells == m_columns) {
+            m_separator = candidate;
+            return true;
+        }
+        tried << QStringLiteral("%1 gives %2")
+                     .arg(candidate == '\t' ? QStringLiteral("tab")
+                                            : QStringLiteral("'%1'").arg(QLatin1Char(candidate)))
+                     .arg(cells);
+    }
+    m_separator = ',';
+    // The header is the text's first row.
+    problems.push_back(
+        {TextPosition(),
+         QStringLiteral("the header does not split into the table's %1 columns at any separator "
+                        "tried (%2); --delimiter names the one the file uses")
+             .arg(m_columns)
+             .arg(tried.join(QStringLiteral(", ")))});
+    return false;
+}
+
+ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize, CsvLayout layout) {
     ImportedTable imported;
+    imported.m_separator = layout.separator;
+    imported.m_columns = layout.columns;
     imported.m_bytes = bytes;
     imported.m_textStart = textStart(bytes);
     imported.m_textSize = bytes.size() - imported.m_textStart;
@@ -606,7 +721,8 @@ ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize) {
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     const std::string_view header = text.substr(0, text.find('\n'));
     const auto columns =
-        static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1;
+        std::max(layout.columns,
+                 static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1);
     std::size_t at = 0;
     imported.readCsv(
         [&text, &at](char* into, qsizetype size) {
@@ -619,10 +735,55 @@ ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize) {
     return imported;
 }
 
-ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize) {
+bool openInput(QFile& file, const QString& path) {
+    if (path == QLatin1String("-"))
+        return file.open(STDIN_FILENO, QIODevice::ReadOnly);
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+namespace {
+
+// What the system tells of an open file, enough to see that it was written or that its name
+// now names another: a write changes the size, the modification or the change time.
+struct OpenFileState final {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static OpenFileState of(const struct stat& status) {
+        return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    }
+    static OpenFileState ofOpened(int fd) {
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 ? of(status) : OpenFileState{};
+    }
+    static OpenFileState ofPath(const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? of(status)
+                                                                         : OpenFileState{};
+    }
+    bool operator==(const OpenFileState& other) const {
+        auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return known == other.known && device == other.device && inode == other.inode &&
+               size == other.size && same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+} // namespace
+
+ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout layout,
+                          const std::function<void()>& afterPiece) {
     ImportedTable imported;
+    imported.m_separator = layout.separator;
+    imported.m_columns = layout.columns;
     auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
+    if (!openInput(*file, path)) {
         imported.failure = file->errorString();
         return imported;
     }
@@ -632,9 +793,17 @@ ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize) {
             imported.failure = file->errorString();
             return imported;
         }
-        return fromCsv(bytes, pieceSize);
+        return fromCsv(bytes, pieceSize, layout);
     }
     imported.m_fileAsRead = FileFingerprint::ofOpened(path, file->handle());
+    // The file is read twice, and may be written meanwhile by whoever made it: the state the
+    // system keeps of it before and after, and a hash of its bytes in each reading, must all
+    // agree. A write within one clock tick changes the hash, and a rename over its name
+    // changes what the name stands for.
+    const OpenFileState before = OpenFileState::ofOpened(file->handle());
+    QCryptographicHash firstHash(FileFingerprint::hashAlgorithm);
+    QCryptographicHash secondHash(FileFingerprint::hashAlgorithm);
+    qsizetype secondRead = 0;
     // A first pass counts the lines and the header's columns, the most the table can hold,
     // so its room is taken once.
     std::string piece(static_cast<std::size_t>(std::max<qsizetype>(pieceSize, 3)), '\0');
@@ -656,6 +825,9 @@ ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize) {
         const std::size_t skip = size == 0 ? static_cast<std::size_t>(imported.m_textStart) : 0;
         const std::string_view text = part.substr(std::min(skip, part.size()));
         size += got;
+        firstHash.addData(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+        if (afterPiece)
+            afterPiece();
         lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
         if (inHeader) {
             const std::size_t end = text.find('\n');
@@ -671,11 +843,28 @@ ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize) {
     }
     imported.m_file = file;
     imported.readCsv(
-        [&file](char* into, qsizetype length) {
+        [&](char* into, qsizetype length) {
             const qint64 got = file->read(into, length);
+            if (got > 0) {
+                secondHash.addData(QByteArrayView(into, got));
+                secondRead += got;
+            }
+            if (afterPiece)
+                afterPiece();
             return static_cast<qsizetype>(got);
         },
-        pieceSize, lines, columns, static_cast<std::size_t>(imported.m_textSize));
+        pieceSize, lines, std::max(columns, layout.columns),
+        static_cast<std::size_t>(imported.m_textSize));
+    if (!imported.failure.isEmpty())
+        return imported;
+    // A reading that stopped early (text that is not UTF-8, a quote left open) hashed only a
+    // part; the system's state tells a change then.
+    const bool readWhole = secondRead == imported.m_textSize;
+    const bool sameName = path == QLatin1String("-") || OpenFileState::ofPath(path) == before;
+    if (OpenFileState::ofOpened(file->handle()) != before || !sameName ||
+        (readWhole && firstHash.result() != secondHash.result()))
+        imported.failure = QStringLiteral("the file changed while it was imported; nothing was "
+                                          "written");
     return imported;
 }
 
@@ -776,11 +965,25 @@ ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& 
                 imported.table.addCell({});
             } else if (name == recordKey && value.isDouble()) {
                 imported.table.addCell(QString::number(value.toDouble(), 'g', 17).toStdString());
+            } else if (value.isDouble()) {
+                // A number where the table holds text, as a script writes a cost or a
+                // value: the text the game writes for it, so the check reads it as a number
+                // and the save writes it as the window does.
+                if (!fitsNumberText(value.toDouble())) {
+                    found.push_back({at, QStringLiteral("\"%1\" is a number the game cannot write")
+                                             .arg(QString::fromStdString(name))});
+                    imported.table.addCell({});
+                } else {
+                    std::string text = numberText(value.toDouble());
+                    if (!text.empty() && text.front() == ' ')
+                        text.erase(0, 1);
+                    imported.table.addCell(text);
+                }
             } else if (value.isString()) {
                 imported.table.addCell(cellBytes(value.toString(), at, found));
             } else {
-                found.push_back(
-                    {at, QStringLiteral("\"%1\" is a text").arg(QString::fromStdString(name))});
+                found.push_back({at, QStringLiteral("\"%1\" is a text or a number")
+                                         .arg(QString::fromStdString(name))});
                 imported.table.addCell({});
             }
         }

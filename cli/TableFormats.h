@@ -13,6 +13,13 @@ class QFile;
 #include <string_view>
 #include <vector>
 
+// How a CSV file separates its cells: the separator, or 0 to take the one of ',', ';' and
+// tab that splits the header into the table's `columns` (',' when they are not given).
+struct CsvLayout final {
+    char separator = 0;
+    std::size_t columns = 0;
+};
+
 // Where a text stands in an imported file, counted from 1; a column counts characters.
 struct TextPosition final {
     int line = 1;
@@ -41,12 +48,15 @@ public:
     // Where a problem of the table's check is best shown; nothing, with `failure` set, when
     // the file cannot be read again as it was read.
     std::optional<TextPosition> placeOf(const TableProblem& problem);
+    // The bytes of the text read again so far to place problems, for what placing costs.
+    qsizetype bytesReadAgain() const { return m_bytesReadAgain; }
     // Lets the imported text go; placeOf() is not called after.
     void dropText();
 
 private:
-    friend ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize);
-    friend ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize);
+    friend ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize, CsvLayout layout);
+    friend ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout layout,
+                                     const std::function<void()>& afterPiece);
     friend ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& header);
 
     // Reads the CSV text that `read` gives a piece at a time (at most `pieceSize` bytes
@@ -56,6 +66,10 @@ private:
     // The text's bytes from `offset` on, at least `length` of them unless the text ends
     // first; nothing, with `failure` set, when the file cannot be read again as it was.
     std::optional<std::string_view> textAt(qsizetype offset, qsizetype length);
+    // Sets the separator that splits the header row at `at` into the table's columns: true
+    // when one does, false with the problem told when none does, nothing when the text
+    // read so far ends inside the header.
+    std::optional<bool> findSeparator(std::string_view text, std::size_t at, bool textEnded);
     // The line and column of a byte of the text. Asked in rising order it goes on from the
     // last answer, so telling many problems reads the text once.
     std::optional<TextPosition> positionOf(qsizetype offset);
@@ -67,31 +81,42 @@ private:
     std::string m_piece;       // the bytes last read again
     qsizetype m_textStart = 0; // after a byte-order mark
     qsizetype m_textSize = 0;
-    bool m_csv = true; // JSON tells a row's place for all its problems
+    bool m_csv = true;         // JSON tells a row's place for all its problems
+    char m_separator = 0;      // 0 until found from the header
+    std::size_t m_columns = 0; // the table's, to find the separator by
     qsizetype m_headerStart = 0;
     std::vector<qsizetype> m_rowStarts;
     // The cells' starts and the end of the row last placed.
     qsizetype m_placedRowStart = -1;
     std::vector<qsizetype> m_placedCells;
+    qsizetype m_bytesReadAgain = 0;
     qsizetype m_cursorOffset = 0;
     TextPosition m_cursor;
 };
 
 // The table as CSV (RFC 4180): UTF-8, a header row, CR LF after each row, a field quoted
-// when it holds a comma, a double quote, a line break or a blank at either end. The text is
+// when it holds the separator, a double quote, a line break or a blank at either end. The text is
 // handed to `write` a piece at a time; false from `write` stops the writing, and the result.
-bool writeCsv(const TableText& table, const std::function<bool(std::string_view)>& write);
+bool writeCsv(const TableText& table, const std::function<bool(std::string_view)>& write,
+              char separator = ',');
 // The table as a JSON array of objects keyed by the header; the record number is a number.
 QByteArray toJson(const TableText& table);
 
 // Reads what writeCsv writes, also as spreadsheets save it: with or without a byte-order mark,
-// rows ended by CR LF or LF. The text is gone through `pieceSize` bytes at a time, as a file
+// rows ended by CR LF or LF, cells separated as `layout` says, blank rows after the table
+// left out. The text is gone through `pieceSize` bytes at a time, as a file
 // is read.
 constexpr qsizetype csvPieceSize = qsizetype{1} << 20;
-ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize = csvPieceSize);
+ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize = csvPieceSize,
+                      CsvLayout layout = {});
 // The same from the file at the path, read a piece at a time and never held whole; a file
 // that cannot be read gives its reason in `failure`. A pipe or device, which cannot be read
 // again to place a problem, is held whole.
-ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize = csvPieceSize);
+// A file that changes while it is read gives that in `failure`; `afterPiece` is called after
+// each piece read from the file, as a progress report would be.
+ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize = csvPieceSize,
+                          CsvLayout layout = {}, const std::function<void()>& afterPiece = {});
+// Opens the file to read, "-" being standard input.
+bool openInput(QFile& file, const QString& path);
 // Reads what toJson writes; the keys must be the header's names.
 ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& header);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/DataFolder.h"
+
 // The names of the game's files, each spelled once. The game finds its files whatever the
 // case of their letters; a name here is the spelling a new file gets.
 namespace GameFiles {
@@ -33,5 +35,15 @@ inline constexpr const char* every[] = {
     gangs,         newPlayerDefaults, levels,   drinks,      armor,   weapons,
     mixedDrinks,   monsterNames,      monsters,
 };
+
+// Whether the folder holds any of the files above (whatever the case of their letters). One
+// that holds none is most likely not the game's: the windows ask before working on it, and
+// kelvarn-data refuses it unless told it is a new game.
+inline bool heldIn(const DataFolder& folder) {
+    for (const char* name : every)
+        if (folder.isPresent(name))
+            return true;
+    return false;
+}
 
 } // namespace GameFiles

@@ -2,8 +2,13 @@
 #include "tests/support/TempFolder.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -100,6 +105,122 @@ TEST_P(CsvPieces, ReadAsTheWholeTextIs) {
 INSTANTIATE_TEST_SUITE_P(TableFormats, CsvPieces, testing::ValuesIn(piecesCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SeparatorCase {
+    const char* name;
+    std::string text;
+    CsvLayout layout;
+    // The header and rows read, or the problems that refuse the text.
+    TableText::Rows read;
+    std::vector<std::string> problems;
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Spreadsheets save with the separator of the user's language and leave blank rows after
+// the table; each case is read for a table of three columns.
+const SeparatorCase separatorCases[] = {
+    {"Comma",
+     "Record,Name,Cost\r\n1,a;b,5\r\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a;b", "5"}},
+     {}},
+    {"Semicolon",
+     "Record;Name;Cost\r\n1;a,b;5\r\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a,b", "5"}},
+     {}},
+    {"Tab",
+     "Record\tName\tCost\n1\ta;b\t\"x\ty\"\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a;b", "x\ty"}},
+     {}},
+    {"SemicolonWhereTheHeaderHoldsAQuotedComma",
+     "Record;\"Name, long\";Cost\r\n1;a,b;5\r\n",
+     {0, 3},
+     {{"Record", "Name, long", "Cost"}, {"1", "a,b", "5"}},
+     {}},
+    {"SemicolonWhereACommaSplitsTheHeaderWrongly",
+     "Record;Name,x;Cost\r\n1;a,b;5\r\n",
+     {0, 3},
+     {{"Record", "Name,x", "Cost"}, {"1", "a,b", "5"}},
+     {}},
+    {"GivenSeparator",
+     "Record|Name|Cost\n1|a,b|5",
+     {'|', 3},
+     {{"Record", "Name", "Cost"}, {"1", "a,b", "5"}},
+     {}},
+    {"NoSeparatorSplitsTheHeader",
+     "Record|Name|Cost\r\n1|a|5\r\n",
+     {0, 3},
+     {},
+     {"1:1: the header does not split into the table's 3 columns at any separator tried (',' "
+      "gives 1, ';' gives 1, tab gives 1); --delimiter names the one the file uses"}},
+    {"TrailingBlankLines",
+     "Record,Name,Cost\r\n1,a,5\r\n\r\n\n\r\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a", "5"}},
+     {}},
+    {"TrailingRowsOfSeparators",
+     "Record;Name;Cost\r\n1;a;5\r\n;;\r\n;;",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a", "5"}},
+     {}},
+    {"ABlankLineBeforeARecordIsARow",
+     "Record,Name,Cost\r\n\r\n1,a,5\r\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {""}, {"1", "a", "5"}},
+     {}},
+    {"QuotedEmptyCellsAreARow",
+     "Record,Name,Cost\r\n1,a,5\r\n\"\",,\r\n",
+     {0, 3},
+     {{"Record", "Name", "Cost"}, {"1", "a", "5"}, {"", "", ""}},
+     {}},
+};
+
+class CsvSeparators : public testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(CsvSeparators, FoundFromTheHeader) {
+    const SeparatorCase& c = GetParam();
+    TempFolder folder;
+    folder.write("x.csv", c.text);
+    const QByteArray bytes = QByteArray::fromStdString(c.text);
+    for (const qsizetype piece : {1, 3, 7, 64, 4096}) {
+        SCOPED_TRACE("piece of " + std::to_string(piece));
+        for (ImportedTable imported : {fromCsv(bytes, piece, c.layout),
+                                       fromCsvFile(folder.pathOf("x.csv"), piece, c.layout)}) {
+            std::vector<std::string> problems;
+            for (const FormatProblem& problem : imported.problems)
+                problems.push_back(placed(problem.at, problem.message));
+            EXPECT_EQ(problems, c.problems);
+            EXPECT_EQ(imported.complete, c.problems.empty());
+            if (!imported.complete)
+                continue;
+            TableText::Rows read{imported.table.header};
+            for (const auto& row : imported.table.rows())
+                read.push_back(row);
+            EXPECT_EQ(read, c.read);
+            // Record 1's last cell is placed by the separator found: after "1", the name and
+            // two separators.
+            const auto rows = imported.table.rows();
+            const auto record =
+                static_cast<int>(std::find_if(rows.begin(), rows.end(),
+                                              [](const auto& row) { return row.front() == "1"; }) -
+                                 rows.begin());
+            ASSERT_LT(record, static_cast<int>(rows.size()));
+            ASSERT_EQ(rows[record].size(), 3u);
+            const std::optional<TextPosition> cost = imported.placeOf({record, 2, "x"});
+            ASSERT_TRUE(cost);
+            EXPECT_EQ(cost->line, record + 2);
+            EXPECT_EQ(cost->column, static_cast<int>(rows[record][1].size()) + 4);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TableFormats, CsvSeparators, testing::ValuesIn(separatorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TableFormats, ReadsAndPlacesWhatTheWholeTextGives) {
     // Some of the cases above with what they give, so a fault in both ways of reading shows.
     const std::string text = "Record,Name,Cost\r\n1,\"Cl\r\noth\",5\r\n2,Ch\"ain,40,7\r\n";
@@ -133,6 +254,34 @@ TEST(TableFormats, ReadsAndPlacesWhatTheWholeTextGives) {
     }
 }
 
+TEST(TableFormats, PlacingAProblemInEveryCellReadsTheTextAboutOnceMore) {
+    // Two problems in every row of a table of short rows, as a file of the wrong separator or
+    // a column of wrong numbers gives, placed in the order the import places them.
+    for (const char separator : {',', ';'}) {
+        SCOPED_TRACE(std::string("separated by ") + separator);
+        std::string text = std::string("Record") + separator + "Name" + separator + "Cost\r\n";
+        const int rows = 4000;
+        for (int row = 1; row <= rows; ++row)
+            text += std::to_string(row) + separator + "Name " + std::to_string(row) + separator +
+                    "x\r\n";
+        TempFolder folder;
+        folder.write("x.csv", text);
+        ImportedTable fromFile = fromCsvFile(folder.pathOf("x.csv"), csvPieceSize, {separator, 3});
+        ImportedTable inMemory =
+            fromCsv(QByteArray::fromStdString(text), csvPieceSize, {separator, 3});
+        for (ImportedTable* imported : {&fromFile, &inMemory}) {
+            ASSERT_EQ(imported->table.rowCount(), static_cast<std::size_t>(rows));
+            for (int row = 0; row < rows; ++row)
+                for (const int column : {1, 2}) {
+                    const std::optional<TextPosition> at = imported->placeOf({row, column, "x"});
+                    ASSERT_TRUE(at);
+                    ASSERT_EQ(at->line, row + 2);
+                }
+            EXPECT_LE(imported->bytesReadAgain(), 2 * static_cast<qsizetype>(text.size()));
+        }
+    }
+}
+
 TEST(TableFormats, AFileThatChangedSinceItWasReadIsNotPlacedWrongly) {
     TempFolder folder;
     const std::string text = "Record,Name,Cost\r\n1,Cloth,5\r\n2,Chain,40\r\n";
@@ -150,6 +299,145 @@ TEST(TableFormats, AFileThatChangedSinceItWasReadIsNotPlacedWrongly) {
     EXPECT_FALSE(imported.placeOf({0, 2, "x"}));
     EXPECT_FALSE(imported.failure.isEmpty());
 }
+
+struct ChangeCase {
+    const char* name;
+    // The piece after which the file is changed, counted over both readings; 0 for never.
+    int afterPiece;
+    void (*change)(const TempFolder& folder);
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string changedText = "Record,Name,Cost\r\n1,Cloth,5\r\n2,Chain,40\r\n";
+constexpr qsizetype changePiece = 8;
+// The pieces of the first reading, which counts the lines.
+const int firstReading =
+    static_cast<int>((static_cast<qsizetype>(changedText.size()) + changePiece - 1) / changePiece);
+
+void appendRow(const TempFolder& folder) {
+    QFile file(folder.pathOf("x.csv"));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("3,Plate,90\r\n");
+}
+
+// One byte for another, with the old modification time put back, as a careful editor might.
+void rewriteAByteKeepingTheTime(const TempFolder& folder) {
+    const QByteArray path = QFile::encodeName(folder.pathOf("x.csv"));
+    struct stat status {};
+    ASSERT_EQ(::stat(path.constData(), &status), 0);
+    QFile file(folder.pathOf("x.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(20));
+    file.write("X");
+    file.close();
+    const timespec times[] = {status.st_atim, status.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+}
+
+// The same bytes under the same name, but another file.
+void renameAnotherOver(const TempFolder& folder) {
+    folder.write("y.csv", changedText);
+    ASSERT_TRUE(QFile::remove(folder.pathOf("x.csv")));
+    ASSERT_TRUE(QFile::rename(folder.pathOf("y.csv"), folder.pathOf("x.csv")));
+}
+
+const ChangeCase changeCases[] = {
+    {"Untouched", 0, nullptr},
+    {"AppendedWhileTheLinesAreCounted", 2, appendRow},
+    {"AppendedWhileTheRowsAreRead", firstReading + 2, appendRow},
+    {"AppendedAfterTheLastPiece", firstReading + 6, appendRow},
+    {"AByteRewrittenWithTheOldTime", firstReading + 1, rewriteAByteKeepingTheTime},
+    {"AnotherFileRenamedOverIt", firstReading + 3, renameAnotherOver},
+};
+
+class CsvChangedWhileRead : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(CsvChangedWhileRead, IsRefused) {
+    const ChangeCase& c = GetParam();
+    TempFolder folder;
+    folder.write("x.csv", changedText);
+    int pieces = 0;
+    const ImportedTable imported = fromCsvFile(folder.pathOf("x.csv"), changePiece, {}, [&] {
+        if (++pieces == c.afterPiece)
+            c.change(folder);
+    });
+    ASSERT_GE(pieces, c.afterPiece) << "the change was never made";
+    EXPECT_EQ(imported.failure.isEmpty(), c.change == nullptr) << imported.failure.toStdString();
+    if (!c.change) {
+        EXPECT_EQ(imported.table.rowCount(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TableFormats, CsvChangedWhileRead, testing::ValuesIn(changeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TableFormats, JsonKeepsTheColumnOrderAndEveryCharacter) {
+    // Column names that sorting would reorder, and cells JSON must escape.
+    TableText table;
+    table.header = {"Record", "Zeta", "Alpha", "Middle"};
+    table.addRow({"1", "a \"quoted\" \\ name", "line\nbreak", "caf\xe9"});
+    table.addRow({"2", "", " blank ", "\t"});
+    const QByteArray json = toJson(table);
+    qsizetype last = -1;
+    for (const char* key : {"\"Record\"", "\"Zeta\"", "\"Alpha\"", "\"Middle\""}) {
+        const qsizetype at = json.indexOf(key);
+        EXPECT_GT(at, last) << key << " out of order in " << json.toStdString();
+        last = at;
+    }
+    const ImportedTable back = fromJson(json, table.header);
+    EXPECT_TRUE(back.problems.empty());
+    EXPECT_EQ(back.table.rows(), table.rows());
+    EXPECT_EQ(QJsonDocument::fromJson(toJson(TableText{})).array().size(), 0);
+}
+
+struct JsonNumberCase {
+    const char* name;
+    const char* value; // as the JSON holds it
+    std::string cell;  // what the table gets, when no problem
+    std::string problem;
+};
+
+void PrintTo(const JsonNumberCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A script writes a number where the export wrote a text; the cell gets the text the game
+// writes for it, without the blank before it that only the defaults' own file keeps.
+const JsonNumberCase jsonNumberCases[] = {
+    {"Whole", "15", "15", ""},
+    {"Negative", "-32768", "-32768", ""},
+    {"WholeWrittenAsAFraction", "12.0", "12", ""},
+    {"Fraction", "1.5", "1.5", ""},
+    {"FractionBelowOne", "0.25", ".25", ""},
+    {"Exponent", "2e3", "2000", ""},
+    {"TooBigForTheGame", "1e300", "", "2:3: \"Cost\" is a number the game cannot write"},
+    {"Text", "\"15\"", "15", ""},
+    {"TruthValue", "true", "", "2:3: \"Cost\" is a text or a number"},
+};
+
+class JsonNumbers : public testing::TestWithParam<JsonNumberCase> {};
+
+TEST_P(JsonNumbers, AreTheGamesNumberText) {
+    const JsonNumberCase& c = GetParam();
+    // The record starts on line 2, column 3, where its problems are told.
+    const QByteArray json = QByteArray("[\n  {\"Record\": 1, \"Cost\": ") + c.value + "}]";
+    ImportedTable imported = fromJson(json, {"Record", "Cost"});
+    std::vector<std::string> problems;
+    for (const FormatProblem& problem : imported.problems)
+        problems.push_back(placed(problem.at, problem.message));
+    if (c.problem.empty()) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        EXPECT_EQ(imported.table.rows(), (TableText::Rows{{"1", c.cell}}));
+    } else {
+        EXPECT_EQ(problems, std::vector<std::string>{c.problem});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TableFormats, JsonNumbers, testing::ValuesIn(jsonNumberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableFormats, AFileThatCannotBeReadSaysWhy) {
     TempFolder folder;

@@ -153,11 +153,50 @@ expect_status "status --json" 0
 json=$(python3 -c 'import json,sys; print(json.dumps(json.load(sys.stdin), sort_keys=True, ensure_ascii=False))' <<<"$out")
 [ "$json" = '{"autoHighScore": true, "gangs": ["Red Hand", "", "Café"], "lottery": ["3", "17", "22", "5", "40"], "maintenance": null, "minimumAge": "21, or so", "noBoink": false, "version": "v1.2€"}' ] ||
     fail "status --json gives $json"
-run "$data" -g "$scratch/home" status --json
+run "$data" --new-game -g "$scratch/home" status --json
 json=$(python3 -c 'import json,sys; print(json.dumps(json.load(sys.stdin), sort_keys=True))' <<<"$out")
 [ "$json" = '{"autoHighScore": false, "gangs": null, "lottery": null, "maintenance": null, "minimumAge": null, "noBoink": false, "version": null}' ] ||
     fail "status --json of an empty folder gives $json"
 note "status"
+
+# A folder with none of the game's files (the home folder, a mistyped name) is refused before
+# anything is read or written there, unless --new-game says a game starts there. Its backups
+# are still listed and put back: the files may all have been deleted.
+empty=$scratch/empty
+mkdir -p "$empty"
+printf 'Record,Armor Name,Cost,Weight,Class\r\n' >"$scratch/armor-header.csv"
+# name | arguments
+refused=(
+    "status|status"
+    "status as JSON|status --json"
+    "set|set no-boink on"
+    "set the age|set minimum-age 18"
+    "export|export armor"
+    "import|import armor $scratch/armor-header.csv"
+    "check|check"
+    "dungeon|dungeon 1"
+)
+for case in "${refused[@]}"; do
+    IFS='|' read -r name arguments <<<"$case"
+    # shellcheck disable=SC2086 # the arguments are words
+    run "$data" -g "$empty" $arguments
+    expect_status "$name in a folder without the game's files" 2
+    [ "$err" = "kelvarn-data: $empty: holds none of the game's files; --game names the game's folder, --new-game works on this one anyway" ] ||
+        fail "$name in a folder without the game's files said: $err"
+    [ -z "$out" ] || fail "$name in a folder without the game's files printed $out"
+    [ -z "$(ls -A "$empty")" ] || fail "$name in a folder without the game's files made $(ls -A "$empty")"
+done
+(cd "$empty" && run "$data" status && declare -p status err >"$scratch/result")
+source "$scratch/result"
+expect_status "status in a current folder without the game's files" 2
+run "$data" -g "$empty" history
+expect_status "history of a folder without the game's files" 0
+run "$data" --new-game -g "$empty" set no-boink on
+expect_status "set with --new-game" 0
+[ -e "$empty/NoBoink.dat" ] || fail "set with --new-game made no NoBoink.dat"
+run "$data" -g "$empty" status
+expect_status "status once the folder holds a file of the game" 0
+note "a folder without the game's files"
 
 # set writes what the main window writes, under the name the folder already uses, and keeps
 # a backup of what it replaces or deletes.
@@ -205,7 +244,7 @@ note "set"
 # A file that cannot be written: nothing is left half-written, the path is named, status 3.
 blocked=$scratch/blocked
 mkdir -p "$blocked/NoBoink.dat"
-run "$data" --game "$blocked" set no-boink on
+run "$data" --new-game --game "$blocked" set no-boink on
 expect_status "set into a folder in the way" 3
 grep -qF "$blocked/NoBoink.dat" <<<"$err" || fail "the write failure does not name the file: $err"
 [ "$(find "$blocked" | sort | tr '\n' ' ')" = "$blocked $blocked/NoBoink.dat " ] ||

@@ -105,8 +105,8 @@ x.csv:5:28: an extra column; the table has 5"
 x.csv:13:13: not a whole number from -32768 to 32767"
     # Qt's parser tells the place just after the character it did not expect.
     "broken JSON|monsters|monsters.json|a[3] = a[3].rstrip(',')|x.json:5:10: unterminated object"
-    "a JSON key missing|monsters|monsters.json|del a[4]|x.json:2:5: the record has no \"Monster Field 4\""
-    "a JSON key unknown|monsters|monsters.json|a[2] = a[2].replace('Monster Field 2', 'Speed')|x.json:2:5: \"Speed\" is no column of the table
+    "a JSON key missing|monsters|monsters.json|del a[5]|x.json:2:5: the record has no \"Monster Field 3\""
+    "a JSON key unknown|monsters|monsters.json|a[4] = a[4].replace('Monster Field 2', 'Speed')|x.json:2:5: \"Speed\" is no column of the table
 x.json:2:5: the record has no \"Monster Field 2\""
 )
 for refusal in "${refusals[@]}"; do
@@ -267,5 +267,27 @@ expect_status "import of a big table" 0
 run "$data" -g "$game" export monsters --output "$scratch/big-again.csv"
 cmp -s "$scratch/big-again.csv" "$scratch/big-changed.csv" || fail "a big table was not written as imported"
 note "a table bigger than a piece"
+
+# JSON as a script writes it: each record's keys in the table's column order, and a number
+# where the export wrote a text, written into the file as the window writes it.
+rm -rf "$game"
+mkdir -p "$game"
+cp -a "$demo/." "$game/"
+keys=$(timeout 20 "$data" -g "$game" export armor --format json |
+    python3 -c 'import json,sys; print(",".join(json.load(sys.stdin)[0]))')
+[ "$keys" = "Record,Armor Name,Cost,Weight,Class" ] || fail "JSON keys in the order $keys"
+timeout 20 "$data" -g "$game" export defaults --format json | python3 -c '
+import json, sys
+records = json.load(sys.stdin)
+records[0]["Minimum"] = 7
+records[1]["Maximum"] = 12.0
+json.dump(records, sys.stdout)' >"$scratch/numbers.json"
+run "$data" -g "$game" import defaults "$scratch/numbers.json"
+expect_status "JSON numbers into the defaults" 0
+[ "$(head -n 2 "$game/Defaults.dat" | tr -d '\r' | tr '\n' '|')" = " 7| 65|" ] ||
+    fail "JSON numbers into the defaults wrote $(head -n 2 "$game/Defaults.dat" | od -c | head -2)"
+[ "$(sed -n 4p "$game/Defaults.dat" | tr -d '\r')" = " 12" ] ||
+    fail "JSON number 12.0 into the defaults wrote $(sed -n 4p "$game/Defaults.dat")"
+note "JSON as scripts write it"
 
 finish
