@@ -1,16 +1,21 @@
 #include "TfrmMain.h"
 
 #include "CellBox.h"
+#include "CellDialog.h"
 #include "CellNotes.h"
 #include "GridKeys.h"
 #include "NumberBox.h"
 #include "look/Accessibility.h"
 #include "look/Look.h"
 #include "look/Scale.h"
+#include "store/Backups.h"
 #include "store/CodePage.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,8 +119,6 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     BitBtn1->setIconSize(BitBtn1->iconSize() * lookScale());
     BitBtn1->setAutoDefault(true);
     place(BitBtn1, {336, 40, 75, 25});
-    // A close button closes its window; closing the main window ends the program.
-    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
 
     const LegendEntry legend[] = {
@@ -144,6 +147,23 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
         setTabOrder(cell(k), cell(k + 1));
     setTabOrder(cell(cellCount), BitBtn1);
 
+    // The window's own keys, whichever of its controls has the focus; a number box keeps
+    // its own undo, since it takes the key first.
+    const auto action = [this](const char* name, QList<QKeySequence> keys, auto handler) {
+        auto* act = new QAction(QLatin1String(name), this);
+        act->setShortcuts(keys);
+        act->setShortcutContext(Qt::WindowShortcut);
+        addAction(act);
+        connect(act, &QAction::triggered, this, handler);
+        return act;
+    };
+    actSave = action("&Save", {QKeySequence(Qt::CTRL | Qt::Key_S)}, &TfrmMain::actSave_triggered);
+    actUndo = action("&Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &TfrmMain::actUndo_triggered);
+    actRedo =
+        action("&Redo",
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+               &TfrmMain::actRedo_triggered);
+
     // Captions fit their places and the focus mark shows from the start and after the window
     // is shown again or reactivated, as in the properties editor's windows.
     finishLook(this);
@@ -159,21 +179,27 @@ void TfrmMain::FormCreate() {
         SpinEdit1->setValue(1);
 }
 
-// After a failed load the caption names what the grid shows: the dungeon shown before when
-// no cell was reached, and the new one with the cells it reached when it stopped half-way.
+// A failed load leaves the grid and the caption as they were.
 void TfrmMain::Button1Click() {
-    m_colours.fill(CellColor::window);
-    const QString shown = windowTitle();
-    m_cellsLoaded = 0;
+    if (!mayDropEdits())
+        return;
+    const std::int32_t number = dungeonNumber();
+    std::optional<DungeonDocument> read;
     try {
-        loadDungeon(*this, m_folder);
+        read = DungeonDocument::read(m_folder, number);
     } catch (const DungeonError& error) {
-        if (m_cellsLoaded == 0)
-            setWindowTitle(shown);
-        else if (m_cellsLoaded < cellCount)
-            setWindowTitle(windowTitle() +
-                           QStringLiteral(" (cells 1 to %1 only)").arg(m_cellsLoaded));
         showError(QString::fromStdString(error.what()), error.path());
+        return;
+    }
+    m_document = std::move(read);
+    m_caption = QString::fromStdString(startCaption + " - " + dungeonName(number));
+    showCaption();
+    // The names come from the dungeon file's own folder, read once a load.
+    m_names = MonsterNames::readFrom(QFileInfo(m_document->path()).absolutePath());
+    for (int k = 1; k <= cellCount; ++k)
+        showCell(k);
+    if (const std::optional<DungeonError> shortFile = m_document->shortness()) {
+        showError(QString::fromStdString(shortFile->what()), shortFile->path());
         return;
     }
     // The legend's colours tell monsters and items apart.
@@ -182,13 +208,15 @@ void TfrmMain::Button1Click() {
         return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
     };
     announce(this, QStringLiteral("Dungeon %1 loaded: %2, %3")
-                       .arg(QString::number(dungeonNumber()),
-                            count(CellColor::green, "monster", "monsters"),
+                       .arg(QString::number(number), count(CellColor::green, "monster", "monsters"),
                             count(CellColor::blue, "item", "items")));
 }
 
+// A close button closes its window; closing the main window ends the program, unless the
+// operator keeps unsaved edits.
 void TfrmMain::BitBtn1Click() {
-    QCoreApplication::quit();
+    if (close())
+        QCoreApplication::quit();
 }
 
 // The description keeps its full stop; the file's full path stands on a line of its own.
@@ -202,10 +230,6 @@ void TfrmMain::showError(const QString& description, const QString& path) {
 
 std::int32_t TfrmMain::dungeonNumber() const {
     return SpinEdit1->value();
-}
-
-void TfrmMain::setCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -225,42 +249,189 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
                 cell(next)->setFocus(Qt::TabFocusReason);
                 return true;
             }
+            if (cellKey(k, key->key()))
+                return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmMain::setCellText(int k, const std::string& text) {
-    cell(k)->setText(toDisplay(text));
+void TfrmMain::showCell(int k) {
+    const DungeonCell shown = m_document->cell(k);
+    const std::string& line = m_document->line(k);
+    CellBox* box = cell(k);
+    box->setText(toDisplay(shown.caption));
     // A narrow cell shows the start of its text, not the end where setText leaves the cursor.
-    cell(k)->setCursorPosition(0);
-}
-
-void TfrmMain::setCellColor(int k, ColorValue colour) {
-    m_colours[static_cast<std::size_t>(k - 1)] = colour;
+    box->setCursorPosition(0);
+    m_colours[static_cast<std::size_t>(k - 1)] = shown.colour;
     QPalette colours = m_cellColours;
-    colours.setColor(QPalette::Base, colorOf(colour));
-    cell(k)->setPalette(colours);
+    colours.setColor(QPalette::Base, colorOf(shown.colour));
+    box->setPalette(colours);
+    box->resize(scaledPixels(shown.width), scaledPixels(shown.height));
+    box->setAccessibleName(loadedCellName(k, shown, m_names));
+    box->setToolTip(cellTooltip(k, shown, line, m_names));
+    box->setMarked(!missingMonster(shown, m_names).isEmpty());
 }
 
-void TfrmMain::setCellWidth(int k, int pixels) {
-    cell(k)->resize(scaledPixels(pixels), cell(k)->height());
+void TfrmMain::showCells(const std::vector<int>& cells) {
+    for (const int k : cells)
+        showCell(k);
+    showCaption();
 }
 
-void TfrmMain::setCellHeight(int k, int pixels) {
-    cell(k)->resize(cell(k)->width(), scaledPixels(pixels));
+// The star after the caption says that edits are not saved yet.
+void TfrmMain::showCaption() {
+    setWindowTitle(m_document && m_document->isModified() ? m_caption + QLatin1Char('*')
+                                                          : m_caption);
 }
 
-void TfrmMain::setCellNotes(int k, const QString& name, const QString& tooltip,
-                            bool unnamedMonster) {
-    cell(k)->setAccessibleName(name);
-    cell(k)->setToolTip(tooltip);
-    cell(k)->setMarked(unnamedMonster);
-    m_cellsLoaded = k;
+bool TfrmMain::edit(const std::vector<DungeonDocument::Edit>& edits, const QString& told) {
+    if (!m_document)
+        return false;
+    if (const std::optional<DungeonError> shortFile = m_document->shortness()) {
+        showError(QString::fromStdString(shortFile->what()) +
+                      QStringLiteral(", so it cannot be edited"),
+                  shortFile->path());
+        return false;
+    }
+    try {
+        const std::vector<int> changed = m_document->apply(edits);
+        showCells(changed);
+        if (!changed.empty() && !told.isEmpty())
+            announce(this, told);
+        return !changed.empty();
+    } catch (const DungeonError& error) {
+        showError(QString::fromStdString(error.what()), error.path());
+    }
+    return false;
 }
 
-void TfrmMain::setLineTable(const LineTable& lines) {
-    m_lines = lines;
+bool TfrmMain::cellKey(int k, int key) {
+    if (!m_document)
+        return false;
+    CellCodes codes = m_document->codes(k);
+    switch (key) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        codes.monster = 0;
+        codes.item = 0;
+        edit({{k, codes}}, cellPlaceName(k) + QStringLiteral(" emptied"));
+        return true;
+    case Qt::Key_E:
+    case Qt::Key_D: {
+        // A monster would outweigh the exit or the drop, so it goes.
+        codes.monster = 0;
+        codes.item = key == Qt::Key_E ? 1 : 2;
+        edit({{k, codes}}, cellPlaceName(k) + (key == Qt::Key_E ? QStringLiteral(": exit")
+                                                                : QStringLiteral(": drop")));
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        editCellInDialog(k);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::editCellInDialog(int k) {
+    if (!m_document)
+        return;
+    CellDialog dialog(k, m_document->codes(k), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (edit({{k, dialog.codes()}}, QString()))
+        announce(this, cellName(k, m_document->cell(k)));
+}
+
+void TfrmMain::actUndo_triggered() {
+    if (m_document && m_document->canUndo()) {
+        showCells(m_document->undo());
+        announce(this, QStringLiteral("Undone"));
+    }
+}
+
+void TfrmMain::actRedo_triggered() {
+    if (m_document && m_document->canRedo()) {
+        showCells(m_document->redo());
+        announce(this, QStringLiteral("Redone"));
+    }
+}
+
+void TfrmMain::actSave_triggered() {
+    if (!m_document || !m_document->isModified())
+        return;
+    if (m_document->changedOnDisk() && !mayOverwrite())
+        return;
+    if (const FileStatus failed = m_document->save(Backups::ofThisRun())) {
+        showError(QString::fromStdString(failed->text()), m_document->path());
+        return;
+    }
+    showCaption();
+    announce(this, QStringLiteral("Saved %1").arg(QString::fromStdString(m_document->fileName())));
+}
+
+bool TfrmMain::mayOverwrite() {
+    QString changed;
+    try {
+        const DungeonDocument now = DungeonDocument::read(m_folder, m_document->number());
+        changed = m_document->differencesTo(now).join(QLatin1Char('\n'));
+        if (changed.isEmpty())
+            changed = QStringLiteral("No cell; other bytes of the file");
+    } catch (const DungeonError& error) {
+        changed = QString::fromStdString(error.what());
+    }
+    QMessageBox box(QMessageBox::Question, applicationTitle(),
+                    QStringLiteral("%1 was changed by another program since it was read.")
+                        .arg(QString::fromStdString(m_document->fileName())),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(QStringLiteral("Changed there:\n%1\n\nYour edits:\n%2")
+                               .arg(changed, m_document->changes().join(QLatin1Char('\n'))));
+    QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::ResetRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == reload) {
+        // The edits go with the reload, asked about just now.
+        const std::int32_t number = m_document->number();
+        m_document.reset();
+        SpinEdit1->setValue(number);
+        Button1Click();
+        return false;
+    }
+    return box.clickedButton() == overwrite;
+}
+
+bool TfrmMain::mayDropEdits() {
+    if (!m_document || !m_document->isModified())
+        return true;
+    QMessageBox box(QMessageBox::Question, applicationTitle(),
+                    QStringLiteral("%1 has edits that are not saved.")
+                        .arg(QString::fromStdString(m_document->fileName())),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(m_document->changes().join(QLatin1Char('\n')));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        actSave_triggered();
+        return !m_document->isModified();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (mayDropEdits())
+        event->accept();
+    else
+        event->ignore();
 }
 
 QColor TfrmMain::colorOf(ColorValue value) const {
