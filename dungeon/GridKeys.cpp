@@ -34,3 +34,21 @@ int cellAfterKey(int cell, int key) {
         return 0;
     }
 }
+
+std::vector<int> cellsBetween(int corner, int otherCorner) {
+    const auto [left, right] = std::minmax((corner - 1) / gridSide, (otherCorner - 1) / gridSide);
+    const auto [top, bottom] = std::minmax((corner - 1) % gridSide, (otherCorner - 1) % gridSide);
+    std::vector<int> cells;
+    for (int column = left; column <= right; ++column)
+        for (int row = top; row <= bottom; ++row)
+            cells.push_back(1 + gridSide * column + row);
+    return cells;
+}
+
+int cellOffset(int cell, int columns, int rows) {
+    const int column = (cell - 1) / gridSide + columns;
+    const int row = (cell - 1) % gridSide + rows;
+    if (column < 0 || column >= gridSide || row < 0 || row >= gridSide)
+        return 0;
+    return 1 + gridSide * column + row;
+}

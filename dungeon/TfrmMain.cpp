@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -109,6 +110,10 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
         // The grid is one stop of the Tab key, the cell last visited; arrows move inside it.
         box->setFocusPolicy(k == 1 ? Qt::StrongFocus : Qt::ClickFocus);
         box->installEventFilter(this);
+        // Right click, the Menu key and Shift+F10 open the cell's menu.
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this,
+                [this, k](const QPoint& at) { showCellMenu(k, at); });
         place(box, cellPlace(k));
         Edit[static_cast<std::size_t>(k - 1)] = box;
     }
@@ -192,6 +197,7 @@ void TfrmMain::Button1Click() {
         return;
     }
     m_document = std::move(read);
+    select({});
     m_caption = QString::fromStdString(startCaption + " - " + dungeonName(number));
     showCaption();
     // The names come from the dungeon file's own folder, read once a load.
@@ -244,14 +250,23 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             other->setFocusPolicy(other == box ? Qt::StrongFocus : Qt::ClickFocus);
     } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
             if (const int next = cellAfterKey(k, key->key())) {
+                // Shift with a moving key stretches the selection from where it started.
+                if (modifiers == Qt::ShiftModifier) {
+                    if (m_anchor == 0)
+                        m_anchor = k;
+                    select(cellsBetween(m_anchor, next));
+                } else {
+                    select({});
+                }
                 cell(next)->setFocus(Qt::TabFocusReason);
                 return true;
             }
-            if (cellKey(k, key->key()))
-                return true;
         }
+        if (cellKey(k, *key))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -306,24 +321,36 @@ bool TfrmMain::edit(const std::vector<DungeonDocument::Edit>& edits, const QStri
     return false;
 }
 
-bool TfrmMain::cellKey(int k, int key) {
-    if (!m_document)
+bool TfrmMain::cellKey(int k, const QKeyEvent& key) {
+    if (key.matches(QKeySequence::Copy)) {
+        copyCells(k);
+        return true;
+    }
+    if (key.matches(QKeySequence::Cut)) {
+        copyCells(k);
+        emptyCells(k);
+        return true;
+    }
+    if (key.matches(QKeySequence::Paste)) {
+        pasteCells(k);
+        return true;
+    }
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier || !m_document)
         return false;
-    CellCodes codes = m_document->codes(k);
-    switch (key) {
+    switch (key.key()) {
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-        codes.monster = 0;
-        codes.item = 0;
-        edit({{k, codes}}, cellPlaceName(k) + QStringLiteral(" emptied"));
+        emptyCells(k);
         return true;
     case Qt::Key_E:
     case Qt::Key_D: {
+        CellCodes codes = m_document->codes(k);
         // A monster would outweigh the exit or the drop, so it goes.
         codes.monster = 0;
-        codes.item = key == Qt::Key_E ? 1 : 2;
-        edit({{k, codes}}, cellPlaceName(k) + (key == Qt::Key_E ? QStringLiteral(": exit")
-                                                                : QStringLiteral(": drop")));
+        codes.item = key.key() == Qt::Key_E ? 1 : 2;
+        edit({{k, codes}}, cellPlaceName(k) + (key.key() == Qt::Key_E ? QStringLiteral(": exit")
+                                                                      : QStringLiteral(": drop")));
         return true;
     }
     case Qt::Key_Return:
@@ -331,9 +358,129 @@ bool TfrmMain::cellKey(int k, int key) {
     case Qt::Key_F2:
         editCellInDialog(k);
         return true;
+    case Qt::Key_F8:
+        gotoNextProblem(k);
+        return true;
     default:
         return false;
     }
+}
+
+std::vector<int> TfrmMain::targetsOf(int k) const {
+    if (std::find(m_selected.cbegin(), m_selected.cend(), k) != m_selected.cend())
+        return m_selected;
+    return {k};
+}
+
+void TfrmMain::select(const std::vector<int>& cells) {
+    m_selected = cells;
+    if (cells.empty())
+        m_anchor = 0;
+    for (int k = 1; k <= cellCount; ++k)
+        cell(k)->setSelected(std::find(cells.cbegin(), cells.cend(), k) != cells.cend());
+}
+
+void TfrmMain::emptyCells(int k) {
+    if (!m_document)
+        return;
+    const std::vector<int> cells = targetsOf(k);
+    std::vector<DungeonDocument::Edit> edits;
+    for (const int target : cells) {
+        CellCodes codes = m_document->codes(target);
+        codes.monster = 0;
+        codes.item = 0;
+        edits.push_back({target, codes});
+    }
+    edit(edits, cells.size() == 1 ? cellPlaceName(k) + QStringLiteral(" emptied")
+                                  : QStringLiteral("%1 cells emptied").arg(cells.size()));
+}
+
+// The rectangle is kept with its shape, so a paste puts it back the same way round.
+void TfrmMain::copyCells(int k) {
+    if (!m_document)
+        return;
+    const std::vector<int> cells = targetsOf(k);
+    const auto [first, last] = std::minmax_element(cells.cbegin(), cells.cend());
+    Copied copied;
+    copied.columns = (*last - 1) / gridSide - (*first - 1) / gridSide + 1;
+    copied.rows = (*last - 1) % gridSide - (*first - 1) % gridSide + 1;
+    for (const int target : cells)
+        copied.codes.push_back(m_document->codes(target));
+    m_copied = std::move(copied);
+    announce(this, cells.size() == 1 ? cellPlaceName(k) + QStringLiteral(" copied")
+                                     : QStringLiteral("%1 cells copied").arg(cells.size()));
+}
+
+// The copied rectangle goes with its top left corner on the cell; what falls off the grid is
+// left out.
+void TfrmMain::pasteCells(int k) {
+    if (!m_document || !m_copied)
+        return;
+    std::vector<DungeonDocument::Edit> edits;
+    std::size_t next = 0;
+    for (int column = 0; column < m_copied->columns; ++column)
+        for (int row = 0; row < m_copied->rows; ++row, ++next)
+            if (const int target = cellOffset(k, column, row))
+                edits.push_back({target, m_copied->codes[next]});
+    edit(edits, QStringLiteral("%1 pasted")
+                    .arg(edits.size() == 1 ? cellPlaceName(k)
+                                           : QStringLiteral("%1 cells").arg(edits.size())));
+}
+
+// A monster without a name is the problem the grid marks; the search goes on from the cell
+// after the focused one, round the grid.
+void TfrmMain::gotoNextProblem(int k) {
+    if (!m_document)
+        return;
+    for (int step = 1; step <= cellCount; ++step) {
+        const int candidate = (k - 1 + step) % cellCount + 1;
+        const QString missing = missingMonster(m_document->cell(candidate), m_names);
+        if (missing.isEmpty())
+            continue;
+        select({});
+        cell(candidate)->setFocus(Qt::TabFocusReason);
+        announce(this, cellPlaceName(candidate) + QStringLiteral(": ") + missing);
+        return;
+    }
+    announce(this, QStringLiteral("No cell has a problem"));
+}
+
+void TfrmMain::showCellMenu(int k, const QPoint& at) {
+    QMenu menu(this);
+    const bool editable = m_document && !m_document->shortness();
+    const auto add = [&](const QString& text, const QKeySequence& keys, auto handler) {
+        QAction* act = menu.addAction(text, this, handler);
+        act->setShortcut(keys);
+        act->setEnabled(editable);
+        return act;
+    };
+    add(QStringLiteral("&Empty"), QKeySequence(Qt::Key_Delete), [this, k] { emptyCells(k); });
+    add(QStringLiteral("E&xit"), QKeySequence(Qt::Key_E), [this, k] {
+        CellCodes codes = m_document->codes(k);
+        edit({{k, {0, 1, codes.tall, codes.wide}}}, cellPlaceName(k) + QStringLiteral(": exit"));
+    });
+    add(QStringLiteral("&Drop"), QKeySequence(Qt::Key_D), [this, k] {
+        CellCodes codes = m_document->codes(k);
+        edit({{k, {0, 2, codes.tall, codes.wide}}}, cellPlaceName(k) + QStringLiteral(": drop"));
+    });
+    add(QStringLiteral("&Cell..."), QKeySequence(Qt::Key_F2), [this, k] { editCellInDialog(k); });
+    menu.addSeparator();
+    add(QStringLiteral("Cu&t"), QKeySequence::Cut, [this, k] {
+        copyCells(k);
+        emptyCells(k);
+    });
+    add(QStringLiteral("&Copy"), QKeySequence::Copy, [this, k] { copyCells(k); });
+    add(QStringLiteral("&Paste"), QKeySequence::Paste, [this, k] {
+        pasteCells(k);
+    })->setEnabled(editable && m_copied);
+    menu.addSeparator();
+    actUndo->setEnabled(m_document && m_document->canUndo());
+    actRedo->setEnabled(m_document && m_document->canRedo());
+    actSave->setEnabled(m_document && m_document->isModified());
+    menu.addActions({actUndo, actRedo, actSave});
+    menu.exec(cell(k)->mapToGlobal(at));
+    for (QAction* act : {actUndo, actRedo, actSave})
+        act->setEnabled(true);
 }
 
 void TfrmMain::editCellInDialog(int k) {

@@ -16,6 +16,8 @@ class QLineEdit;
 class QPushButton;
 class NumberBox;
 class QAction;
+class QKeyEvent;
+class QPoint;
 
 // The caption the window shows before any load.
 inline const std::string startCaption = "Dungeon Editor";
@@ -62,7 +64,15 @@ private:
     bool edit(const std::vector<DungeonDocument::Edit>& edits, const QString& told);
     void editCellInDialog(int k);
     // The editing keys of a focused cell; false for a key that edits nothing.
-    bool cellKey(int k, int key);
+    bool cellKey(int k, const QKeyEvent& key);
+    // The cells an action on cell k acts on: the selection when k is in it, else k alone.
+    std::vector<int> targetsOf(int k) const;
+    void select(const std::vector<int>& cells);
+    void emptyCells(int k);
+    void copyCells(int k);
+    void pasteCells(int k);
+    void gotoNextProblem(int k);
+    void showCellMenu(int k, const QPoint& at);
     // Asks before unsaved edits are dropped; true when they may be.
     bool mayDropEdits();
     // Asks when another program changed the file since it was read; true to write over it.
@@ -88,4 +98,13 @@ private:
     QString m_caption; // without the unsaved mark
     std::optional<DungeonDocument> m_document;
     MonsterNames m_names;
+    int m_anchor = 0; // where the selection started, 0 for none
+    std::vector<int> m_selected;
+    // What copy took: the codes of a rectangle, column after column.
+    struct Copied final {
+        int columns = 0;
+        int rows = 0;
+        std::vector<CellCodes> codes;
+    };
+    std::optional<Copied> m_copied;
 };
