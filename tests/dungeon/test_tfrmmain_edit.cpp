@@ -6,11 +6,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -373,6 +375,142 @@ TEST_F(DungeonEditing, LoadAndCloseAskBeforeUnsavedEditsGo) {
     EXPECT_EQ(cell(37)->text(), u"M84"_qs);
     EXPECT_EQ(window->windowTitle(), shown);
     EXPECT_EQ(fileBytes(), dungeonBytes());
+}
+
+// Cells 1, 2 and 11 hold monster 5, the exit and item 7; cell 12 is empty.
+std::string cornerBytes() {
+    std::vector<std::string> lines(100, "R..|x00x");
+    lines[0] = "R..|x00\x05";
+    lines[1] = "R..|\x01"
+               "00x";
+    lines[10] = "RS.|\x07"
+                "00x";
+    return crlfLines(lines);
+}
+
+TEST_F(DungeonEditing, ARectangleCopiedAndPastedIsOneStepAndSaved) {
+    folder.write("Dungeon_1.dat", cornerBytes());
+    load();
+    focusCell(1);
+    key(1, Qt::Key_Down, Qt::ShiftModifier);
+    key(2, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), cell(12));
+    key(12, Qt::Key_C, Qt::ControlModifier);
+    // A plain arrow ends the selection; the copy stays.
+    key(12, Qt::Key_Right);
+    key(22, Qt::Key_Right);
+    key(32, Qt::Key_Right);
+    key(42, Qt::Key_Up);
+    key(41, Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), cell(42));
+    key(42, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(42)->text(), u"M5"_qs);
+    EXPECT_EQ(cell(43)->text(), u"Exit"_qs);
+    EXPECT_EQ(cell(52)->text(), u"I7"_qs);
+    EXPECT_EQ(cell(53)->text(), QString());
+    EXPECT_EQ(cell(1)->text(), u"M5"_qs) << "the copy took the cells away";
+
+    save(42);
+    std::string expected = cornerBytes();
+    expected = withLine(expected, 41, "R..|x00\x05");
+    expected = withLine(expected, 42,
+                        "R..|\x01"
+                        "00x");
+    expected = withLine(expected, 51,
+                        "RS.|\x07"
+                        "00x");
+    EXPECT_EQ(fileBytes(), expected);
+
+    key(42, Qt::Key_Z, Qt::ControlModifier);
+    for (const int k : {42, 43, 52, 53})
+        EXPECT_EQ(cell(k)->text(), QString()) << "cell " << k << " after one undo";
+    EXPECT_EQ(window->windowTitle(), unsaved);
+}
+
+TEST_F(DungeonEditing, APasteAtTheEdgeLeavesOutWhatFallsOffTheGrid) {
+    folder.write("Dungeon_1.dat", cornerBytes());
+    load();
+    focusCell(1);
+    key(1, Qt::Key_Right, Qt::ShiftModifier);
+    key(11, Qt::Key_C, Qt::ControlModifier);
+    key(11, Qt::Key_End);
+    key(91, Qt::Key_PageDown);
+    key(100, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(100)->text(), u"M5"_qs);
+    save(100);
+    EXPECT_EQ(fileBytes(), withLine(cornerBytes(), 99, "R..|x00\x05"));
+}
+
+TEST_F(DungeonEditing, DeleteAndCutEmptyTheWholeSelection) {
+    folder.write("Dungeon_1.dat", cornerBytes());
+    load();
+    focusCell(1);
+    key(1, Qt::Key_Down, Qt::ShiftModifier);
+    key(2, Qt::Key_Delete);
+    EXPECT_EQ(cell(1)->text(), QString());
+    EXPECT_EQ(cell(2)->text(), QString());
+    EXPECT_EQ(cell(11)->text(), u"I7"_qs);
+    key(2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(1)->text(), u"M5"_qs);
+    EXPECT_EQ(cell(2)->text(), u"Exit"_qs);
+
+    key(2, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(cell(1)->text(), QString());
+    EXPECT_EQ(cell(2)->text(), QString());
+    key(2, Qt::Key_Right);
+    key(12, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(12)->text(), u"M5"_qs);
+    EXPECT_EQ(cell(13)->text(), u"Exit"_qs);
+}
+
+TEST_F(DungeonEditing, F8GoesToTheNextMonsterWithoutAName) {
+    std::vector<std::string> lines(100, "R..|x00x");
+    lines[19] = "R..|x00A";   // cell 20: monster 65, past the names
+    lines[69] = "R..|x00A";   // cell 70
+    lines[4] = "R..|x00\x01"; // cell 5: monster 1, which has a name
+    folder.write("Dungeon_1.dat", crlfLines(lines));
+    folder.write("Monster Names.dat", numberedLines("Name ", 64));
+    load();
+    focusCell(1);
+    for (const int expected : {20, 70, 20}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        EXPECT_EQ(QApplication::focusWidget(), cell(expected));
+    }
+}
+
+TEST_F(DungeonEditing, TheMenuKeyOpensTheCellsMenuWithItsEdits) {
+    load();
+    focusCell(37);
+    QStringList entries;
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        shown = true;
+        for (QAction* act : menu->actions())
+            if (!act->isSeparator())
+                entries << act->text();
+        for (QAction* act : menu->actions())
+            if (act->text() == u"E&xit"_qs)
+                act->trigger();
+        menu->close();
+    });
+    poll.start();
+    // The event the system makes of the Menu key and Shift+F10.
+    const QPoint middle = cell(37)->rect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, cell(37)->mapToGlobal(middle),
+                              Qt::NoModifier);
+    QApplication::sendEvent(cell(37), &menuKey);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }));
+    EXPECT_EQ(entries,
+              (QStringList{u"&Empty"_qs, u"E&xit"_qs, u"&Drop"_qs, u"&Cell..."_qs, u"Cu&t"_qs,
+                           u"&Copy"_qs, u"&Paste"_qs, u"&Undo"_qs, u"&Redo"_qs, u"&Save"_qs}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(37)->text() == u"Exit"_qs; }));
+    EXPECT_EQ(window->windowTitle(), unsaved);
 }
 
 } // namespace
