@@ -20,9 +20,11 @@ QSpinBox* numberRow(QFormLayout* form, const QString& label, const QString& note
     box->setValue(value);
     auto* row = new QHBoxLayout;
     row->addWidget(box);
-    auto* beside = new QLabel(note);
-    row->addWidget(beside);
-    form->addRow(label, row);
+    row->addWidget(new QLabel(note));
+    row->addStretch();
+    auto* caption = new QLabel(label);
+    caption->setBuddy(box);
+    form->addRow(caption, row);
     box->setAccessibleDescription(note);
     return box;
 }
