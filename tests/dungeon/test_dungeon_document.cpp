@@ -53,6 +53,10 @@ const WriteCase writeCases[] = {
     {"empty_line_left_empty_for_an_empty_cell", "", {0, 0, false, false}, ""},
 };
 
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CellLineWriting : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(CellLineWriting, ChangesOnlyTheCodePositionsThatDiffer) {

@@ -252,6 +252,10 @@ const KeysCase keysCases[] = {
      true},
 };
 
+void PrintTo(const KeysCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class EditKeys : public DungeonEditing, public testing::WithParamInterface<KeysCase> {};
 
 TEST_P(EditKeys, ActOnTheFocusedCell) {
