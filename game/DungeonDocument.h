@@ -19,9 +19,9 @@ class Backups;
 // Entry k - 1 holds line k of a dungeon file, without its line end.
 using LineTable = std::array<std::string, cellCount>;
 
-// A dungeon file that could not be read. what() is the description the operator sees,
-// without the closing full stop: "File not found"; path() is the file's full path; kind()
-// tells the failures apart.
+// A dungeon file that could not be read, or an edit it cannot take. what() is the
+// description the operator sees, without the closing full stop: "File not found"; path() is
+// the file's full path; kind() tells the failures apart.
 class DungeonError final : public std::runtime_error {
 public:
     DungeonError(const std::string& description, QString path, FileError::Kind kind)
