@@ -336,6 +336,11 @@ bool TfrmMain::cellKey(int k, const QKeyEvent& key) {
         return true;
     }
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    // The system makes a menu event of the Menu key, but not everywhere of Shift+F10.
+    if (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        showCellMenu(k, cell(k)->rect().center());
+        return true;
+    }
     if (modifiers != Qt::NoModifier || !m_document)
         return false;
     switch (key.key()) {

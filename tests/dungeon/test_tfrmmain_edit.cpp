@@ -482,9 +482,8 @@ TEST_F(DungeonEditing, F8GoesToTheNextMonsterWithoutAName) {
     }
 }
 
-TEST_F(DungeonEditing, TheMenuKeyOpensTheCellsMenuWithItsEdits) {
-    load();
-    focusCell(37);
+// Opens cell 37's menu as the operator does, waits for it, notes its entries and picks Exit.
+QStringList pickExitFromTheMenu(const std::function<void()>& open) {
     QStringList entries;
     bool shown = false;
     QTimer poll;
@@ -504,17 +503,31 @@ TEST_F(DungeonEditing, TheMenuKeyOpensTheCellsMenuWithItsEdits) {
         menu->close();
     });
     poll.start();
-    // The event the system makes of the Menu key and Shift+F10.
-    const QPoint middle = cell(37)->rect().center();
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, cell(37)->mapToGlobal(middle),
-                              Qt::NoModifier);
-    QApplication::sendEvent(cell(37), &menuKey);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }));
-    EXPECT_EQ(entries,
-              (QStringList{u"&Empty"_qs, u"E&xit"_qs, u"&Drop"_qs, u"&Cell..."_qs, u"Cu&t"_qs,
-                           u"&Copy"_qs, u"&Paste"_qs, u"&Undo"_qs, u"&Redo"_qs, u"&Save"_qs}));
+    open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; })) << "no menu";
+    return entries;
+}
+
+TEST_F(DungeonEditing, TheMenuKeyAndShiftF10OpenTheCellsMenuWithItsEdits) {
+    const QStringList entries{u"&Empty"_qs, u"E&xit"_qs,  u"&Drop"_qs, u"&Cell..."_qs, u"Cu&t"_qs,
+                              u"&Copy"_qs,  u"&Paste"_qs, u"&Undo"_qs, u"&Redo"_qs,    u"&Save"_qs};
+    load();
+    focusCell(37);
+    // The event the system makes of the Menu key.
+    EXPECT_EQ(pickExitFromTheMenu([&] {
+                  const QPoint middle = cell(37)->rect().center();
+                  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle,
+                                            cell(37)->mapToGlobal(middle), Qt::NoModifier);
+                  QApplication::sendEvent(cell(37), &menuKey);
+              }),
+              entries);
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(37)->text() == u"Exit"_qs; }));
     EXPECT_EQ(window->windowTitle(), unsaved);
+
+    key(37, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(cell(37)->text(), u"M84"_qs);
+    EXPECT_EQ(pickExitFromTheMenu([&] { key(37, Qt::Key_F10, Qt::ShiftModifier); }), entries);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(37)->text() == u"Exit"_qs; }));
 }
 
 } // namespace
