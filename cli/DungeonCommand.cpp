@@ -1,8 +1,9 @@
 #include "Commands.h"
 #include "Console.h"
 #include "DataProgram.h"
-#include "game/DungeonFile.h"
+#include "game/DungeonDocument.h"
 #include "game/MonsterFiles.h"
+#include "store/Backups.h"
 #include "store/CodePage.h"
 #include "store/DataFolder.h"
 
@@ -11,6 +12,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,22 +30,6 @@ QString cellText(const DungeonCell& cell) {
     if (cell.height > normalHeight)
         text += QLatin1Char('v');
     return text;
-}
-
-QString kindName(CellKind kind) {
-    switch (kind) {
-    case CellKind::Empty:
-        return QStringLiteral("empty");
-    case CellKind::Monster:
-        return QStringLiteral("monster");
-    case CellKind::Item:
-        return QStringLiteral("item");
-    case CellKind::Exit:
-        return QStringLiteral("exit");
-    case CellKind::Drop:
-        return QStringLiteral("drop");
-    }
-    return {};
 }
 
 // A line of the grid without the blanks that pad its last column.
@@ -70,6 +57,76 @@ QString gridText(const std::vector<DungeonCell>& cells) {
     return text;
 }
 
+// The codes VALUE and the stretch options give the cell: M84, I3, Exit, Drop or empty, as
+// the grid shows them; nothing for a text that is none of these.
+std::optional<CellCodes> codesOf(const QString& value, CellCodes codes) {
+    const QString word = value.toLower();
+    bool isNumber = true;
+    const int number = word.size() > 1 ? word.mid(1).toInt(&isNumber) : 0;
+    if (word == QLatin1String("empty"))
+        codes.monster = codes.item = 0;
+    else if (word == QLatin1String("exit"))
+        codes = {0, 1, codes.tall, codes.wide};
+    else if (word == QLatin1String("drop"))
+        codes = {0, 2, codes.tall, codes.wide};
+    else if (word.startsWith(QLatin1Char('m')) && isNumber && number > 0)
+        codes = {number, 0, codes.tall, codes.wide};
+    else if (word.startsWith(QLatin1Char('i')) && isNumber && number > 0)
+        codes = {0, number, codes.tall, codes.wide};
+    else
+        return std::nullopt;
+    return codes;
+}
+
+// Sets one cell from the words after "set" and saves the file through the safe save.
+int setCell(const CommandCall& call, DungeonDocument& document, const QStringList& words,
+            const QString& tall, const QString& wide) {
+    bool isNumber = false;
+    const int k = words.value(0).toInt(&isNumber);
+    if (!isNumber || k < 1 || k > cellCount)
+        return call.wrongUse(QStringLiteral("a cell is a number from 1 to %1").arg(cellCount));
+    CellCodes codes = document.codes(k);
+    for (const auto& [option, mark] : {std::pair{&tall, &codes.tall}, {&wide, &codes.wide}}) {
+        if (option->isEmpty())
+            continue;
+        if (*option != QLatin1String("on") && *option != QLatin1String("off"))
+            return call.wrongUse(QStringLiteral("--tall and --wide are on or off"));
+        *mark = *option == QLatin1String("on");
+    }
+    if (words.size() > 1) {
+        const std::optional<CellCodes> set = codesOf(words[1], codes);
+        if (!set)
+            return call.wrongUse(QStringLiteral("'%1' is no cell value: M84, I3, Exit, Drop or "
+                                                "empty")
+                                     .arg(words[1]));
+        codes = *set;
+    } else if (tall.isEmpty() && wide.isEmpty()) {
+        return call.wrongUse(QStringLiteral("set needs a cell and a value, --tall or --wide"));
+    }
+    if (!canHoldCode(codes.monster) || !canHoldCode(codes.item))
+        return call.wrongUse(QStringLiteral("a cell line cannot hold %1: the numbers are 1 to "
+                                            "256 but 13, 26 and 120")
+                                 .arg(canHoldCode(codes.monster) ? codes.item : codes.monster));
+    const CellCodes was = document.codes(k);
+    try {
+        document.apply({{k, codes}});
+    } catch (const DungeonError& failed) {
+        Console::problem(failed.path() + QStringLiteral(": ") + QString::fromUtf8(failed.what()) +
+                         QStringLiteral("; a short file cannot be edited"));
+        return FileFault;
+    }
+    if (!document.isModified()) {
+        Console::out(cellPlaceName(k) + QStringLiteral(": unchanged\n"));
+        return Done;
+    }
+    if (const FileStatus failed = document.save(Backups::ofThisRun())) {
+        Console::problem(Console::describe(*failed));
+        return FileFault;
+    }
+    Console::out(cellChangeText(k, was, codes) + QLatin1Char('\n'));
+    return Done;
+}
+
 } // namespace
 
 int runDungeon(const CommandCall& call) {
@@ -77,41 +134,57 @@ int runDungeon(const CommandCall& call) {
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("One JSON object: every cell and the "
                                                  "monsters the dungeon holds."));
-    parser.addOption(json);
+    const QCommandLineOption tall(QStringLiteral("tall"),
+                                  QStringLiteral("With set: the cell reaches the one below."),
+                                  QStringLiteral("on|off"));
+    const QCommandLineOption wide(QStringLiteral("wide"),
+                                  QStringLiteral("With set: the cell reaches the next column."),
+                                  QStringLiteral("on|off"));
+    parser.addOptions({json, tall, wide});
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("The dungeon's number."));
     if (const auto ended = call.parse(
-            parser, QStringLiteral("N [--json]"),
+            parser,
+            QStringLiteral("N [--json] | N set CELL [VALUE] [--tall on|off] [--wide on|off]"),
             QStringLiteral("Shows Dungeon_N.dat as the dungeon editor does: a 10 by 10 grid "
                            "of the cells'\ncaptions (M84 a monster, I3 an item, Exit, Drop; "
                            "> a wide cell, v a tall one),\nthen the names of the monsters it "
-                           "holds. Writes nothing.")))
+                           "holds. Writes nothing.\n\nWith set, CELL (1 to 100, down each "
+                           "column) takes VALUE (M84, I3, Exit, Drop or\nempty) and the "
+                           "stretch marks given; the file is saved with a backup, only\nthe "
+                           "cell's codes changing.")))
         return *ended;
-    if (parser.positionalArguments().size() != 1)
-        return call.wrongUse(QStringLiteral("names one dungeon number"));
+    const QStringList words = parser.positionalArguments();
+    const bool setting = words.size() >= 2 && words[1] == QLatin1String("set");
+    if (setting ? words.size() < 3 || words.size() > 4 : words.size() != 1)
+        return call.wrongUse(setting ? QStringLiteral("set needs a cell and a value")
+                                     : QStringLiteral("names one dungeon number"));
+    if (!setting && (parser.isSet(tall) || parser.isSet(wide)))
+        return call.wrongUse(QStringLiteral("--tall and --wide go with set"));
+    if (setting && parser.isSet(json))
+        return call.wrongUse(QStringLiteral("--json does not go with set"));
     bool isNumber = false;
-    const std::int32_t number = parser.positionalArguments().first().toInt(&isNumber);
+    const std::int32_t number = words.first().toInt(&isNumber);
     if (!isNumber)
         return call.wrongUse(QStringLiteral("a dungeon number is a whole number"));
     const auto folder = call.gameFolder(CommandCall::Needs::GameFiles);
     if (!folder)
         return WrongUse;
 
-    std::vector<DungeonCell> cells;
-    std::vector<std::string> lines;
-    DungeonFile file;
-    int linesFound = 0;
+    std::optional<DungeonDocument> document;
     try {
-        file.open(folder->folder(), number);
-        for (int cell = 1; cell <= cellCount; ++cell) {
-            lines.push_back(file.readCellLine());
-            cells.push_back(decodeCellLine(lines.back(), cell));
-        }
-        linesFound = file.linesFound();
-        file.close();
+        document = DungeonDocument::read(folder->folder(), number);
     } catch (const DungeonError& failed) {
         Console::problem(failed.path() + QStringLiteral(": ") + QString::fromUtf8(failed.what()));
         return FileFault;
     }
+    if (setting)
+        return setCell(call, *document, words.mid(2), parser.value(tall), parser.value(wide));
+
+    std::vector<DungeonCell> cells;
+    for (int k = 1; k <= cellCount; ++k)
+        cells.push_back(document->cell(k));
+    const int linesFound = document->linesFound();
+    const QString& path = document->path();
 
     const MonsterNames names = MonsterNames::readFrom(folder->folder());
     std::map<int, const std::string*> monsters;
@@ -128,11 +201,11 @@ int runDungeon(const CommandCall& call) {
                 {QStringLiteral("column"), (k - 1) / gridSide + 1},
                 {QStringLiteral("row"), (k - 1) % gridSide + 1},
                 {QStringLiteral("caption"), QString::fromStdString(cell.caption)},
-                {QStringLiteral("kind"), kindName(cell.kind)},
+                {QStringLiteral("kind"), QLatin1String(cellKindName(cell.kind))},
                 {QStringLiteral("number"), cell.number},
                 {QStringLiteral("wide"), cell.width > normalWidth},
                 {QStringLiteral("tall"), cell.height > normalHeight},
-                {QStringLiteral("line"), toDisplay(lines[static_cast<std::size_t>(k - 1)])},
+                {QStringLiteral("line"), toDisplay(document->line(k))},
             });
         }
         QJsonArray monsterArray;
@@ -143,7 +216,7 @@ int runDungeon(const CommandCall& call) {
             });
         const QJsonObject object{
             {QStringLiteral("dungeon"), static_cast<qint64>(number)},
-            {QStringLiteral("file"), file.path()},
+            {QStringLiteral("file"), path},
             {QStringLiteral("linesFound"), linesFound},
             {QStringLiteral("cells"), cellArray},
             {QStringLiteral("monsters"), monsterArray},
@@ -165,7 +238,7 @@ int runDungeon(const CommandCall& call) {
     if (linesFound < cellCount) {
         Console::problem(QStringLiteral("%1: the file ends after %2 of %3 lines; the rest is "
                                         "shown empty")
-                             .arg(file.path())
+                             .arg(path)
                              .arg(linesFound)
                              .arg(cellCount));
         return Found;

@@ -41,9 +41,21 @@ void CellBox::setMarked(bool marked) {
     update();
 }
 
+void CellBox::setSelected(bool selected) {
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
 void CellBox::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
+    if (m_selected) {
+        QColor shade = palette().color(QPalette::Highlight);
+        shade.setAlpha(110);
+        painter.fillRect(rect(), shade);
+    }
     if (m_marked) {
         const QRect edge = rect().adjusted(0, 0, -1, -1);
         painter.setPen(Qt::white);

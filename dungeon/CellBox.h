@@ -14,10 +14,15 @@ public:
 
     void setMarked(bool marked);
     bool isMarked() const { return m_marked; }
+    // A selected cell is part of the rectangle that copy, cut, paste and Delete act on; it is
+    // shaded with the selection colour.
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_marked = false;
+    bool m_selected = false;
 };

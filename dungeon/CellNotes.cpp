@@ -7,19 +7,10 @@
 namespace {
 
 QString whatItShows(const DungeonCell& cell) {
-    switch (cell.kind) {
-    case CellKind::Monster:
-        return QStringLiteral("monster %1").arg(cell.number);
-    case CellKind::Item:
-        return QStringLiteral("item %1").arg(cell.number);
-    case CellKind::Exit:
-        return QStringLiteral("exit");
-    case CellKind::Drop:
-        return QStringLiteral("drop");
-    case CellKind::Empty:
-        break;
-    }
-    return QStringLiteral("empty");
+    const QLatin1String kind(cellKindName(cell.kind));
+    if (cell.kind == CellKind::Monster || cell.kind == CellKind::Item)
+        return QStringLiteral("%1 %2").arg(kind).arg(cell.number);
+    return kind;
 }
 
 QString stretch(const DungeonCell& cell) {

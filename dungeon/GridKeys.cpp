@@ -4,6 +4,7 @@
 
 #include <QtCore/qnamespace.h>
 #include <algorithm>
+#include <iterator>
 
 int cellAfterKey(int cell, int key) {
     const int column = (cell - 1) / gridSide;
@@ -33,4 +34,25 @@ int cellAfterKey(int cell, int key) {
     default:
         return 0;
     }
+}
+
+std::vector<int> cellsBetween(int corner, int otherCorner) {
+    // std::minmax of two temporaries would give references to them, gone by the next line.
+    const int columns[] = {(corner - 1) / gridSide, (otherCorner - 1) / gridSide};
+    const int rows[] = {(corner - 1) % gridSide, (otherCorner - 1) % gridSide};
+    const auto [left, right] = std::minmax_element(std::begin(columns), std::end(columns));
+    const auto [top, bottom] = std::minmax_element(std::begin(rows), std::end(rows));
+    std::vector<int> cells;
+    for (int column = *left; column <= *right; ++column)
+        for (int row = *top; row <= *bottom; ++row)
+            cells.push_back(1 + gridSide * column + row);
+    return cells;
+}
+
+int cellOffset(int cell, int columns, int rows) {
+    const int column = (cell - 1) / gridSide + columns;
+    const int row = (cell - 1) % gridSide + rows;
+    if (column < 0 || column >= gridSide || row < 0 || row >= gridSide)
+        return 0;
+    return 1 + gridSide * column + row;
 }

@@ -1,19 +1,25 @@
 #include "TfrmMain.h"
 
 #include "CellBox.h"
+#include "CellDialog.h"
 #include "CellNotes.h"
 #include "GridKeys.h"
 #include "NumberBox.h"
 #include "look/Accessibility.h"
 #include "look/Look.h"
 #include "look/Scale.h"
+#include "store/Backups.h"
 #include "store/CodePage.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -104,6 +110,10 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
         // The grid is one stop of the Tab key, the cell last visited; arrows move inside it.
         box->setFocusPolicy(k == 1 ? Qt::StrongFocus : Qt::ClickFocus);
         box->installEventFilter(this);
+        // Right click, the Menu key and Shift+F10 open the cell's menu.
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this,
+                [this, k](const QPoint& at) { showCellMenu(k, at); });
         place(box, cellPlace(k));
         Edit[static_cast<std::size_t>(k - 1)] = box;
     }
@@ -114,8 +124,6 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     BitBtn1->setIconSize(BitBtn1->iconSize() * lookScale());
     BitBtn1->setAutoDefault(true);
     place(BitBtn1, {336, 40, 75, 25});
-    // A close button closes its window; closing the main window ends the program.
-    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
 
     const LegendEntry legend[] = {
@@ -144,6 +152,23 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
         setTabOrder(cell(k), cell(k + 1));
     setTabOrder(cell(cellCount), BitBtn1);
 
+    // The window's own keys, whichever of its controls has the focus; a number box keeps
+    // its own undo, since it takes the key first.
+    const auto action = [this](const char* name, QList<QKeySequence> keys, auto handler) {
+        auto* act = new QAction(QLatin1String(name), this);
+        act->setShortcuts(keys);
+        act->setShortcutContext(Qt::WindowShortcut);
+        addAction(act);
+        connect(act, &QAction::triggered, this, handler);
+        return act;
+    };
+    actSave = action("&Save", {QKeySequence(Qt::CTRL | Qt::Key_S)}, &TfrmMain::actSave_triggered);
+    actUndo = action("&Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &TfrmMain::actUndo_triggered);
+    actRedo =
+        action("&Redo",
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+               &TfrmMain::actRedo_triggered);
+
     // Captions fit their places and the focus mark shows from the start and after the window
     // is shown again or reactivated, as in the properties editor's windows.
     finishLook(this);
@@ -159,21 +184,28 @@ void TfrmMain::FormCreate() {
         SpinEdit1->setValue(1);
 }
 
-// After a failed load the caption names what the grid shows: the dungeon shown before when
-// no cell was reached, and the new one with the cells it reached when it stopped half-way.
+// A failed load leaves the grid and the caption as they were.
 void TfrmMain::Button1Click() {
-    m_colours.fill(CellColor::window);
-    const QString shown = windowTitle();
-    m_cellsLoaded = 0;
+    if (!mayDropEdits())
+        return;
+    const std::int32_t number = dungeonNumber();
+    std::optional<DungeonDocument> read;
     try {
-        loadDungeon(*this, m_folder);
+        read = DungeonDocument::read(m_folder, number);
     } catch (const DungeonError& error) {
-        if (m_cellsLoaded == 0)
-            setWindowTitle(shown);
-        else if (m_cellsLoaded < cellCount)
-            setWindowTitle(windowTitle() +
-                           QStringLiteral(" (cells 1 to %1 only)").arg(m_cellsLoaded));
         showError(QString::fromStdString(error.what()), error.path());
+        return;
+    }
+    m_document = std::move(read);
+    select({});
+    m_caption = QString::fromStdString(startCaption + " - " + dungeonName(number));
+    showCaption();
+    // The names come from the dungeon file's own folder, read once a load.
+    m_names = MonsterNames::readFrom(QFileInfo(m_document->path()).absolutePath());
+    for (int k = 1; k <= cellCount; ++k)
+        showCell(k);
+    if (const std::optional<DungeonError> shortFile = m_document->shortness()) {
+        showError(QString::fromStdString(shortFile->what()), shortFile->path());
         return;
     }
     // The legend's colours tell monsters and items apart.
@@ -182,13 +214,15 @@ void TfrmMain::Button1Click() {
         return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
     };
     announce(this, QStringLiteral("Dungeon %1 loaded: %2, %3")
-                       .arg(QString::number(dungeonNumber()),
-                            count(CellColor::green, "monster", "monsters"),
+                       .arg(QString::number(number), count(CellColor::green, "monster", "monsters"),
                             count(CellColor::blue, "item", "items")));
 }
 
+// A close button closes its window; closing the main window ends the program, unless the
+// operator keeps unsaved edits.
 void TfrmMain::BitBtn1Click() {
-    QCoreApplication::quit();
+    if (close())
+        QCoreApplication::quit();
 }
 
 // The description keeps its full stop; the file's full path stands on a line of its own.
@@ -204,10 +238,6 @@ std::int32_t TfrmMain::dungeonNumber() const {
     return SpinEdit1->value();
 }
 
-void TfrmMain::setCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
-}
-
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     const auto found = std::find(Edit.cbegin(), Edit.cend(), box);
@@ -220,47 +250,340 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             other->setFocusPolicy(other == box ? Qt::StrongFocus : Qt::ClickFocus);
     } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
             if (const int next = cellAfterKey(k, key->key())) {
+                // Shift with a moving key stretches the selection from where it started.
+                if (modifiers == Qt::ShiftModifier) {
+                    if (m_anchor == 0)
+                        m_anchor = k;
+                    select(cellsBetween(m_anchor, next));
+                } else {
+                    select({});
+                }
                 cell(next)->setFocus(Qt::TabFocusReason);
                 return true;
             }
         }
+        if (cellKey(k, *key))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmMain::setCellText(int k, const std::string& text) {
-    cell(k)->setText(toDisplay(text));
+void TfrmMain::showCell(int k) {
+    const DungeonCell shown = m_document->cell(k);
+    const std::string& line = m_document->line(k);
+    CellBox* box = cell(k);
+    box->setText(toDisplay(shown.caption));
     // A narrow cell shows the start of its text, not the end where setText leaves the cursor.
-    cell(k)->setCursorPosition(0);
-}
-
-void TfrmMain::setCellColor(int k, ColorValue colour) {
-    m_colours[static_cast<std::size_t>(k - 1)] = colour;
+    box->setCursorPosition(0);
+    m_colours[static_cast<std::size_t>(k - 1)] = shown.colour;
     QPalette colours = m_cellColours;
-    colours.setColor(QPalette::Base, colorOf(colour));
-    cell(k)->setPalette(colours);
+    colours.setColor(QPalette::Base, colorOf(shown.colour));
+    box->setPalette(colours);
+    box->resize(scaledPixels(shown.width), scaledPixels(shown.height));
+    box->setAccessibleName(loadedCellName(k, shown, m_names));
+    box->setToolTip(cellTooltip(k, shown, line, m_names));
+    box->setMarked(!missingMonster(shown, m_names).isEmpty());
 }
 
-void TfrmMain::setCellWidth(int k, int pixels) {
-    cell(k)->resize(scaledPixels(pixels), cell(k)->height());
+void TfrmMain::showCells(const std::vector<int>& cells) {
+    for (const int k : cells)
+        showCell(k);
+    showCaption();
 }
 
-void TfrmMain::setCellHeight(int k, int pixels) {
-    cell(k)->resize(cell(k)->width(), scaledPixels(pixels));
+// The star after the caption says that edits are not saved yet.
+void TfrmMain::showCaption() {
+    setWindowTitle(m_document && m_document->isModified() ? m_caption + QLatin1Char('*')
+                                                          : m_caption);
 }
 
-void TfrmMain::setCellNotes(int k, const QString& name, const QString& tooltip,
-                            bool unnamedMonster) {
-    cell(k)->setAccessibleName(name);
-    cell(k)->setToolTip(tooltip);
-    cell(k)->setMarked(unnamedMonster);
-    m_cellsLoaded = k;
+bool TfrmMain::edit(const std::vector<DungeonDocument::Edit>& edits, const QString& told) {
+    if (!m_document)
+        return false;
+    if (const std::optional<DungeonError> shortFile = m_document->shortness()) {
+        showError(QString::fromStdString(shortFile->what()) +
+                      QStringLiteral(", so it cannot be edited"),
+                  shortFile->path());
+        return false;
+    }
+    try {
+        const std::vector<int> changed = m_document->apply(edits);
+        showCells(changed);
+        if (!changed.empty() && !told.isEmpty())
+            announce(this, told);
+        return !changed.empty();
+    } catch (const DungeonError& error) {
+        showError(QString::fromStdString(error.what()), error.path());
+    }
+    return false;
 }
 
-void TfrmMain::setLineTable(const LineTable& lines) {
-    m_lines = lines;
+bool TfrmMain::cellKey(int k, const QKeyEvent& key) {
+    if (key.matches(QKeySequence::Copy)) {
+        copyCells(k);
+        return true;
+    }
+    if (key.matches(QKeySequence::Cut)) {
+        copyCells(k);
+        emptyCells(k);
+        return true;
+    }
+    if (key.matches(QKeySequence::Paste)) {
+        pasteCells(k);
+        return true;
+    }
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    // The system makes a menu event of the Menu key, but not everywhere of Shift+F10.
+    if (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        showCellMenu(k, cell(k)->rect().center());
+        return true;
+    }
+    if (modifiers != Qt::NoModifier || !m_document)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        emptyCells(k);
+        return true;
+    case Qt::Key_E:
+    case Qt::Key_D: {
+        CellCodes codes = m_document->codes(k);
+        // A monster would outweigh the exit or the drop, so it goes.
+        codes.monster = 0;
+        codes.item = key.key() == Qt::Key_E ? 1 : 2;
+        edit({{k, codes}}, cellPlaceName(k) + (key.key() == Qt::Key_E ? QStringLiteral(": exit")
+                                                                      : QStringLiteral(": drop")));
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        editCellInDialog(k);
+        return true;
+    case Qt::Key_F8:
+        gotoNextProblem(k);
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<int> TfrmMain::targetsOf(int k) const {
+    if (std::find(m_selected.cbegin(), m_selected.cend(), k) != m_selected.cend())
+        return m_selected;
+    return {k};
+}
+
+void TfrmMain::select(const std::vector<int>& cells) {
+    m_selected = cells;
+    if (cells.empty())
+        m_anchor = 0;
+    for (int k = 1; k <= cellCount; ++k)
+        cell(k)->setSelected(std::find(cells.cbegin(), cells.cend(), k) != cells.cend());
+}
+
+void TfrmMain::emptyCells(int k) {
+    if (!m_document)
+        return;
+    const std::vector<int> cells = targetsOf(k);
+    std::vector<DungeonDocument::Edit> edits;
+    for (const int target : cells) {
+        CellCodes codes = m_document->codes(target);
+        codes.monster = 0;
+        codes.item = 0;
+        edits.push_back({target, codes});
+    }
+    edit(edits, cells.size() == 1 ? cellPlaceName(k) + QStringLiteral(" emptied")
+                                  : QStringLiteral("%1 cells emptied").arg(cells.size()));
+}
+
+// The rectangle is kept with its shape, so a paste puts it back the same way round.
+void TfrmMain::copyCells(int k) {
+    if (!m_document)
+        return;
+    const std::vector<int> cells = targetsOf(k);
+    const auto [first, last] = std::minmax_element(cells.cbegin(), cells.cend());
+    Copied copied;
+    copied.columns = (*last - 1) / gridSide - (*first - 1) / gridSide + 1;
+    copied.rows = (*last - 1) % gridSide - (*first - 1) % gridSide + 1;
+    for (const int target : cells)
+        copied.codes.push_back(m_document->codes(target));
+    m_copied = std::move(copied);
+    announce(this, cells.size() == 1 ? cellPlaceName(k) + QStringLiteral(" copied")
+                                     : QStringLiteral("%1 cells copied").arg(cells.size()));
+}
+
+// The copied rectangle goes with its top left corner on the cell; what falls off the grid is
+// left out.
+void TfrmMain::pasteCells(int k) {
+    if (!m_document || !m_copied)
+        return;
+    std::vector<DungeonDocument::Edit> edits;
+    std::size_t next = 0;
+    for (int column = 0; column < m_copied->columns; ++column)
+        for (int row = 0; row < m_copied->rows; ++row, ++next)
+            if (const int target = cellOffset(k, column, row))
+                edits.push_back({target, m_copied->codes[next]});
+    edit(edits, QStringLiteral("%1 pasted")
+                    .arg(edits.size() == 1 ? cellPlaceName(k)
+                                           : QStringLiteral("%1 cells").arg(edits.size())));
+}
+
+// A monster without a name is the problem the grid marks; the search goes on from the cell
+// after the focused one, round the grid.
+void TfrmMain::gotoNextProblem(int k) {
+    if (!m_document)
+        return;
+    for (int step = 1; step <= cellCount; ++step) {
+        const int candidate = (k - 1 + step) % cellCount + 1;
+        const QString missing = missingMonster(m_document->cell(candidate), m_names);
+        if (missing.isEmpty())
+            continue;
+        select({});
+        cell(candidate)->setFocus(Qt::TabFocusReason);
+        announce(this, cellPlaceName(candidate) + QStringLiteral(": ") + missing);
+        return;
+    }
+    announce(this, QStringLiteral("No cell has a problem"));
+}
+
+void TfrmMain::showCellMenu(int k, const QPoint& at) {
+    QMenu menu(this);
+    const bool editable = m_document && !m_document->shortness();
+    const auto add = [&](const QString& text, const QKeySequence& keys, auto handler) {
+        QAction* act = menu.addAction(text, this, handler);
+        act->setShortcut(keys);
+        act->setEnabled(editable);
+        return act;
+    };
+    add(QStringLiteral("&Empty"), QKeySequence(Qt::Key_Delete), [this, k] { emptyCells(k); });
+    add(QStringLiteral("E&xit"), QKeySequence(Qt::Key_E), [this, k] {
+        CellCodes codes = m_document->codes(k);
+        edit({{k, {0, 1, codes.tall, codes.wide}}}, cellPlaceName(k) + QStringLiteral(": exit"));
+    });
+    add(QStringLiteral("&Drop"), QKeySequence(Qt::Key_D), [this, k] {
+        CellCodes codes = m_document->codes(k);
+        edit({{k, {0, 2, codes.tall, codes.wide}}}, cellPlaceName(k) + QStringLiteral(": drop"));
+    });
+    add(QStringLiteral("&Cell..."), QKeySequence(Qt::Key_F2), [this, k] { editCellInDialog(k); });
+    menu.addSeparator();
+    add(QStringLiteral("Cu&t"), QKeySequence::Cut, [this, k] {
+        copyCells(k);
+        emptyCells(k);
+    });
+    add(QStringLiteral("&Copy"), QKeySequence::Copy, [this, k] { copyCells(k); });
+    add(QStringLiteral("&Paste"), QKeySequence::Paste, [this, k] {
+        pasteCells(k);
+    })->setEnabled(editable && m_copied);
+    menu.addSeparator();
+    actUndo->setEnabled(m_document && m_document->canUndo());
+    actRedo->setEnabled(m_document && m_document->canRedo());
+    actSave->setEnabled(m_document && m_document->isModified());
+    menu.addActions({actUndo, actRedo, actSave});
+    menu.exec(cell(k)->mapToGlobal(at));
+    for (QAction* act : {actUndo, actRedo, actSave})
+        act->setEnabled(true);
+}
+
+void TfrmMain::editCellInDialog(int k) {
+    if (!m_document)
+        return;
+    CellDialog dialog(k, m_document->codes(k), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (edit({{k, dialog.codes()}}, QString()))
+        announce(this, cellName(k, m_document->cell(k)));
+}
+
+void TfrmMain::actUndo_triggered() {
+    if (m_document && m_document->canUndo()) {
+        showCells(m_document->undo());
+        announce(this, QStringLiteral("Undone"));
+    }
+}
+
+void TfrmMain::actRedo_triggered() {
+    if (m_document && m_document->canRedo()) {
+        showCells(m_document->redo());
+        announce(this, QStringLiteral("Redone"));
+    }
+}
+
+void TfrmMain::actSave_triggered() {
+    if (!m_document || !m_document->isModified())
+        return;
+    if (m_document->changedOnDisk() && !mayOverwrite())
+        return;
+    if (const FileStatus failed = m_document->save(Backups::ofThisRun())) {
+        showError(QString::fromStdString(failed->text()), m_document->path());
+        return;
+    }
+    showCaption();
+    announce(this, QStringLiteral("Saved %1").arg(QString::fromStdString(m_document->fileName())));
+}
+
+bool TfrmMain::mayOverwrite() {
+    QString changed;
+    try {
+        const DungeonDocument now = DungeonDocument::read(m_folder, m_document->number());
+        changed = m_document->differencesTo(now).join(QLatin1Char('\n'));
+        if (changed.isEmpty())
+            changed = QStringLiteral("No cell; other bytes of the file");
+    } catch (const DungeonError& error) {
+        changed = QString::fromStdString(error.what());
+    }
+    QMessageBox box(QMessageBox::Question, applicationTitle(),
+                    QStringLiteral("%1 was changed by another program since it was read.")
+                        .arg(QString::fromStdString(m_document->fileName())),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(QStringLiteral("Changed there:\n%1\n\nYour edits:\n%2")
+                               .arg(changed, m_document->changes().join(QLatin1Char('\n'))));
+    QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::ResetRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == reload) {
+        // The edits go with the reload, asked about just now.
+        const std::int32_t number = m_document->number();
+        m_document.reset();
+        SpinEdit1->setValue(number);
+        Button1Click();
+        return false;
+    }
+    return box.clickedButton() == overwrite;
+}
+
+bool TfrmMain::mayDropEdits() {
+    if (!m_document || !m_document->isModified())
+        return true;
+    QMessageBox box(QMessageBox::Question, applicationTitle(),
+                    QStringLiteral("%1 has edits that are not saved.")
+                        .arg(QString::fromStdString(m_document->fileName())),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(m_document->changes().join(QLatin1Char('\n')));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        actSave_triggered();
+        return !m_document->isModified();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (mayDropEdits())
+        event->accept();
+    else
+        event->ignore();
 }
 
 QColor TfrmMain::colorOf(ColorValue value) const {

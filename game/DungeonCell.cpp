@@ -5,13 +5,8 @@
 
 namespace {
 
-// Positions within a cell line, counted from 1 as the game's documentation counts them.
-constexpr std::size_t tallMarkAt = 2;
-constexpr std::size_t wideMarkAt = 3;
-constexpr std::size_t itemCodeAt = 5;
-constexpr std::size_t monsterCodeAt = 8;
+using namespace CellLine;
 
-constexpr char noCode = 'x';
 constexpr int exitItem = 1;
 constexpr int dropItem = 2;
 
@@ -52,6 +47,22 @@ std::string caption(char letter, int number) {
 }
 
 } // namespace
+
+const char* cellKindName(CellKind kind) {
+    switch (kind) {
+    case CellKind::Monster:
+        return "monster";
+    case CellKind::Item:
+        return "item";
+    case CellKind::Exit:
+        return "exit";
+    case CellKind::Drop:
+        return "drop";
+    case CellKind::Empty:
+        break;
+    }
+    return "empty";
+}
 
 std::string dungeonName(std::int32_t number) {
     return "Dungeon_" + std::to_string(number);
@@ -112,9 +123,9 @@ DungeonCell decodeCellLine(std::string_view line, int cellNumber) {
         break;
     }
 
-    cell.width = hasMark(line, wideMarkAt, 'E') ? 64 : 56;
+    cell.width = hasMark(line, wideMarkAt, wideMark) ? 64 : 56;
     // A cell of the bottom row has nothing below it to reach.
     const bool bottomRow = cellNumber % gridSide == 0;
-    cell.height = !bottomRow && hasMark(line, tallMarkAt, 'S') ? 34 : 21;
+    cell.height = !bottomRow && hasMark(line, tallMarkAt, tallMark) ? 34 : 21;
     return cell;
 }

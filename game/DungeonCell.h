@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,7 +37,23 @@ std::string dungeonFileName(std::int32_t number);
 // text that is no 32-bit whole number, an empty box included.
 std::int32_t dungeonNumberOf(std::string_view text);
 
+// Positions within a cell line, counted from 1 as the game's documentation counts them.
+namespace CellLine {
+constexpr std::size_t tallMarkAt = 2;
+constexpr std::size_t wideMarkAt = 3;
+constexpr std::size_t itemCodeAt = 5;
+constexpr std::size_t monsterCodeAt = 8;
+constexpr char tallMark = 'S';
+constexpr char wideMark = 'E';
+constexpr char noCode = 'x';
+// What the game writes in a cell that holds nothing.
+constexpr std::string_view empty = "R..|x00x";
+} // namespace CellLine
+
 enum class CellKind { Empty, Monster, Item, Exit, Drop };
+
+// "empty", "monster", "item", "exit", "drop".
+const char* cellKindName(CellKind kind);
 
 // What one cell line decodes to.
 struct DungeonCell final {

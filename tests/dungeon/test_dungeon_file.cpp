@@ -1,13 +1,12 @@
-#include "dungeon/DungeonView.h"
-#include "game/DungeonFile.h"
+#include "dungeon/CellNotes.h"
+#include "game/DungeonDocument.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <functional>
-#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -38,23 +37,8 @@ LineTable numberedTable(int count) {
     return tableOf(lines);
 }
 
-// Both readings of one load.
-struct Readings {
-    LineTable first;
-    LineTable second;
-    int linesFound = 0;
-};
-
-Readings readBoth(std::int32_t number) {
-    Readings readings;
-    DungeonFile file;
-    file.open(number);
-    for (std::string& line : readings.first)
-        line = file.readCellLine();
-    file.close();
-    readings.second = file.rereadLines();
-    readings.linesFound = file.linesFound();
-    return readings;
+DungeonDocument readDungeon(std::int32_t number) {
+    return DungeonDocument::read(QDir::currentPath(), number);
 }
 
 TEST_F(DungeonFolder, ReadsLineEndsAndTheEndMark) {
@@ -89,10 +73,11 @@ TEST_F(DungeonFolder, ReadsLineEndsAndTheEndMark) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         folder.write("Dungeon_1.dat", c.bytes);
-        const Readings readings = readBoth(1);
-        EXPECT_EQ(readings.first, c.lines);
-        EXPECT_EQ(readings.second, c.lines);
-        EXPECT_EQ(readings.linesFound, c.linesFound);
+        const DungeonDocument document = readDungeon(1);
+        EXPECT_EQ(document.lines(), c.lines);
+        EXPECT_EQ(document.linesFound(), c.linesFound);
+        // Unedited, a save would write back every byte, line ends and all past line 100.
+        EXPECT_EQ(document.plannedBytes(), c.bytes);
     }
 }
 
@@ -107,14 +92,13 @@ TEST_F(DungeonFolder, FindsTheFileByNumberWhateverItsCase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
         folder.write(c.fileName, c.fileName + std::string("\r\n"));
-        EXPECT_EQ(readBoth(c.number).first[0], c.fileName);
+        EXPECT_EQ(readDungeon(c.number).line(1), c.fileName);
     }
 }
 
 TEST_F(DungeonFolder, OpeningFailures) {
-    DungeonFile file;
     try {
-        file.open(4);
+        readDungeon(4);
         FAIL() << "a missing file opened";
     } catch (const DungeonError& error) {
         EXPECT_STREQ(error.what(), "File not found");
@@ -123,7 +107,7 @@ TEST_F(DungeonFolder, OpeningFailures) {
 
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Dungeon_5.dat")));
     try {
-        file.open(5);
+        readDungeon(5);
         FAIL() << "a folder opened as a dungeon file";
     } catch (const DungeonError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("Dungeon_5.dat", 0), 0u) << error.what();
@@ -132,62 +116,8 @@ TEST_F(DungeonFolder, OpeningFailures) {
     EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Dungeon_5.dat")});
 }
 
-// What a window would be told by a load, one entry a call.
-class RecordingView final : public DungeonView {
-public:
-    std::int32_t number = 3;
-    std::vector<std::string> calls;
-    std::optional<LineTable> lines;
-    std::function<void(int cell)> afterWidth;
-    std::map<int, std::pair<QString, QString>> notes;
-    std::vector<int> unnamed; // the cells marked for a monster without a name
-
-    std::int32_t dungeonNumber() const override { return number; }
-    void setCaption(const std::string& caption) override { calls.push_back("caption " + caption); }
-    void setCellText(int cell, const std::string& text) override {
-        calls.push_back(std::to_string(cell) + " text " + text);
-    }
-    void setCellColor(int cell, ColorValue colour) override {
-        calls.push_back(std::to_string(cell) + " colour " + std::to_string(colour));
-    }
-    void setCellWidth(int cell, int pixels) override {
-        calls.push_back(std::to_string(cell) + " width " + std::to_string(pixels));
-        if (afterWidth)
-            afterWidth(cell);
-    }
-    void setCellHeight(int cell, int pixels) override {
-        calls.push_back(std::to_string(cell) + " height " + std::to_string(pixels));
-    }
-    void setCellNotes(int cell, const QString& name, const QString& tooltip,
-                      bool unnamedMonster) override {
-        notes[cell] = {name, tooltip};
-        if (unnamedMonster)
-            unnamed.push_back(cell);
-    }
-    void setLineTable(const LineTable& table) override {
-        calls.push_back("lines");
-        lines = table;
-    }
-};
-
-// The calls a load makes for cell k showing the given text and colour at the given size.
-std::vector<std::string> cellCalls(int k, const std::string& text, ColorValue colour, int height,
-                                   int width) {
-    const std::string cell = std::to_string(k);
-    return {cell + " text " + text, cell + " colour " + std::to_string(colour),
-            cell + " height " + std::to_string(height), cell + " width " + std::to_string(width)};
-}
-
-std::string loadFailure(RecordingView& view) {
-    try {
-        loadDungeon(view);
-    } catch (const DungeonError& error) {
-        return error.what();
-    }
-    return {};
-}
-
-TEST_F(DungeonFolder, LoadSetsTheCaptionThenEachCellInOrderThenTheLineTable) {
+// The cells decode from their own lines, and the file is left as it was.
+TEST_F(DungeonFolder, ReadDecodesEachCellFromItsLine) {
     std::string bytes = "RSE|x00A\r\n" // cell 1: tall, wide monster 65
                         "R..|\x01"
                         "00x\r\n"; // cell 2: exit
@@ -195,74 +125,19 @@ TEST_F(DungeonFolder, LoadSetsTheCaptionThenEachCellInOrderThenTheLineTable) {
         bytes += k == 10 ? "RS.|B00x tall mark in the bottom row\r\n" : "R..|x00x\r\n";
     folder.write("Dungeon_3.dat", bytes);
 
-    RecordingView view;
-    EXPECT_EQ(loadFailure(view), "");
-
-    std::vector<std::string> expected{"caption Dungeon Editor - Dungeon_3"};
-    for (int k = 1; k <= 100; ++k) {
-        std::vector<std::string> cell = k == 1    ? cellCalls(k, "M65", 0x008000, 34, 64)
-                                        : k == 2  ? cellCalls(k, "Exit", 0x800000, 21, 56)
-                                        : k == 10 ? cellCalls(k, "I66", 0xFF0000, 21, 56)
-                                                  : cellCalls(k, "", CellColor::window, 21, 56);
-        expected.insert(expected.end(), cell.begin(), cell.end());
-    }
-    expected.push_back("lines");
-    EXPECT_EQ(view.calls, expected);
-    EXPECT_EQ(view.notes.size(), 100u);
-    EXPECT_EQ(view.notes[1].first, QStringLiteral("Cell 1: monster 65"));
-    EXPECT_EQ(view.notes[2].second, QStringLiteral("Cell 2: exit\nLine as stored: R..|^A00x"));
-    ASSERT_TRUE(view.lines);
-    EXPECT_EQ((*view.lines)[0], "RSE|x00A");
-    EXPECT_EQ((*view.lines)[9], "RS.|B00x tall mark in the bottom row");
+    const DungeonDocument document = readDungeon(3);
+    EXPECT_EQ(document.shortness(), std::nullopt);
+    EXPECT_EQ(document.cell(1), (DungeonCell{CellKind::Monster, 65, "M65", 0x008000, 64, 34}));
+    EXPECT_EQ(document.cell(2), (DungeonCell{CellKind::Exit, 1, "Exit", 0x800000, 56, 21}));
+    EXPECT_EQ(document.cell(10), (DungeonCell{CellKind::Item, 66, "I66", 0xFF0000, 56, 21}));
+    EXPECT_EQ(document.cell(3), DungeonCell{});
+    EXPECT_EQ(cellTooltip(2, document.cell(2), document.line(2), MonsterNames()),
+              QStringLiteral("Cell 2: exit\nLine as stored: R..|^A00x"));
+    EXPECT_EQ(document.line(10), "RS.|B00x tall mark in the bottom row");
     EXPECT_EQ(folder.read("Dungeon_3.dat"), bytes);
 }
 
-// Monster 65 lies past a names file of 64 names and is marked; monster 1 and item 88 are
-// not. Without the names file nothing is marked.
-TEST_F(DungeonFolder, MarksTheCellsOfMonstersWithoutAName) {
-    std::vector<std::string> lines(100);
-    lines[0] = "R..|x00A";
-    lines[1] = std::string("R..|x00\x01");
-    lines[2] = "R..|X00A"; // item 88, which outweighs monster 65
-    folder.write("Dungeon_3.dat", crlfLines(lines));
-
-    RecordingView withoutNames;
-    EXPECT_EQ(loadFailure(withoutNames), "");
-    EXPECT_TRUE(withoutNames.unnamed.empty());
-
-    folder.write("Monster Names.dat", numberedLines("Name ", 64));
-    RecordingView view;
-    EXPECT_EQ(loadFailure(view), "");
-    EXPECT_EQ(view.unnamed, std::vector<int>{1});
-    EXPECT_EQ(
-        view.notes[1].first,
-        QStringLiteral("Cell 1: monster 65, no monster 65: Monster Names.dat holds 64 names"));
-    EXPECT_EQ(view.notes[2].first, QStringLiteral("Cell 2: monster 1"));
-}
-
-TEST_F(DungeonFolder, MissingFileSetsOnlyTheCaption) {
-    RecordingView view;
-    view.number = -4;
-    EXPECT_EQ(loadFailure(view), "File not found");
-    EXPECT_EQ(view.calls, std::vector<std::string>{"caption Dungeon Editor - Dungeon_-4"});
-    EXPECT_FALSE(view.lines);
-}
-
-// When the file is gone by the second reading, the cells show the new dungeon and the line
-// table stays as it was.
-TEST_F(DungeonFolder, SecondReadingFailureKeepsTheCells) {
-    folder.write("Dungeon_3.dat", numberedLines("L", 100));
-    RecordingView view;
-    view.afterWidth = [&](int cell) {
-        if (cell == 100)
-            QFile::remove(folder.pathOf("Dungeon_3.dat"));
-    };
-    EXPECT_EQ(loadFailure(view), "File not found");
-    EXPECT_EQ(view.calls.size(), 1u + 4 * 100);
-    EXPECT_FALSE(view.lines);
-}
-
-TEST_F(DungeonFolder, ShortFileLoadsWhatItHasAndSaysHowShortItIs) {
+TEST_F(DungeonFolder, ShortFileReadsWhatItHasAndSaysHowShortItIs) {
     const struct {
         const char* name;
         std::string bytes;
@@ -278,21 +153,19 @@ TEST_F(DungeonFolder, ShortFileLoadsWhatItHasAndSaysHowShortItIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         folder.write("Dungeon_3.dat", c.bytes);
-        RecordingView view;
-        EXPECT_EQ(loadFailure(view), c.message);
-        // Every cell is set, the missing ones as empty cells, and the lines are kept.
-        ASSERT_EQ(view.calls.size(), 1u + 4 * 100 + 1);
-        EXPECT_EQ(view.calls[1 + 4 * 99], "100 text ");
-        EXPECT_EQ(view.calls[1 + 4 * 99 + 1], "100 colour " + std::to_string(CellColor::window));
-        EXPECT_EQ(view.calls.back(), "lines");
+        const DungeonDocument document = readDungeon(3);
+        const std::optional<DungeonError> shortness = document.shortness();
+        ASSERT_TRUE(shortness);
+        EXPECT_STREQ(shortness->what(), c.message);
+        EXPECT_EQ(shortness->kind(), FileError::Kind::EndsEarly);
+        EXPECT_EQ(shortness->path(), folder.pathOf("Dungeon_3.dat"));
+        EXPECT_EQ(document.cell(100), DungeonCell{});
     }
     // The monster of the 99th line shows; the 100th cell is empty.
-    RecordingView view;
     folder.write("Dungeon_3.dat", numberedLines("L", 98) + "R..|x00A\r\n");
-    loadFailure(view);
-    EXPECT_EQ(view.calls[1 + 4 * 98], "99 text M65");
-    EXPECT_EQ((*view.lines)[98], "R..|x00A");
-    EXPECT_EQ((*view.lines)[99], "");
+    const DungeonDocument document = readDungeon(3);
+    EXPECT_EQ(document.cell(99).caption, "M65");
+    EXPECT_EQ(document.line(100), "");
 }
 
 } // namespace

@@ -262,8 +262,8 @@ TEST_F(DungeonWindow, TheFocusedCellIsMarkedNamedAndTakesNoTyping) {
     QTest::keyClick(cell(1), Qt::Key_End);
     QLineEdit* focused = cell(91);
     ASSERT_EQ(QApplication::focusWidget(), focused);
-    QTest::keyClicks(focused, u"hello"_qs);
-    QTest::keyClick(focused, Qt::Key_Backspace);
+    // Letters other than the edit keys E and D are not typed into the cell.
+    QTest::keyClicks(focused, u"hallo"_qs);
     EXPECT_EQ(focused->text(), u"M65"_qs);
 
     const QImage withFocus = focused->grab().toImage();
@@ -349,9 +349,9 @@ TEST_F(DungeonWindow, SecondLoadResetsEveryCell) {
     EXPECT_EQ(load(), std::nullopt);
     EXPECT_EQ(look(1), (CellLook{u"M65"_qs, green, gridPlace(1, 64, 34)}));
 
-    // Typing into a cell changes nothing.
+    // Typing into a cell changes nothing, but for the edit keys.
     cell(37)->setFocus();
-    QTest::keyClicks(cell(37), u" typed"_qs);
+    QTest::keyClicks(cell(37), u" typo"_qs);
     EXPECT_EQ(cell(37)->text(), u"M65"_qs);
 
     typeNumber(u"2"_qs);
