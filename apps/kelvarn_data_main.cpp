@@ -14,5 +14,6 @@ int main(int argc, char* argv[]) {
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QByteArray(argv[i]);
-    return runDataProgram(arguments);
+    // Standard output is checked to its close, which only the program's end may do.
+    return Console::endOutput(runDataProgram(arguments));
 }

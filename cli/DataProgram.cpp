@@ -97,7 +97,8 @@ std::optional<int> CommandCall::parse(QCommandLineParser& parser, const QString&
     return std::nullopt;
 }
 
-std::optional<DataFolder> CommandCall::gameFolder(Needs needs) const {
+std::optional<DataFolder> CommandCall::gameFolder(Needs needs,
+                                                  const std::string& alsoTheGames) const {
     if (!m_folder.usable()) {
         Console::problem(m_folder.problem);
         return std::nullopt;
@@ -105,7 +106,8 @@ std::optional<DataFolder> CommandCall::gameFolder(Needs needs) const {
     // A wrong folder (the home folder, a typing error) would show a game with nothing and
     // have a set create the game's files there.
     if (needs == Needs::GameFiles && !m_newGame &&
-        !GameFiles::heldIn(DataFolder(m_folder.folder))) {
+        !GameFiles::heldIn(DataFolder(m_folder.folder)) &&
+        (alsoTheGames.empty() || !DataFolder(m_folder.folder).isPresent(alsoTheGames))) {
         Console::problem(QStringLiteral("%1: holds none of the game's files; --game names the "
                                         "game's folder, --new-game works on this one anyway")
                              .arg(m_folder.folder));
@@ -200,5 +202,5 @@ int runCommandLine(const QByteArrayList& arguments) {
 } // namespace
 
 int runDataProgram(const QByteArrayList& arguments) {
-    return Console::endOutput(runCommandLine(arguments));
+    return runCommandLine(arguments);
 }

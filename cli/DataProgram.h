@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 class DataFolder;
 
@@ -29,7 +30,9 @@ public:
 
     // The game folder, or nothing after telling why it cannot be used (exit WrongUse). Asked
     // only once the command's arguments are known good, so --help works anywhere.
-    std::optional<DataFolder> gameFolder(Needs needs = Needs::AnyFolder) const;
+    // A file named `alsoTheGames` counts as one of the game's files.
+    std::optional<DataFolder> gameFolder(Needs needs = Needs::AnyFolder,
+                                         const std::string& alsoTheGames = {}) const;
 
     // Tells a wrong use of the command on standard error; gives WrongUse.
     int wrongUse(const QString& problem) const;

@@ -166,7 +166,8 @@ int runDungeon(const CommandCall& call) {
     const std::int32_t number = words.first().toInt(&isNumber);
     if (!isNumber)
         return call.wrongUse(QStringLiteral("a dungeon number is a whole number"));
-    const auto folder = call.gameFolder(CommandCall::Needs::GameFiles);
+    // A folder that holds the dungeon asked for is the game's, whatever else it holds.
+    const auto folder = call.gameFolder(CommandCall::Needs::GameFiles, dungeonFileName(number));
     if (!folder)
         return WrongUse;
 
