@@ -61,17 +61,24 @@ QByteArray asciiUpper(const std::string& name) {
     return key;
 }
 
+// The folder opened for listing relative to its parent, never through a link; null when it
+// cannot be.
+DIR* openFolderAt(int parent, const char* name) {
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr)
+        ::close(fd);
+    return dir;
+}
+
 // Removes a folder and everything in it, each entry opened relative to its folder and never
 // through a link: a link inside is removed as a link, and what it points to stays.
 bool removeTreeAt(int parent, const char* name) {
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    DIR* dir = openFolderAt(parent, name);
+    if (dir == nullptr)
         return false;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return false;
-    }
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string entryName = entry->d_name;
@@ -343,14 +350,9 @@ int appendHashLine(const QString& runFolder, const std::string& line) {
 
 // Whether the run folder holds a backup: anything but its list of hashes.
 bool holdsBackups(int parent, const char* run) {
-    const int fd = ::openat(parent, run, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    DIR* dir = openFolderAt(parent, run);
+    if (dir == nullptr)
         return false;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return false;
-    }
     bool holds = false;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
@@ -482,15 +484,9 @@ FileStatus Backups::writeBackup(const QString& gameFolder, const std::string& fi
 }
 
 void Backups::prune(const QString& gameFolderBackups, const QString& thisRun) const {
-    const int fd = ::open(QFile::encodeName(gameFolderBackups).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    DIR* dir = openFolderAt(AT_FDCWD, QFile::encodeName(gameFolderBackups).constData());
+    if (dir == nullptr)
         return;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return;
-    }
     // Only real folders named as runs are: a link or a file under such a name is left alone.
     // A run that kept nothing (another program's, just begun) neither counts nor goes.
     QStringList runs;

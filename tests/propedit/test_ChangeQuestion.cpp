@@ -2,6 +2,7 @@
 #include "look/Look.h"
 #include "look/Scale.h"
 #include "propedit/TextBox.h"
+#include "tests/support/DesktopFont.h"
 #include "tests/support/EditorWindows.h"
 #include "tests/support/OperatorStandIn.h"
 #include "tests/support/TempFolder.h"
@@ -340,25 +341,6 @@ private:
 };
 
 const QString armorPath = QStringLiteral("/bbs/kelvarn/Armor.dat");
-
-// The windows made while this lives follow a desktop font of that many points (0: the
-// desktop's own), as they do at a larger text size.
-class DesktopFont final {
-public:
-    explicit DesktopFont(double points) {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        if (points > 0)
-            font.setPointSizeF(points);
-        followDesktopFont(font);
-        useClassicLook();
-    }
-    ~DesktopFont() {
-        followDesktopFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-        useClassicLook();
-    }
-    DesktopFont(const DesktopFont&) = delete;
-    DesktopFont& operator=(const DesktopFont&) = delete;
-};
 
 struct ListCase {
     const char* name;

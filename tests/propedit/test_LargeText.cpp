@@ -8,6 +8,7 @@
 #include "look/Look.h"
 #include "look/Scale.h"
 #include "tests/support/CaptionFit.h"
+#include "tests/support/DesktopFont.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -37,25 +38,6 @@ TEST(LookScale, FollowsTheDesktopFontInQuarterStepsNeverBelowTheLayout) {
     for (const auto& c : cases)
         EXPECT_EQ(scaleForFontPixels(c.pixels), c.scale) << c.desktop;
 }
-
-// The windows follow a desktop font of that many points (0: the desktop's own) while this
-// lives, and the desktop's own font after.
-class DesktopFont final {
-public:
-    explicit DesktopFont(double points) {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        if (points > 0)
-            font.setPointSizeF(points);
-        followDesktopFont(font);
-        useClassicLook();
-    }
-    ~DesktopFont() {
-        followDesktopFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-        useClassicLook();
-    }
-    DesktopFont(const DesktopFont&) = delete;
-    DesktopFont& operator=(const DesktopFont&) = delete;
-};
 
 struct WindowCase {
     const char* name; // as in editorWindows(), or the dungeon editor's TfrmMain
