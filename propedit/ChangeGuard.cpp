@@ -23,11 +23,13 @@ void ChangeGuard::remember(const QStringList& paths, const std::vector<FileFinge
         m_files.emplace_back(paths[k], prints.at(static_cast<std::size_t>(k)));
 }
 
+// The operator is told of a file by the spelling the folder has now ("ARMOR.DAT" where the
+// game wrote it so), which is also the file the save replaces.
 QStringList ChangeGuard::changedFiles() const {
     QStringList changed;
     for (const auto& [path, print] : m_files)
-        if (FileFingerprint::of(spellingOf(path)) != print)
-            changed << path;
+        if (const QString now = spellingOf(path); FileFingerprint::of(now) != print)
+            changed << now;
     return changed;
 }
 
@@ -39,13 +41,14 @@ ChangeGuard::askBeforeWrite(QWidget* parent, const std::function<TableMerge()>& 
     QStringList missing;
     QHash<QString, QString> links;
     for (const auto& [path, print] : m_files) {
-        if (!changed.contains(path))
+        const QString spelling = spellingOf(path);
+        if (!changed.contains(spelling))
             continue;
-        const FileFingerprint now = FileFingerprint::of(spellingOf(path));
+        const FileFingerprint now = FileFingerprint::of(spelling);
         if (!now.exists && now.linkText.isEmpty())
-            missing << path;
+            missing << spelling;
         else if (!now.linkText.isEmpty() && now.linkText != print.linkText)
-            links.insert(path, QFile::decodeName(now.linkText));
+            links.insert(spelling, QFile::decodeName(now.linkText));
     }
     if (!missing.isEmpty() || !links.isEmpty()) {
         ChangeQuestion question(parent, changed, missing, links);

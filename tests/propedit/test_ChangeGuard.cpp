@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, ChangeGuardTest, testing::ValuesIn(guardCases(
                          });
 
 // A file that was absent when the window read the folder counts as changed when it appears
-// under any spelling of its name, and the guard then keeps to that spelling.
+// under any spelling of its name, is named by that spelling, and the guard then keeps to it.
 TEST(ChangeGuardFiles, AnAbsentFileIsRememberedAsAbsentUnderAnySpelling) {
     struct Case {
         const char* name;
@@ -210,8 +210,9 @@ TEST(ChangeGuardFiles, AnAbsentFileIsRememberedAsAbsentUnderAnySpelling) {
         guard.remember({folder.pathOf("Armor.dat")});
         if (c.created)
             folder.write(c.created, "Leather\r\n");
+        // The operator hears of the file by the spelling the folder has now.
         EXPECT_EQ(guard.changedFiles(),
-                  c.created ? QStringList{folder.pathOf("Armor.dat")} : QStringList());
+                  c.created ? QStringList{folder.pathOf(c.created)} : QStringList());
         guard.saved();
         EXPECT_EQ(guard.changedFiles(), QStringList()) << "asked again after a save";
     }
