@@ -524,6 +524,8 @@ TEST_F(DungeonEditing, TheMenuKeyAndShiftF10OpenTheCellsMenuWithItsEdits) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(37)->text() == u"Exit"_qs; }));
     EXPECT_EQ(window->windowTitle(), unsaved);
 
+    // The window is active again once the menu has gone: the undo shortcut needs it.
+    focusCell(37);
     key(37, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(cell(37)->text(), u"M84"_qs);
     EXPECT_EQ(pickExitFromTheMenu([&] { key(37, Qt::Key_F10, Qt::ShiftModifier); }), entries);
