@@ -29,7 +29,8 @@ const Command commands[] = {
     {"history", "lists the backups of the game folder, newest first", runHistory},
     {"diff", "tells how a file differs from its backup", runDiff},
     {"restore", "puts a backup back, keeping the current file as a backup", runRestore},
-    {"dungeon", "shows a dungeon's grid as text, with its monsters' names", runDungeon},
+    {"dungeon", "shows a dungeon's grid as text, with its monsters' names, or sets a cell",
+     runDungeon},
 };
 
 std::span<const Command> knownCommands() {

@@ -81,12 +81,27 @@ if command -v man >/dev/null; then
         "$root/usr/share/man/man1/kelvarn-data.1.gz" 2>&1 >/dev/null) || fail "man cannot render kelvarn-data(1)"
     [ -z "$warnings" ] || fail "kelvarn-data(1) renders with warnings: $warnings"
 fi
-offered=$(timeout 20 bash -c 'source "$1"; COMP_WORDS=(kelvarn-data h); COMP_CWORD=1
-    _init_completion() { cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]};
-        words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; }
-    _kelvarn_data; echo "${COMPREPLY[*]}"' _ "$root/usr/share/bash-completion/completions/kelvarn-data") ||
-    fail "the completion file does not load"
-[ "$offered" = history ] || fail "the completion offers '$offered' for 'h'"
+# words typed, the last one being completed | what the completion offers
+completions=(
+    "h|history"
+    "dungeon 3 s|set"
+    "dungeon 3 --|--json --help"
+    "dungeon 3 set 37 E|Exit"
+    "dungeon 3 set 37 M84 --|--tall --wide --help"
+    "dungeon 3 set 37 --wide o|on off"
+)
+for case in "${completions[@]}"; do
+    IFS='|' read -r typed expected <<<"$case"
+    # shellcheck disable=SC2086 # the typed words
+    offered=$(timeout 20 bash -c 'source "$1"; shift; COMP_WORDS=(kelvarn-data "$@")
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        _init_completion() { cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]};
+            words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; }
+        _kelvarn_data; echo "${COMPREPLY[*]}"' _ \
+        "$root/usr/share/bash-completion/completions/kelvarn-data" $typed) ||
+        fail "the completion file does not load"
+    [ "$offered" = "$expected" ] || fail "the completion offers '$offered' for '$typed'"
+done
 listed=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME="$e2e_tmp/state" timeout 20 \
     "$data" --game "$KELVARN_SOURCE/scripts/demo-data" history --json) ||
     fail "the unpacked kelvarn-data history failed"
