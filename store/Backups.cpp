@@ -1,6 +1,7 @@
 #include "Backups.h"
 
 #include "CheckedIo.h"
+#include "ContentHash.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -46,11 +47,6 @@ bool makeFolder(const QString& path) {
 QString canonicalFolder(const QString& folder) {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return canonical.isEmpty() ? QFileInfo(folder).absoluteFilePath() : canonical;
-}
-
-QByteArray hashOf(const std::string& bytes) {
-    return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
-                                    QCryptographicHash::Blake2b_256);
 }
 
 QByteArray asciiUpper(const std::string& name) {
@@ -188,7 +184,7 @@ QString Backups::keptAlready(const Key& key, const QByteArray& hash) const {
 FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
                          const std::string& bytes, mode_t mode, bool /*always*/) {
     const Key key = keyOf(gameFolder, fileName);
-    const QByteArray hash = hashOf(bytes);
+    const QByteArray hash = contentHash(bytes);
     if (const QString kept = keptAlready(key, hash); !kept.isEmpty()) {
         m_newest[key] = kept;
         return std::nullopt;
@@ -205,21 +201,6 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
 namespace {
 
 constexpr std::size_t copyPiece = 256 * 1024;
-
-// The hash of the open file's bytes, read from its start a piece at a time.
-std::optional<QByteArray> hashOfOpenFile(int fd, int& error) {
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    std::string piece(copyPiece, '\0');
-    for (off_t at = 0;;) {
-        const ssize_t got = checkedio::readAt(fd, piece.data(), piece.size(), at, error);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return hash.result();
-        hash.addData(QByteArrayView(piece.data(), got));
-        at += got;
-    }
-}
 
 // What fstat tells of a file: any write to it changes its change time, and most its size or
 // modification time as well.
@@ -277,7 +258,7 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
         // also gives the hash the copy must come out with.
         std::optional<QByteArray> first;
         if (m_kept.count(key) != 0) {
-            first = hashOfOpenFile(fd, error);
+            first = contentHashOf(fd, error);
             if (!first)
                 return unreadable(error);
             if (const QString kept = keptAlready(key, *first); !kept.isEmpty()) {
@@ -311,7 +292,7 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
                 if (!after)
                     return EIO;
                 if (!first && after->changedNs + stampSlackNs >= started)
-                    first = hashOfOpenFile(fd, error);
+                    first = contentHashOf(fd, error);
                 if (!first && error != 0)
                     return EIO;
                 changedWhileCopied = *after != *before || (first && *first != copied.result());

@@ -3,6 +3,7 @@
 #include "Backups.h"
 
 #include "CheckedIo.h"
+#include "ContentHash.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -67,11 +68,6 @@ std::optional<std::string> bytesOfKept(const QString& path, int& error) {
     return bytes;
 }
 
-QByteArray hashOf(const std::string& bytes) {
-    return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
-                                    QCryptographicHash::Blake2b_256);
-}
-
 std::vector<KeptFile> keptIn(const QString& runFolder, const QString& run) {
     QFileInfoList files =
         QDir(runFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
@@ -89,7 +85,7 @@ std::vector<KeptFile> keptIn(const QString& runFolder, const QString& run) {
             hash != recorded.end()) {
             int error = 0;
             const std::optional<std::string> bytes = bytesOfKept(file.filePath(), error);
-            one.damaged = !bytes || hashOf(*bytes) != hash->second;
+            one.damaged = !bytes || contentHash(*bytes) != hash->second;
         }
         const QRegularExpressionMatch match = laterVersion.match(one.file);
         if (match.hasMatch() && names.contains(match.captured(1))) {
@@ -147,7 +143,7 @@ FileStatus readKept(const KeptFile& kept, std::string& bytes) {
     const QFileInfo file(kept.path);
     const auto recorded = Backups::recordedHashes(file.absolutePath());
     const auto hash = recorded.find(QFile::encodeName(file.fileName()).toStdString());
-    if (hash != recorded.end() && hashOf(*read) != hash->second)
+    if (hash != recorded.end() && contentHash(*read) != hash->second)
         return FileError{FileError::Kind::Damaged, fileName,
                          "its backup " + path +
                              " is damaged: its bytes are not the ones recorded in " +

@@ -2,6 +2,7 @@
 
 #include "Backups.h"
 #include "CheckedIo.h"
+#include "ContentHash.h"
 #include "SaveChoice.h"
 
 #include <QCryptographicHash>
@@ -292,20 +293,11 @@ int openFolderBeneath(int base, const std::string& relative) {
     return readable;
 }
 
-// The BLAKE2b-256 of the open file's bytes in hex, empty when they cannot be read.
+// The hash of the open file's bytes in hex, empty when they cannot be read.
 std::string hashHexOf(int fd) {
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    char buffer[piece];
-    for (off_t at = 0;;) {
-        int error = 0;
-        const ssize_t got = checkedio::readAt(fd, buffer, sizeof buffer, at, error);
-        if (got < 0)
-            return std::string();
-        if (got == 0)
-            return hash.result().toHex().toStdString();
-        hash.addData(QByteArrayView(buffer, got));
-        at += got;
-    }
+    int error = 0;
+    const std::optional<QByteArray> hash = contentHashOf(fd, error);
+    return hash ? hash->toHex().toStdString() : std::string();
 }
 
 } // namespace

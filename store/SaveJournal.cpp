@@ -2,6 +2,7 @@
 
 #include "Backups.h"
 #include "CheckedIo.h"
+#include "ContentHash.h"
 #include "DataFolder.h"
 #include "SaveFile.h"
 
@@ -336,10 +337,7 @@ QString SaveJournal::pathOf(const Backups& backups, const QString& gameFolder) {
 }
 
 std::string SaveJournal::hashOf(const std::string& bytes) {
-    return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
-                                    QCryptographicHash::Blake2b_256)
-        .toHex()
-        .toStdString();
+    return contentHash(bytes).toHex().toStdString();
 }
 
 void SaveJournal::lock() {
