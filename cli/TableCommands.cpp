@@ -181,9 +181,11 @@ int runExport(const CommandCall& call) {
         Console::problem(Console::describe(*loaded.failed));
         return FileFault;
     }
-    if (loaded.shortFile)
-        Console::problem(Console::describe(*loaded.shortFile) +
-                         QStringLiteral("; the missing fields are exported empty"));
+    for (const FileError& warning : loaded.warnings)
+        Console::problem(Console::describe(warning) +
+                         (warning.kind == FileError::Kind::EndsEarly
+                              ? QStringLiteral("; the missing fields are exported empty")
+                              : QString()));
     const Producer produce = [&](const std::function<bool(std::string_view)>& write) {
         if (*kind == Format::Csv)
             return writeCsv(loaded.table, write, *separator);
@@ -267,13 +269,9 @@ int runImport(const CommandCall& call) {
         Console::problem(QStringLiteral("%1: %2").arg(shownPath, imported.failure));
         return FileFault;
     }
-    // A save compares the new version with the files themselves, so the current table is
-    // loaded whole only for the changes a dry run prints; else only its records are counted.
-    const bool whole = parser.isSet(dryRun);
-    const GameTable::Loaded current = whole ? table->load(*folder) : GameTable::Loaded{};
-    const GameTable::Counted counted =
-        whole ? GameTable::Counted{current.table.rowCount(), current.failed}
-              : table->countRecords(*folder);
+    // Only a dry run lists the fields that change, for which the current table is loaded
+    // whole; else its records and lines are only counted.
+    const GameTable::Counted counted = table->countRecords(*folder);
     if (counted.failed) {
         Console::problem(Console::describe(*counted.failed));
         return FileFault;
@@ -319,14 +317,25 @@ int runImport(const CommandCall& call) {
 
     imported.dropText();
 
+    const GameTable::WritePlan plan =
+        table->plan(*folder, imported.table,
+                    parser.isSet(dryRun) ? GameTable::Fields::Listed : GameTable::Fields::Counted);
+    if (plan.failed) {
+        Console::problem(Console::describe(*plan.failed));
+        return FileFault;
+    }
     if (parser.isSet(dryRun)) {
         QString changes;
-        for (const FieldChange& change : fieldChanges(current.table, imported.table))
+        for (const FieldChange& change : plan.changes)
             changes += describeChange(table->name(), change) + QLatin1Char('\n');
+        for (const GameTable::WritePlan::FileChange& file : plan.files)
+            if (!file.note.empty())
+                changes += QStringLiteral("%1: %2\n")
+                               .arg(toDisplay(file.file), QString::fromStdString(file.note));
         Console::out(changes);
         return Done;
     }
-    if (FileStatus failed = table->save(*folder, imported.table)) {
+    if (FileStatus failed = table->carryOut(*folder, plan)) {
         Console::problem(Console::describe(*failed));
         return FileFault;
     }

@@ -83,20 +83,11 @@ std::vector<TableFile> tableFiles() {
 }
 
 void checkDefaults(const std::vector<std::string>& lines, std::vector<DataProblem>& problems) {
-    // The heights are numbers that may carry a fraction.
-    for (std::size_t k = 0; k < std::min<std::size_t>(lines.size(), 26); ++k) {
-        const std::optional<double> number = pointNumber(lines[k]);
-        const bool height = NewPlayerDefaults::isHeight(static_cast<int>(k));
-        if (height && !number)
+    for (std::size_t k = 0; k < std::min<std::size_t>(lines.size(), 26); ++k)
+        if (const std::optional<std::string> problem =
+                NewPlayerDefaults::valueProblem(static_cast<int>(k), lines[k]))
             problems.push_back({Kind::NotANumber, GameFiles::newPlayerDefaults,
-                                static_cast<int>(k) + 1,
-                                "a height is a number, not \"" + lines[k] + "\""});
-        else if (!height &&
-                 (!number || std::floor(*number) != *number || *number < -32768 || *number > 32767))
-            problems.push_back({Kind::NotANumber, GameFiles::newPlayerDefaults,
-                                static_cast<int>(k) + 1,
-                                "not a whole number from -32768 to 32767: \"" + lines[k] + "\""});
-    }
+                                static_cast<int>(k) + 1, *problem + ": \"" + lines[k] + "\""});
 }
 
 // The dungeon files of the folder by number, whatever the case of their names' letters.

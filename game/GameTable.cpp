@@ -5,16 +5,14 @@
 #include "MonsterFiles.h"
 #include "NewPlayerDefaults.h"
 #include "RecordFiles.h"
+#include "TableDifferences.h"
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
-#include "store/NumberText.h"
+#include "store/SameLines.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -24,22 +22,26 @@ const char* const namesFile = GameFiles::monsterNames;
 const char* const monstersFile = GameFiles::monsters;
 const char* const defaultsFile = GameFiles::newPlayerDefaults;
 
-// Where a table of one file lies in it: records and fields in record-major order.
+// Where a table of one file lies in it: records and fields in record-major order, read and
+// written by the window's document (a record shape, or a list of lines).
 struct Layout {
     const char* name;
     const char* file;
     int firstRecord;
     int lastRecord;
     std::vector<std::string> fields; // as the window labels them, in file order
+    const RecordShape* shape;        // none for a list of lines
+    std::optional<LineList> list;
 };
 
 Layout listLayout(const char* name, const LineList& list) {
     // A list is one text a line; the windows label each line, not its one field.
-    return {name, list.fileName(), 1, list.lineCount(), {"Text"}};
+    return {name, list.fileName(), 1, list.lineCount(), {"Text"}, nullptr, list};
 }
 
 Layout recordLayout(const char* name, const RecordShape& shape) {
-    Layout layout{name, shape.fileName, shape.range.firstRecord, shape.range.lastRecord, {}};
+    Layout layout{name,   shape.fileName, shape.range.firstRecord, shape.range.lastRecord, {},
+                  &shape, std::nullopt};
     // Field 0 of the mixed drinks is loaded and saved but never shown, so it has no label.
     for (int field = shape.range.firstField; field < 1; ++field)
         layout.fields.push_back("Field " + std::to_string(field));
@@ -72,101 +74,28 @@ const Layout& layoutOf(GameTable::Kind kind) {
 
 const char* const recordColumn = "Record";
 
-FileError fileError(const QString& path, const std::string& name, const std::string& reason,
-                    int line = 0) {
-    return {FileError::Kind::EndsEarly, name, reason, line, path.toStdString()};
+// A file's problem that the windows show the table despite: it ends early, or holds a value
+// that is no number.
+bool onlyWarns(const FileError& problem) {
+    return problem.kind == FileError::Kind::EndsEarly || problem.kind == FileError::Kind::BadValue;
 }
 
-// Hands each line of a file to `take` with its index, up to `count` lines (all when count
-// < 0); fewer than `count` sets `shortFile`. Gives the number of lines read.
-std::size_t readEachLine(const QString& path, const std::string& name, int count,
-                         FileStatus& failed, FileStatus& shortFile,
-                         const std::function<void(std::size_t, std::string&&)>& take) {
-    std::size_t read = 0;
+// Counts a file's lines as LineReader reads them.
+int countLines(const QString& path, FileStatus& failed) {
     LineReader reader;
     if (FileStatus opened = reader.open(path)) {
         failed = opened;
-        return read;
+        return 0;
     }
-    while ((count < 0 || static_cast<int>(read) < count) && !reader.atEnd()) {
-        take(read, reader.readLine());
-        ++read;
-    }
+    const int lines = reader.linesInFile();
     reader.close();
-    if (reader.error()) {
+    if (reader.error())
         failed = reader.error();
-        return read;
-    }
-    if (count >= 0 && static_cast<int>(read) < count && !shortFile)
-        shortFile = fileError(path, name,
-                              "the file ends after " + std::to_string(read) +
-                                  " lines; the table needs " + std::to_string(count));
-    return read;
-}
-
-// Reads the lines of a file; fewer than `count` (when count >= 0) leaves empty lines and
-// sets `shortFile`.
-std::vector<std::string> readLines(const QString& path, const std::string& name, int count,
-                                   FileStatus& failed, FileStatus& shortFile) {
-    std::vector<std::string> lines;
-    readEachLine(path, name, count, failed, shortFile,
-                 [&lines](std::size_t, std::string&& line) { lines.push_back(std::move(line)); });
-    if (!failed)
-        lines.resize(count < 0 ? lines.size() : static_cast<std::size_t>(count));
     return lines;
 }
 
-using EachLine = std::function<void(const std::function<void(std::string_view)>&)>;
-
-// True when the file holds exactly these lines, each ended by CR LF. The file is read a
-// piece at a time, so a big one is not held a second time beside the new lines.
-std::size_t byteCount(const EachLine& eachLine) {
-    std::size_t size = 0;
-    eachLine([&size](std::string_view line) { size += line.size() + 2; });
-    return size;
-}
-
-bool holdsExactly(const QString& path, const EachLine& eachLine) {
-    const std::size_t size = byteCount(eachLine);
-    // A file of another size is not read.
-    if (QFileInfo(path).size() != static_cast<qint64>(size))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    std::string piece(std::size_t{1} << 16, '\0');
-    std::size_t at = 0;
-    std::size_t end = 0;
-    // True when the file's next bytes are these.
-    auto next = [&](std::string_view expected) {
-        while (!expected.empty()) {
-            if (at == end) {
-                const qint64 read = file.read(piece.data(), static_cast<qint64>(piece.size()));
-                if (read <= 0)
-                    return false;
-                at = 0;
-                end = static_cast<std::size_t>(read);
-            }
-            const std::size_t length = std::min(expected.size(), end - at);
-            if (expected.substr(0, length) != std::string_view(piece).substr(at, length))
-                return false;
-            at += length;
-            expected.remove_prefix(length);
-        }
-        return true;
-    };
-    bool same = true;
-    eachLine([&](std::string_view line) { same = same && next(line) && next("\r\n"); });
-    // Nothing after the last line (the file may have grown since its size was looked at).
-    char extra = 0;
-    return same && at == end && file.read(&extra, 1) == 0;
-}
-
-std::optional<double> wholeInteger16(std::string_view text) {
-    const std::optional<double> number = pointNumber(text);
-    if (!number || std::floor(*number) != *number || *number < -32768 || *number > 32767)
-        return std::nullopt;
-    return number;
+std::string linesText(int count) {
+    return std::to_string(count) + (count == 1 ? " line" : " lines");
 }
 
 } // namespace
@@ -295,7 +224,33 @@ std::vector<std::string> GameTable::fileNames() const {
 
 GameTable::Loaded GameTable::load(const DataFolder& folder) const {
     const DataFolder::Step step(folder);
-    return loadFrom([&folder](const std::string& name) { return folder.pathOf(name); });
+    if (m_kind != Kind::Monsters)
+        return loadFrom([&folder](const std::string& name) { return folder.pathOf(name); });
+    // The monster pair is read by its own document, side by side.
+    Loaded loaded;
+    loaded.table.header = header();
+    MonsterPair pair(folder);
+    const MonsterPair::Read read = pair.read();
+    if (read.namesProblem || read.recordsProblem) {
+        loaded.failed = read.namesProblem ? read.namesProblem : read.recordsProblem;
+        return loaded;
+    }
+    if (read.shortRecords)
+        loaded.warnings.push_back(
+            {FileError::Kind::EndsEarly, monstersFile,
+             "the file ends after " + std::to_string(read.shortRecords->linesRead) +
+                 " lines; the table needs " + std::to_string(read.shortRecords->linesWanted),
+             0, read.shortRecords->path});
+    const RecordTable& cells = pair.table();
+    loaded.table.reserve(static_cast<std::size_t>(pair.count()),
+                         static_cast<std::size_t>(pair.count()) * (MonsterPair::fields + 1), 0);
+    for (int r = 1; r <= pair.count(); ++r) {
+        loaded.table.addRow();
+        loaded.table.addCell(std::to_string(r));
+        for (int f = 1; f <= MonsterPair::fields; ++f)
+            loaded.table.addCell(cells.cell(r, f));
+    }
+    return loaded;
 }
 
 GameTable::Loaded GameTable::loadFile(const QString& path) const {
@@ -316,33 +271,46 @@ GameTable::loadFrom(const std::function<QString(const std::string&)>& pathOf) co
     TableText& table = loaded.table;
     table.header = header();
     if (m_kind == Kind::Defaults) {
-        const std::vector<std::string> lines =
-            readLines(pathOf(defaultsFile), defaultsFile, 26, loaded.failed, loaded.shortFile);
-        if (loaded.failed)
+        const NewPlayerDefaults::Read read = NewPlayerDefaults::readFile(pathOf(defaultsFile));
+        if (read.failed) {
+            loaded.failed = read.failed;
             return loaded;
+        }
+        for (const FileError& problem : read.problems)
+            if (onlyWarns(problem))
+                loaded.warnings.push_back(problem);
         for (std::size_t row = 0; row < NewPlayerDefaults::attributes().size(); ++row)
-            table.addRow({firstCell(row), lines[2 * row], lines[2 * row + 1]});
-        return loaded;
-    }
-    if (m_kind == Kind::Monsters) {
-        readMonsters(pathOf, &table, loaded.failed, loaded.shortFile);
-        if (loaded.failed)
-            table = TableText{table.header, {}};
+            table.addRow({firstCell(row), read.values[2 * row], read.values[2 * row + 1]});
         return loaded;
     }
     const Layout& layout = layoutOf(m_kind);
-    const int fieldCount = static_cast<int>(layout.fields.size());
-    const std::vector<std::string> lines = readLines(
-        pathOf(layout.file), layout.file, (layout.lastRecord - layout.firstRecord + 1) * fieldCount,
-        loaded.failed, loaded.shortFile);
-    if (loaded.failed)
+    const QString path = pathOf(layout.file);
+    if (layout.list) {
+        const LineList::Read read = layout.list->readFile(path);
+        if (read.problem && !onlyWarns(*read.problem)) {
+            loaded.failed = read.problem;
+            return loaded;
+        }
+        if (read.problem)
+            loaded.warnings.push_back(*read.problem);
+        for (std::size_t k = 0; k < read.lines.size(); ++k)
+            table.addRow({firstCell(k), read.lines[k]});
         return loaded;
-    for (int record = layout.firstRecord; record <= layout.lastRecord; ++record) {
+    }
+    GameRecords records(*layout.shape);
+    if (FileStatus problem = records.readFile(path)) {
+        if (!onlyWarns(*problem)) {
+            loaded.failed = problem;
+            return loaded;
+        }
+        loaded.warnings.push_back(*problem);
+    }
+    const RecordRange& range = layout.shape->range;
+    for (int record = range.firstRecord; record <= range.lastRecord; ++record) {
         table.addRow();
         table.addCell(std::to_string(record));
-        const auto first = lines.begin() + (record - layout.firstRecord) * fieldCount;
-        for (auto line = first; line != first + fieldCount; ++line)
-            table.addCell(*line);
+        for (int field = range.firstField; field <= range.lastField; ++field)
+            table.addCell(records.table().cell(record, field));
     }
     return loaded;
 }
@@ -350,79 +318,19 @@ GameTable::loadFrom(const std::function<QString(const std::string&)>& pathOf) co
 GameTable::Counted GameTable::countRecords(const DataFolder& folder) const {
     const DataFolder::Step step(folder);
     Counted counted;
-    FileStatus shortFile;
-    if (m_kind == Kind::Monsters) {
-        counted.records =
-            readMonsters([&folder](const std::string& name) { return folder.pathOf(name); },
-                         nullptr, counted.failed, shortFile);
-        return counted;
+    for (const std::string& file : fileNames()) {
+        counted.linesInFiles.push_back(countLines(folder.pathOf(file), counted.failed));
+        if (counted.failed)
+            return counted;
     }
-    const bool defaults = m_kind == Kind::Defaults;
-    const Layout* layout = defaults ? nullptr : &layoutOf(m_kind);
-    const std::size_t records =
-        defaults ? NewPlayerDefaults::attributes().size()
-                 : static_cast<std::size_t>(layout->lastRecord - layout->firstRecord + 1);
-    const int lines = defaults ? 26 : static_cast<int>(records * layout->fields.size());
-    const char* const file = defaults ? defaultsFile : layout->file;
-    readEachLine(folder.pathOf(file), file, lines, counted.failed, shortFile,
-                 [](std::size_t, std::string&&) {});
-    if (!counted.failed)
-        counted.records = records;
+    if (m_kind == Kind::Monsters)
+        counted.records = static_cast<std::size_t>(counted.linesInFiles.front());
+    else if (m_kind == Kind::Defaults)
+        counted.records = NewPlayerDefaults::attributes().size();
+    else
+        counted.records = static_cast<std::size_t>(layoutOf(m_kind).lastRecord -
+                                                   layoutOf(m_kind).firstRecord + 1);
     return counted;
-}
-
-std::size_t GameTable::readMonsters(const std::function<QString(const std::string&)>& pathOf,
-                                    TableText* table, FileStatus& failed,
-                                    FileStatus& shortFile) const {
-    // Both files side by side, a name and then its group of four lines, so neither file is
-    // held as lines of its own. The name in the monster file is read and dropped: the names
-    // file names the monster. Lines the monster file lacks stay empty cells.
-    const QString namesPath = pathOf(namesFile);
-    const QString monstersPath = pathOf(monstersFile);
-    LineReader names;
-    if (FileStatus opened = names.open(namesPath)) {
-        failed = opened;
-        return 0;
-    }
-    LineReader monsters;
-    const FileStatus monstersOpened = monsters.open(monstersPath);
-    std::size_t count = 0;
-    std::size_t monsterLines = 0;
-    std::string name;
-    std::string line;
-    while (!names.atEnd()) {
-        names.readLine(name);
-        if (table) {
-            table->addRow();
-            table->addCell(firstCell(count));
-            table->addCell(name);
-        }
-        ++count;
-        for (int k = 0; k < 4; ++k) {
-            const bool present = !monstersOpened && !monsters.atEnd();
-            if (present) {
-                monsters.readLine(line);
-                ++monsterLines;
-            }
-            if (k > 0 && table)
-                table->addCell(present ? std::string_view(line) : std::string_view());
-        }
-    }
-    names.close();
-    monsters.close();
-    // As when the names file is read through before the monster file is opened.
-    if (names.error()) {
-        failed = names.error();
-    } else if (monstersOpened) {
-        failed = monstersOpened;
-    } else if (monsters.error()) {
-        failed = monsters.error();
-    } else if (monsterLines < 4 * count) {
-        shortFile = fileError(monstersPath, monstersFile,
-                              "the file ends after " + std::to_string(monsterLines) +
-                                  " lines; the table needs " + std::to_string(4 * count));
-    }
-    return count;
 }
 
 std::vector<TableProblem> GameTable::check(std::size_t records, const TableText& incoming) const {
@@ -464,84 +372,120 @@ std::vector<TableProblem> GameTable::check(std::size_t records, const TableText&
                                     .append(1, '"')});
         for (int column = 1; column < std::min(width, cells); ++column) {
             const std::string_view cell = incoming.cell(r, column);
-            if (cell.find('\r') != std::string_view::npos) {
-                problems.push_back({at, column, "a carriage return would end the line"});
+            if (std::optional<std::string> problem = lineTextProblem(cell)) {
+                problems.push_back({at, column, std::move(*problem)});
                 continue;
             }
             if (m_kind != Kind::Defaults)
                 continue;
-            const bool height = NewPlayerDefaults::isHeight(2 * at);
-            if (height && !pointNumber(cell))
-                problems.push_back({at, column, "a height is a number"});
-            else if (!height && !wholeInteger16(cell))
-                problems.push_back({at, column, "not a whole number from -32768 to 32767"});
+            if (std::optional<std::string> problem =
+                    NewPlayerDefaults::valueProblem(2 * at + column - 1, cell))
+                problems.push_back({at, column, std::move(*problem)});
         }
     }
     return problems;
 }
 
-namespace {
-
-// The defaults as the window's OK writes them: a value that was changed is written as the
-// window writes a number; one that was not keeps its bytes.
-TableText defaultsAsWritten(const TableText& current, const TableText& incoming) {
-    TableText::Rows rows = incoming.rows();
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t side = 1; side <= 2; ++side) {
-            std::string& cell = rows[r][side];
-            const bool lastLine = r + 1 == rows.size() && side == 2;
-            if (cell == current.cell(r, side))
-                continue;
-            if (NewPlayerDefaults::isHeight(static_cast<int>(2 * r)))
-                cell = numberText(pointNumber(cell).value_or(0));
-            else // the maximum wisdom is written as a print item, with a blank after it
-                cell = numberText(pointNumber(cell).value_or(0)) + (lastLine ? " " : "");
-        }
-    return TableText(incoming.header, rows);
-}
-
-} // namespace
-
-void GameTable::eachLine(const TableText& table, std::size_t file,
-                         const std::function<void(std::string_view)>& take) const {
-    for (std::size_t row = 0; row < table.rowCount(); ++row) {
-        // The monster file repeats each name as the first line of its group.
-        if (m_kind == Kind::Monsters && file == 0) {
-            take(table.cell(row, 1));
-            continue;
-        }
-        // The defaults' rows hold a caption, then the two lines of the attribute.
-        for (std::size_t column = 1; column < table.cellCount(row); ++column)
-            take(table.cell(row, column));
+void GameTable::eachLine(const TableText& table, std::size_t file, const LineSink& take) const {
+    if (m_kind == Kind::Defaults) {
+        NewPlayerDefaults::Values values;
+        for (std::size_t row = 0; row < table.rowCount(); ++row)
+            for (std::size_t side = 0; side < 2; ++side)
+                values[2 * row + side] = table.cell(row, side + 1);
+        NewPlayerDefaults::eachLine(values, take);
+        return;
     }
+    if (m_kind == Kind::Monsters) {
+        MonsterPair::eachLine(
+            file, static_cast<int>(table.rowCount()),
+            [&table](int monster, int field) {
+                return table.cell(static_cast<std::size_t>(monster - 1),
+                                  static_cast<std::size_t>(field));
+            },
+            take);
+        return;
+    }
+    const Layout& layout = layoutOf(m_kind);
+    if (layout.list) {
+        layout.list->eachLine(
+            [&table](int line) { return table.cell(static_cast<std::size_t>(line), 1); }, take);
+        return;
+    }
+    const RecordRange& range = layout.shape->range;
+    GameRecords::eachLine(
+        *layout.shape,
+        [&table, &range](int record, int field) {
+            return table.cell(static_cast<std::size_t>(record - range.firstRecord),
+                              static_cast<std::size_t>(field - range.firstField + 1));
+        },
+        take);
 }
 
-FileStatus GameTable::save(const DataFolder& folder, const TableText& incoming) const {
+GameTable::WritePlan GameTable::plan(const DataFolder& folder, const TableText& incoming,
+                                     Fields fields) const {
+    const DataFolder::Step step(folder);
+    WritePlan plan;
+    // Each value as the window's OK writes it: the defaults' number text.
+    if (m_kind == Kind::Defaults) {
+        TableText::Rows rows = incoming.rows();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t side = 1; side <= 2; ++side)
+                rows[r][side] = NewPlayerDefaults::valueToWrite(static_cast<int>(2 * r + side - 1),
+                                                                rows[r][side]);
+        plan.written = TableText(incoming.header, rows);
+    } else {
+        plan.written = incoming;
+    }
+    const Counted counted = countRecords(folder);
+    if (counted.failed) {
+        plan.failed = counted.failed;
+        return plan;
+    }
+    if (fields == Fields::Listed) {
+        const Loaded current = load(folder);
+        if (current.failed) {
+            plan.failed = current.failed;
+            return plan;
+        }
+        plan.changes = fieldChanges(current.table, plan.written);
+    }
+    const std::vector<std::string> files = fileNames();
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const EachLine lines = [this, &plan, k](const LineSink& take) {
+            eachLine(plan.written, k, take);
+        };
+        if (fileHoldsExactly(folder.pathOf(files[k]), lines))
+            continue;
+        int wanted = 0;
+        lines([&wanted](std::string_view) { ++wanted; });
+        const int held = counted.linesInFiles[k];
+        std::string note;
+        if (held < wanted)
+            note = "holds " + std::to_string(held) + " of its " + linesText(wanted) +
+                   "; the missing ones are written empty";
+        else if (held > wanted)
+            note = linesText(held - wanted) + (held - wanted == 1
+                                                   ? " past the table's last is dropped"
+                                                   : " past the table's last are dropped");
+        else if (fields == Fields::Listed && plan.changes.empty())
+            note = "written in the game's form: each value's number text, CR LF line ends";
+        plan.files.push_back({files[k], std::move(note)});
+    }
+    return plan;
+}
+
+FileStatus GameTable::carryOut(const DataFolder& folder, const WritePlan& plan) const {
     const DataFolder::Step step(folder);
     const std::vector<std::string> files = fileNames();
-    TableText defaults;
-    if (m_kind == Kind::Defaults) {
-        // The values as the file holds them now, which a value is compared with.
-        const Loaded current = load(folder);
-        if (current.failed)
-            return current.failed;
-        defaults = defaultsAsWritten(current.table, incoming);
-    }
-    const TableText& written = m_kind == Kind::Defaults ? defaults : incoming;
     std::vector<std::unique_ptr<LineWriter>> writers;
     std::vector<LineWriter*> open;
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        const QString path = folder.pathOf(files[k]);
-        // The lines are views of the cells, never copied.
-        const EachLine lines = [this, &written, k](const auto& take) {
-            eachLine(written, k, take);
-        };
-        if (holdsExactly(path, lines))
-            continue;
+    for (const WritePlan::FileChange& change : plan.files) {
+        const std::size_t k = static_cast<std::size_t>(
+            std::find(files.begin(), files.end(), change.file) - files.begin());
         auto writer = std::make_unique<LineWriter>();
-        if (FileStatus failed = writer->open(path))
+        if (FileStatus failed = writer->open(folder.pathOf(change.file)))
             return failed;
-        lines([&writer](std::string_view line) { writer->writeLine(line); });
+        eachLine(plan.written, k, [&writer](std::string_view line) { writer->writeLine(line); });
         open.push_back(writer.get());
         writers.push_back(std::move(writer));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ValueRules.h"
+
 #include "store/FileError.h"
 
 #include <QString>
@@ -60,8 +62,19 @@ struct TableProblem final {
     std::string message;
 };
 
+// One field that differs between two versions of a table: the record (its number, or the
+// attribute of the defaults), the field as the window labels it, and both texts as bytes.
+struct FieldChange final {
+    std::string record;
+    std::string field;
+    std::string before;
+    std::string after;
+};
+
 // One table of the game: which files hold it, how its records lie in them, and the rules a
-// new version must keep so that the game and the windows read it as before.
+// new version must keep so that the game and the windows read it as before. It reads and
+// writes through the windows' own documents, so the shell and the windows read the same
+// values and write the same bytes.
 class GameTable final {
 public:
     enum class Kind { Defaults, Levels, Drinks, MixedDrinks, Armor, Weapons, Monsters };
@@ -79,51 +92,66 @@ public:
     // The files that hold the table, in the order they are written.
     std::vector<std::string> fileNames() const;
 
-    // The table as the windows load it. A file that cannot be read is an error; a file that
-    // ends early gives empty cells, as the windows show them, and its error in `shortFile`.
+    // The table as the windows load it and show it. A file that cannot be read is an error;
+    // what the windows tell but show anyway (a file that ends early, its missing fields
+    // empty; a value that is no number, shown as 0) is in `warnings`.
     struct Loaded {
         TableText table;
         FileStatus failed;
-        FileStatus shortFile;
+        std::vector<FileError> warnings;
     };
     Loaded load(const DataFolder& folder) const;
-    // How many records the table has now, without holding them: the files are read through
-    // as load() reads them, so a file that cannot be read is told as it would be there.
-    struct Counted {
-        std::size_t records = 0;
-        FileStatus failed;
-    };
-    Counted countRecords(const DataFolder& folder) const;
     // The same from the file at the path, which need not be in a game folder (a backup of
     // the file): for a table that one file holds alone.
     Loaded loadFile(const QString& path) const;
+    // How many records the table has now and how many lines each of its files holds (in
+    // the order of fileNames()), without holding them; a file that cannot be read is told
+    // as load() tells it.
+    struct Counted {
+        std::size_t records = 0;
+        std::vector<int> linesInFiles;
+        FileStatus failed;
+    };
+    Counted countRecords(const DataFolder& folder) const;
 
     // What keeps a new version from taking the place of the current one, which has
     // `records` rows: a different number of rows (no record is added or removed), other
-    // columns, record numbers or captions out of place, a defaults value that is no 16-bit
-    // integer, a height that is no number, a cell that holds a carriage return (it would end
-    // the line).
+    // columns, record numbers or captions out of place, a value the window's OK would refuse
+    // (a defaults value that is no 16-bit whole number, a height that is no number or too
+    // large), a cell that holds a carriage return (it would end the line).
     std::vector<TableProblem> check(std::size_t records, const TableText& incoming) const;
 
-    // Writes the new version as the window's OK writes it, the files together (both or
-    // neither of the monster pair) through the safe save. A file whose bytes would not change
-    // is not touched. A defaults value that differs from the file's is written as the window
-    // writes a number; one that does not keeps its bytes.
-    FileStatus save(const DataFolder& folder, const TableText& incoming) const;
+    // Exactly what writing a checked new version changes, worked out before anything is
+    // written: the dry run prints it and the write carries out this same plan.
+    struct WritePlan {
+        // The table as the files will hold it: each value as the window's OK writes it.
+        TableText written;
+        // The fields whose text changes, when the plan was made with them.
+        std::vector<FieldChange> changes;
+        // The files whose bytes change, in the order they are written, each with what changes
+        // in it beyond its fields (lines the file lacks or holds past the table, the game's
+        // number text and line ends), or nothing.
+        struct FileChange {
+            std::string file;
+            std::string note;
+        };
+        std::vector<FileChange> files;
+        FileStatus failed;
+    };
+    enum class Fields { Counted, Listed };
+    WritePlan plan(const DataFolder& folder, const TableText& incoming, Fields fields) const;
+    // Writes the plan's files together (both or neither of the monster pair) through the safe
+    // save; a plan that changes no file writes nothing.
+    FileStatus carryOut(const DataFolder& folder, const WritePlan& plan) const;
 
 private:
     Loaded loadFrom(const std::function<QString(const std::string&)>& pathOf) const;
-    // Reads the monster pair side by side, each monster a row of `table` when one is given;
-    // gives the number of monsters.
-    std::size_t readMonsters(const std::function<QString(const std::string&)>& pathOf,
-                             TableText* table, FileStatus& failed, FileStatus& shortFile) const;
     // The first cell of a row as load() gives it: the record's number, or for the defaults
     // the attribute's caption.
     std::string firstCell(std::size_t row) const;
-    // Hands each line of a file of the table (its index in fileNames()) to `take`, as a view
-    // of its cell.
-    void eachLine(const TableText& table, std::size_t file,
-                  const std::function<void(std::string_view)>& take) const;
+    // Hands each line of file `file` (its index in fileNames()) of the table to `take`, as
+    // the window's document writes it.
+    void eachLine(const TableText& table, std::size_t file, const LineSink& take) const;
 
     Kind m_kind;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TableRows.h"
+#include "ValueRules.h"
 
 #include "store/DataFolder.h"
 
@@ -27,6 +28,10 @@ public:
         int linesInFile = 0;            // lines the file holds, those past lineCount() too
     };
     Read read(const DataFolder& folder) const;
+    // The same from the file at the path, which need not be in a game folder (a backup).
+    Read readFile(const QString& path) const;
+    // The file's lines as written: line k is line(k), for k from 0 to lineCount() - 1.
+    void eachLine(const std::function<std::string_view(int)>& line, const LineSink& take) const;
     // Writes the lines as the whole file; missing ones are written empty.
     FileStatus write(const DataFolder& folder, const std::vector<std::string>& lines) const;
 

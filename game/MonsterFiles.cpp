@@ -93,13 +93,22 @@ FileStatus MonsterPair::write() const {
         return failed;
     if (FileStatus failed = records.open(m_folder.pathOf(GameFiles::monsters)))
         return failed;
-    for (int r = 1; r <= m_count; ++r) {
-        names.writeLine(m_table.cell(r, 1));
-        for (int f = 1; f <= fields; ++f)
-            records.writeLine(m_table.cell(r, f));
-    }
+    const CellAt cell = [this](int record, int field) { return m_table.cell(record, field); };
+    eachLine(0, m_count, cell, [&names](std::string_view line) { names.writeLine(line); });
+    eachLine(1, m_count, cell, [&records](std::string_view line) { records.writeLine(line); });
     LineWriter* const both[] = {&names, &records};
     return LineWriter::closeTogether(both);
+}
+
+void MonsterPair::eachLine(std::size_t file, int count, const CellAt& cell, const LineSink& take) {
+    for (int r = 1; r <= count; ++r) {
+        if (file == 0) {
+            take(cell(r, 1));
+            continue;
+        }
+        for (int f = 1; f <= fields; ++f)
+            take(cell(r, f));
+    }
 }
 
 const std::vector<std::string>& MonsterPair::fieldNames() {

@@ -2,6 +2,7 @@
 
 #include "PackedLines.h"
 #include "TableRows.h"
+#include "ValueRules.h"
 
 #include "store/DataFolder.h"
 #include "store/FileFingerprint.h"
@@ -51,6 +52,10 @@ public:
     // Writes monsters 1 to count() into both files as one; when either fails, both keep
     // their old bytes.
     FileStatus write() const;
+    // File `file` of paths() as written for monsters 1 to `count`, whose fields 1 to 4 are
+    // cell(monster, field): the names file a name a line, the records file four lines a
+    // monster, its name first.
+    static void eachLine(std::size_t file, int count, const CellAt& cell, const LineSink& take);
 
     int count() const { return m_count; }
     // An empty table of this many monsters, for a program that fills it.

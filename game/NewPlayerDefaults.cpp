@@ -37,10 +37,13 @@ QString NewPlayerDefaults::path() const {
 // file; a height too large to write back is kept as the file has it, so that a save refuses
 // it until it is changed and the game's value is never replaced by another one unasked.
 NewPlayerDefaults::Read NewPlayerDefaults::read() const {
+    return readFile(path());
+}
+
+NewPlayerDefaults::Read NewPlayerDefaults::readFile(const QString& where) {
     const std::string fileName = GameFiles::newPlayerDefaults;
     Read read;
     LineReader reader;
-    const QString where = path();
     const FileStatus opened = reader.open(where);
     for (int index = 0; index < valueCount; ++index) {
         std::string& value = read.values[static_cast<std::size_t>(index)];
@@ -77,41 +80,64 @@ NewPlayerDefaults::Read NewPlayerDefaults::read() const {
     }
     read.linesInFile = reader.linesInFile();
     reader.close();
-    if (opened)
+    if (opened) {
+        read.failed = opened;
         read.problems.push_back(*opened);
-    else if (reader.error())
+    } else if (reader.error() && !reader.readPastEnd()) {
+        read.failed = reader.error();
+        read.problems.push_back(*reader.error());
+    } else if (reader.error())
         read.problems.push_back({FileError::Kind::EndsEarly, fileName,
                                  "holds fewer than 26 values; the missing ones are 0", 0,
                                  where.toStdString()});
     return read;
 }
 
-std::string NewPlayerDefaults::valueToWrite(int index, std::string_view typed) {
-    if (isHeight(index))
-        return numberText(leadingNumber(typed));
-    return numberText(clampToInteger16(leadingNumber(typed)));
-}
-
-std::optional<int> NewPlayerDefaults::unwritableHeight(const Values& typed) {
-    for (int index : {minHeight, maxHeight})
-        if (!fitsNumberText(leadingNumber(typed[static_cast<std::size_t>(index)])))
-            return index;
+std::optional<std::string> NewPlayerDefaults::valueProblem(int index, std::string_view typed) {
+    if (!isHeight(index)) {
+        if (!wholeInteger16(typed))
+            return "not a whole number from -32768 to 32767";
+        return std::nullopt;
+    }
+    const std::optional<double> height = pointNumber(typed);
+    if (!height)
+        return "a height is a number";
+    if (!fitsNumberText(*height))
+        return "too large a height to write; heights stay below 1000000000000000";
     return std::nullopt;
 }
 
+std::optional<NewPlayerDefaults::ValueFault> NewPlayerDefaults::firstProblem(const Values& typed) {
+    for (int index = 0; index < valueCount; ++index)
+        if (std::optional<std::string> reason =
+                valueProblem(index, typed[static_cast<std::size_t>(index)]))
+            return ValueFault{index, std::move(*reason)};
+    return std::nullopt;
+}
+
+std::string NewPlayerDefaults::valueToWrite(int index, std::string_view typed) {
+    const double number = pointNumber(typed).value_or(0);
+    if (isHeight(index))
+        return numberText(number);
+    return numberText(clampToInteger16(number));
+}
+
+void NewPlayerDefaults::eachLine(const Values& typed, const LineSink& take) {
+    for (int index = 0; index < valueCount - 1; ++index)
+        take(valueToWrite(index, typed[static_cast<std::size_t>(index)]));
+    // The game writes its last default as a print item, with a blank after the digits.
+    take(valueToWrite(valueCount - 1, typed.back()) + ' ');
+}
+
 FileStatus NewPlayerDefaults::write(const Values& typed) const {
-    if (const std::optional<int> height = unwritableHeight(typed))
+    if (const std::optional<ValueFault> fault = firstProblem(typed))
         return FileError{FileError::Kind::BadValue, GameFiles::newPlayerDefaults,
-                         quotedForMessage(typed[static_cast<std::size_t>(*height)]) +
-                             " is too large a height to write; heights stay below "
-                             "1000000000000000",
-                         *height + 1, path().toStdString()};
+                         quotedForMessage(typed[static_cast<std::size_t>(fault->index)]) + ": " +
+                             fault->reason,
+                         fault->index + 1, path().toStdString()};
     LineWriter writer;
     if (FileStatus failed = writer.open(path()))
         return failed;
-    for (int index = 0; index < valueCount - 1; ++index)
-        writer.writeLine(valueToWrite(index, typed[static_cast<std::size_t>(index)]));
-    // The game writes its last default as a print item, with a blank after the digits.
-    writer.writeLine(valueToWrite(valueCount - 1, typed.back()) + ' ');
+    eachLine(typed, [&writer](std::string_view line) { writer.writeLine(line); });
     return writer.close();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ValueRules.h"
+
 #include "store/DataFolder.h"
 
 #include <array>
@@ -29,18 +31,30 @@ public:
     struct Read final {
         Values values;                   // a missing or unreadable value reads as " 0"
         std::vector<FileError> problems; // values that are no number, a missing or short file
+        FileStatus failed{};             // the file missing or unreadable (also in problems)
         int linesInFile = 0;             // lines the file holds, those past the values too
     };
     Read read() const;
+    // The same from the file at the path, which need not be in a game folder (a backup).
+    static Read readFile(const QString& path);
 
-    // The text the file gets for what was typed: the number the text begins with, a whole
-    // value rounded half to even and held to -32768..32767.
+    // Why value `index` cannot be written as typed: an attribute is a whole number from
+    // -32768 to 32767, a height a number below 10^15 (larger ones the game's number text
+    // cannot hold). Nothing when it can be written.
+    static std::optional<std::string> valueProblem(int index, std::string_view typed);
+    struct ValueFault final {
+        int index = 0;
+        std::string reason;
+    };
+    static std::optional<ValueFault> firstProblem(const Values& typed);
+    // The text the file gets for a value that has no problem: its number text.
     static std::string valueToWrite(int index, std::string_view typed);
-    // The first height that is too large to write without changing it, if any.
-    static std::optional<int> unwritableHeight(const Values& typed);
+    // The file's 26 lines for values that have no problem, the last with the blank the game's
+    // print statement writes after it.
+    static void eachLine(const Values& typed, const LineSink& take);
 
-    // Writes the values (as valueToWrite makes them) as the whole file. A height that is too
-    // large is refused before anything is written.
+    // Writes the values (as valueToWrite makes them) as the whole file. A value with a
+    // problem is refused before anything is written.
     FileStatus write(const Values& typed) const;
 
     QString path() const;

@@ -2,6 +2,8 @@
 
 #include "GameFiles.h"
 
+#include "store/LineWriter.h"
+
 const RecordShape& armorShape() {
     static const RecordShape shape{
         GameFiles::armor, {1, 13, 1, 4}, 13, 1, 13, {"Armor Name", "Cost", "Weight", "Class"}};
@@ -34,11 +36,28 @@ GameRecords::GameRecords(const RecordShape& shape)
     : m_shape(&shape), m_table(shape.tableRecords, shape.range.lastField) {}
 
 FileStatus GameRecords::read(const DataFolder& folder) {
-    return loadRecordFile(m_table, path(folder), m_shape->range, &m_linesInFile);
+    return readFile(path(folder));
+}
+
+FileStatus GameRecords::readFile(const QString& path) {
+    return loadRecordFile(m_table, path, m_shape->range, &m_linesInFile);
+}
+
+void GameRecords::eachLine(const RecordShape& shape, const CellAt& cell, const LineSink& take) {
+    const RecordRange& range = shape.range;
+    for (int record = range.firstRecord; record <= range.lastRecord; ++record)
+        for (int field = range.firstField; field <= range.lastField; ++field)
+            take(cell(record, field));
 }
 
 FileStatus GameRecords::write(const DataFolder& folder) const {
-    return saveRecordFile(m_table, path(folder), m_shape->range);
+    LineWriter writer;
+    if (FileStatus failed = writer.open(path(folder)))
+        return failed;
+    eachLine(
+        *m_shape, [this](int record, int field) { return m_table.cell(record, field); },
+        [&writer](std::string_view line) { writer.writeLine(line); });
+    return writer.close();
 }
 
 TableRows GameRecords::rows() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TableRows.h"
+#include "ValueRules.h"
 
 #include "store/DataFolder.h"
 #include "store/RecordFile.h"
@@ -40,10 +41,15 @@ public:
     // Fills the table from the file. A missing, unreadable or short file leaves the rest
     // empty and is the problem returned.
     FileStatus read(const DataFolder& folder);
+    // The same from the file at the path, which need not be in a game folder (a backup).
+    FileStatus readFile(const QString& path);
     // The lines the file held at the last read, those past the range too.
     int linesInFile() const { return m_linesInFile; }
     // Writes the file's whole range; the old file is replaced only when all of it was written.
     FileStatus write(const DataFolder& folder) const;
+    // A file of this shape's lines as written: the range's records one after another, one
+    // field a line.
+    static void eachLine(const RecordShape& shape, const CellAt& cell, const LineSink& take);
 
     RecordTable& table() { return m_table; }
     const RecordTable& table() const { return m_table; }

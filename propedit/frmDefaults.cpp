@@ -258,16 +258,16 @@ void frmDefaults::cmdOk_clicked() {
         for (const Side* side : {&row.min, &row.max})
             typed[static_cast<std::size_t>(side->line - 1)] = (this->*side->box)->bytes();
 
-    if (const std::optional<int> height = NewPlayerDefaults::unwritableHeight(typed)) {
+    // A value the file cannot hold is refused as the import refuses it, by the same rule.
+    if (const auto fault = NewPlayerDefaults::firstProblem(typed)) {
         for (const Row& row : rows())
             for (const Side* side : {&row.min, &row.max}) {
-                if (side->line != *height + 1)
+                if (side->line != fault->index + 1)
                     continue;
                 TextBox* box = this->*side->box;
                 tellOperator(this, toDisplay(box->objectName().toStdString() + ": " +
-                                             quotedForMessage(box->bytes()) +
-                                             " is too large a height to write; heights stay "
-                                             "below 1000000000000000.") +
+                                             quotedForMessage(box->bytes()) + ": " + fault->reason +
+                                             ".") +
                                        QStringLiteral("\nNothing was saved; the window keeps "
                                                       "your changes."));
                 box->setFocus();

@@ -88,6 +88,11 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     finishLook(this);
 }
 
+frmMonster::~frmMonster() {
+    for (TextBox* box : txtMonster)
+        disconnect(box, &TextBox::lostFocus, this, &frmMonster::txtMonster_lostFocus);
+}
+
 void frmMonster::formLoad() {
     const DataFolder::Step step(m_folder);
     const QStringList paths = m_pair.paths();

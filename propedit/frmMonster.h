@@ -22,6 +22,9 @@ class frmMonster final : public QWidget {
     Q_OBJECT
 public:
     explicit frmMonster(const DataFolder& folder, QWidget* parent = nullptr);
+    // A window deleted while a box holds the focus hides as it goes, and the box loses the
+    // focus: by then the record it would store into is gone.
+    ~frmMonster() override;
 
     void formLoad();
 

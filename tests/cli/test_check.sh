@@ -41,7 +41,7 @@ before=$(fingerprint "$game")
 run "$data" -g "$game" check
 expect_status "check of the broken game" 1
 wanted='Defaults.dat:4: not a whole number from -32768 to 32767: "x"
-Defaults.dat:11: a height is a number, not "tall"
+Defaults.dat:11: a height is a number: "tall"
 Defaults.dat:26: not a whole number from -32768 to 32767: " 40000 "
 Level.dat:21: 22 lines where the 20 levels need 20; the rest is never read
 Drinks.dat: the file is missing

@@ -127,40 +127,80 @@ INSTANTIATE_TEST_SUITE_P(
                 {FileError::Kind::BadValue}}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
-TEST(NewPlayerDefaults, WritesWhatWasTypedAsTheGameWritesNumbers) {
+// The one rule the window's OK, the import and the data check ask of a typed value: what is
+// written for it, or why it is refused.
+struct TypedValue {
+    const char* name;
+    int index;
+    const char* typed;
+    const char* written; // nullptr when refused
+    const char* reason;
+};
+
+class ValueRule : public testing::TestWithParam<TypedValue> {};
+
+TEST_P(ValueRule, WritesTheNumberTextOrRefusesWithTheReason) {
+    const TypedValue& c = GetParam();
+    const std::optional<std::string> problem = NewPlayerDefaults::valueProblem(c.index, c.typed);
+    if (!c.written) {
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(*problem, c.reason);
+        return;
+    }
+    EXPECT_EQ(problem, std::nullopt);
+    EXPECT_EQ(NewPlayerDefaults::valueToWrite(c.index, c.typed), c.written);
+}
+
+const char* const notWhole = "not a whole number from -32768 to 32767";
+const char* const tooLarge = "too large a height to write; heights stay below 1000000000000000";
+
+INSTANTIATE_TEST_SUITE_P(
+    NewPlayerDefaults, ValueRule,
+    testing::Values(
+        TypedValue{"top_of_16_bits", 0, "32767", " 32767", nullptr},
+        TypedValue{"bottom_of_16_bits", 1, "-32768", "-32768", nullptr},
+        TypedValue{"above_16_bits", 2, "32768", nullptr, notWhole},
+        TypedValue{"below_16_bits", 3, "-32769", nullptr, notWhole},
+        TypedValue{"blanks_around", 4, "  17 ", " 17", nullptr},
+        TypedValue{"a_fraction", 5, "2.5", nullptr, notWhole},
+        TypedValue{"letters_after", 6, "12abc", nullptr, notWhole},
+        TypedValue{"empty", 7, "", nullptr, notWhole},
+        TypedValue{"height_keeps_its_fraction", 10, "5.75", " 5.75", nullptr},
+        TypedValue{"height_below_one", 11, "-.5", "-.5", nullptr},
+        TypedValue{"largest_height", 11, "999999999999999", " 999999999999999", nullptr},
+        TypedValue{"height_of_ten_to_the_15", 10, "1000000000000000", nullptr, tooLarge},
+        TypedValue{"height_of_ten_to_the_16", 11, "10000000000000000", nullptr, tooLarge},
+        TypedValue{"height_that_is_no_number", 10, "tall", nullptr, "a height is a number"}),
+    [](const testing::TestParamInfo<TypedValue>& info) { return std::string(info.param.name); });
+
+TEST(NewPlayerDefaults, WritesTheValuesAsTheGameWritesNumbers) {
     TempFolder folder;
     const NewPlayerDefaults defaults{DataFolder(folder.path())};
     Values typed;
     typed.fill("0");
-    typed[0] = "2.5"; // half to even
-    typed[1] = "3.5";
-    typed[2] = "40000"; // held to the range
-    typed[3] = "-99999";
-    typed[4] = " 12abc"; // the number the text begins with
-    typed[10] = "5.75";  // heights keep their fractions
+    typed[0] = "-32768";
+    typed[2] = " 40 ";
+    typed[10] = "5.75"; // heights keep their fractions
     typed[11] = "-.5";
     typed[25] = "7";
     ASSERT_FALSE(defaults.write(typed));
     std::vector<std::string> lines(26, " 0");
-    lines[0] = " 2";
-    lines[1] = " 4";
-    lines[2] = " 32767";
-    lines[3] = "-32768";
-    lines[4] = " 12";
+    lines[0] = "-32768";
+    lines[2] = " 40";
     lines[10] = " 5.75";
     lines[11] = "-.5";
     lines[25] = " 7 ";
     EXPECT_EQ(folder.read("Defaults.dat"), crlfLines(lines));
 }
 
-TEST(NewPlayerDefaults, AHeightTooLargeToWriteIsRefusedBeforeAnythingIsWritten) {
+TEST(NewPlayerDefaults, AValueThatCannotBeWrittenIsRefusedBeforeAnythingIsWritten) {
     TempFolder folder;
     folder.write("Defaults.dat", "old\r\n");
     const NewPlayerDefaults defaults{DataFolder(folder.path())};
     Values typed;
     typed.fill("1");
     typed[11] = "1000000000000000";
-    EXPECT_EQ(NewPlayerDefaults::unwritableHeight(typed), 11);
+    typed[20] = "40000";
     const FileStatus refused = defaults.write(typed);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->kind, FileError::Kind::BadValue);
@@ -168,7 +208,10 @@ TEST(NewPlayerDefaults, AHeightTooLargeToWriteIsRefusedBeforeAnythingIsWritten) 
     EXPECT_EQ(folder.read("Defaults.dat"), "old\r\n");
 
     typed[11] = "999999999999999";
-    EXPECT_EQ(NewPlayerDefaults::unwritableHeight(typed), std::nullopt);
+    const FileStatus next = defaults.write(typed);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->line, 21);
+    EXPECT_EQ(folder.read("Defaults.dat"), "old\r\n");
 }
 
 } // namespace

@@ -79,3 +79,56 @@ TEST(GameTable, CountsAndChecksTheRecordsAsLoadGivesThem) {
         EXPECT_FALSE(table.check(counted.records + 1, loaded.table).empty());
     }
 }
+
+// The plan of a write names every file whose bytes would change, and why where no field
+// does; carried out, it leaves files that the same plan no longer changes.
+TEST(GameTable, PlansExactlyTheFilesAWriteChanges) {
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* file;
+        std::string bytes;
+        const char* note; // what the plan says of the file; nullptr: the file stays
+    };
+    std::vector<std::string> armor;
+    for (int line = 1; line <= 52; ++line)
+        armor.push_back("armor " + std::to_string(line));
+    std::vector<std::string> shortArmor(armor.begin(), armor.end() - 2);
+    std::vector<std::string> longArmor = armor;
+    longArmor.push_back("past the last");
+    std::vector<std::string> defaults(26, " 5");
+    defaults.back() = " 5 ";
+    std::vector<std::string> unblanked(26, "5");
+    const Case cases[] = {
+        {"as_written", "armor", "Armor.dat", crlfLines(armor), nullptr},
+        {"two_lines_short", "armor", "Armor.dat", crlfLines(shortArmor),
+         "holds 50 of its 52 lines; the missing ones are written empty"},
+        {"a_line_past_the_last", "armor", "Armor.dat", crlfLines(longArmor),
+         "1 line past the table's last is dropped"},
+        {"defaults_as_written", "defaults", "Defaults.dat", crlfLines(defaults), nullptr},
+        {"defaults_without_blanks", "defaults", "Defaults.dat", crlfLines(unblanked),
+         "written in the game's form: each value's number text, CR LF line ends"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write(c.file, c.bytes);
+        const DataFolder data(folder.path());
+        const GameTable table = *GameTable::named(c.table);
+        const GameTable::Loaded loaded = table.load(data);
+        ASSERT_FALSE(loaded.failed);
+        const GameTable::WritePlan plan = table.plan(data, loaded.table, GameTable::Fields::Listed);
+        ASSERT_FALSE(plan.failed);
+        EXPECT_TRUE(plan.changes.empty());
+        if (!c.note) {
+            EXPECT_TRUE(plan.files.empty());
+            continue;
+        }
+        ASSERT_EQ(plan.files.size(), 1u);
+        EXPECT_EQ(plan.files[0].file, c.file);
+        EXPECT_EQ(plan.files[0].note, c.note);
+        ASSERT_FALSE(table.carryOut(data, plan));
+        EXPECT_NE(folder.read(c.file), c.bytes);
+        EXPECT_TRUE(table.plan(data, loaded.table, GameTable::Fields::Counted).files.empty());
+    }
+}

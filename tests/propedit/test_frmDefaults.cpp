@@ -187,19 +187,19 @@ TEST_F(DefaultsEditor, OkWritesWhatTheBoxesShowAndHides) {
     typeInto(box("txtMinAge"), QStringLiteral("30")); // no arrow follows
     typeInto(box("txtMaxAge"), QStringLiteral("30"));
     arrow("spinMaxAge", true);
-    typeInto(box("txtMinCharm"), QStringLiteral("2.5"));
-    typeInto(box("txtMaxCharm"), QStringLiteral("3.5"));
-    typeInto(box("txtMinConstitution"), QStringLiteral("40000"));
-    typeInto(box("txtMinHeight"), QStringLiteral("tall"));
+    typeInto(box("txtMinCharm"), QStringLiteral("2"));
+    typeInto(box("txtMaxCharm"), QStringLiteral(" 4 "));
+    typeInto(box("txtMinConstitution"), QStringLiteral("32767"));
+    typeInto(box("txtMinHeight"), QStringLiteral("5.25"));
     typeInto(box("txtMaxHeight"), QStringLiteral("70"));
     typeInto(box("txtMinWisdom"), QStringLiteral("9")); // a minimum above its maximum
     typeInto(box("txtMaxWisdom"), QStringLiteral("-3"));
     clickOk();
 
     EXPECT_EQ(folder.read("Defaults.dat"),
-              crlfLines({" 30",  " 31",  " 2",  " 4",  " 32767", " 18",  " 3",   " 17", " 50",
-                         " 100", " 0",   " 70", " 4",  " 19",    " 80",  " 120", " 20", " 40",
-                         " 100", " 500", " 6",  " 18", " 110",   " 250", " 9",   "-3 "}));
+              crlfLines({" 30",  " 31",   " 2",  " 4",  " 32767", " 18",  " 3",   " 17", " 50",
+                         " 100", " 5.25", " 70", " 4",  " 19",    " 80",  " 120", " 20", " 40",
+                         " 100", " 500",  " 6",  " 18", " 110",   " 250", " 9",   "-3 "}));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(recorder.messages.empty());
 
@@ -208,8 +208,44 @@ TEST_F(DefaultsEditor, OkWritesWhatTheBoxesShowAndHides) {
     EXPECT_EQ(slot.show(), window);
     EXPECT_EQ(shown("txtMinAge"), QStringLiteral(" 30"));
     EXPECT_EQ(shown("txtMinConstitution"), QStringLiteral(" 32767"));
-    EXPECT_EQ(shown("txtMinHeight"), QStringLiteral(" 0"));
+    EXPECT_EQ(shown("txtMinHeight"), QStringLiteral(" 5.25"));
     EXPECT_EQ(shown("txtMaxWisdom"), QStringLiteral("-3"));
+}
+
+// OK takes what the file can hold and nothing else: a value it cannot is refused, naming its
+// box and why, the window stays with the edits and the file keeps its bytes.
+TEST_F(DefaultsEditor, OkRefusesAValueTheFileCannotHold) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"txtMinCharm", "2.5", "not a whole number from -32768 to 32767"},
+        {"txtMinConstitution", "40000", "not a whole number from -32768 to 32767"},
+        {"txtMaxWeight", "-32769", "not a whole number from -32768 to 32767"},
+        {"txtMinAge", "", "not a whole number from -32768 to 32767"},
+        {"txtMaxCharm", "12 apples", "not a whole number from -32768 to 32767"},
+        {"txtMinHeight", "tall", "a height is a number"},
+    };
+    folder.write("Defaults.dat", gameFile);
+    frmDefaults* window = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        const QString before = shown(c.box);
+        typeInto(box(c.box), QLatin1String(c.typed));
+        recorder.messages.clear();
+        clickOk();
+        ASSERT_EQ(recorder.messages.size(), 1);
+        EXPECT_TRUE(recorder.messages[0].startsWith(QLatin1String(c.box) + QLatin1String(": \"") +
+                                                    QLatin1String(c.typed) + QLatin1String("\": ") +
+                                                    QLatin1String(c.why)))
+            << recorder.messages[0].toStdString();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(shown(c.box), QLatin1String(c.typed));
+        EXPECT_EQ(folder.read("Defaults.dat"), gameFile);
+        typeInto(box(c.box), before);
+    }
 }
 
 TEST_F(DefaultsEditor, FieldsAfterTheTwentySixthAreDropped) {
