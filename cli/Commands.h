@@ -7,6 +7,7 @@ int runStatus(const CommandCall& call);
 int runSet(const CommandCall& call);
 int runExport(const CommandCall& call);
 int runImport(const CommandCall& call);
+int runEdit(const CommandCall& call);
 int runCheck(const CommandCall& call);
 int runHistory(const CommandCall& call);
 int runDiff(const CommandCall& call);

@@ -25,6 +25,7 @@ const Command commands[] = {
     {"set", "switches an option: auto-high-score, no-boink, minimum-age", runSet},
     {"export", "writes a table as CSV or JSON", runExport},
     {"import", "writes a table from CSV or JSON, after checking all of it", runImport},
+    {"edit", "opens a table or a record in your editor and writes what you saved", runEdit},
     {"check", "tells every problem of the game's files, for cron", runCheck},
     {"history", "lists the backups of the game folder, newest first", runHistory},
     {"diff", "tells how a file differs from its backup", runDiff},

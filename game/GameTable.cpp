@@ -222,6 +222,12 @@ std::vector<std::string> GameTable::fileNames() const {
     return {layoutOf(m_kind).file};
 }
 
+std::optional<std::size_t> GameTable::nameColumn() const {
+    if (m_kind == Kind::Monsters || m_kind == Kind::Armor || m_kind == Kind::Weapons)
+        return 1;
+    return std::nullopt;
+}
+
 GameTable::Loaded GameTable::load(const DataFolder& folder) const {
     const DataFolder::Step step(folder);
     if (m_kind != Kind::Monsters)

@@ -91,6 +91,8 @@ public:
     std::vector<std::string> header() const;
     // The files that hold the table, in the order they are written.
     std::vector<std::string> fileNames() const;
+    // The column that names a record (an armor's, a weapon's, a monster's name), if any.
+    std::optional<std::size_t> nameColumn() const;
 
     // The table as the windows load it and show it. A file that cannot be read is an error;
     // what the windows tell but show anyway (a file that ends early, its missing fields
