@@ -17,6 +17,8 @@
 # the small list.
 #
 #   bash bench/scale.sh [build-folder] [rounds]
+#
+# SCALE_CASES names the cases to run, "monsters" alone for instance; all three when unset.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
@@ -145,7 +147,7 @@ run() {
     kb=$(awk -F': ' '/Maximum resident/ { print $2 }' "$stats")
 }
 
-cases=(folder gangs monsters)
+read -r -a cases <<<"${SCALE_CASES:-folder gangs monsters}"
 declare -A small=([folder]=$alone [gangs]=$gangs30 [monsters]=$monsters300)
 declare -A large=([folder]=$crowded [gangs]=$gangsMillion [monsters]=$monstersMillion)
 declare -A results
@@ -182,12 +184,19 @@ row() {
             "$a" "$b" "$(ratio "$b" "$a")" $((b - a)) "$goal"
     fi
 }
-row "100,000 other files vs none" "main window shown" folder ms "ratio <= 1.2"
-row "100,000 other files vs none" "key in txtAge reaches Age.dat" folder key "ratio <= 2"
-row "100,000 other files vs none" "peak memory" folder kb ""
-row "1,000,000 gangs vs 30" "main window shown" gangs ms "<= +500 ms"
-row "1,000,000 gangs vs 30" "peak memory" gangs kb "<= +100 MB"
-row "1,000,000 monsters vs 300" "monster editor shown" monsters ms "<= +500 ms"
-row "1,000,000 monsters vs 300" "peak memory" monsters kb "<= +100 MB"
+ran() { [[ " ${cases[*]} " == *" $1 "* ]]; }
+if ran folder; then
+    row "100,000 other files vs none" "main window shown" folder ms "ratio <= 1.2"
+    row "100,000 other files vs none" "key in txtAge reaches Age.dat" folder key "ratio <= 2"
+    row "100,000 other files vs none" "peak memory" folder kb ""
+fi
+if ran gangs; then
+    row "1,000,000 gangs vs 30" "main window shown" gangs ms "<= +500 ms"
+    row "1,000,000 gangs vs 30" "peak memory" gangs kb "<= +100 MB"
+fi
+if ran monsters; then
+    row "1,000,000 monsters vs 300" "monster editor shown" monsters ms "<= +500 ms"
+    row "1,000,000 monsters vs 300" "peak memory" monsters kb "<= +100 MB"
+fi
 echo
 echo "medians of $rounds rounds, $keys keys a folder run; $(date -u +%Y-%m-%d), $(nproc) cores"

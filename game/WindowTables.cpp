@@ -26,6 +26,19 @@ std::string numberAndName(int number, const TableVersion& version, std::size_t r
     return label;
 }
 
+// The table as read, where no copy of it is kept: the table now, with each field edited since
+// the read as its first edit found it.
+TableVersion versionAsRead(const RecordTable& table, const EditLog& edits, int firstRecord,
+                           int records, int firstField) {
+    return {static_cast<std::size_t>(std::max(records, 0)),
+            [&table, &edits, firstRecord, firstField](std::size_t row, std::size_t field) {
+                const int record = firstRecord + static_cast<int>(row);
+                const int number = firstField + static_cast<int>(field);
+                const std::string* asRead = edits.valueAsRead(record, number);
+                return asRead ? std::string_view(*asRead) : table.cell(record, number);
+            }};
+}
+
 TableVersion linesVersion(const std::vector<std::string>& lines) {
     return {lines.size(),
             [&lines](std::size_t row, std::size_t) { return std::string_view(lines[row]); }};
@@ -39,7 +52,9 @@ TableVersion defaultsVersion(const NewPlayerDefaults::Values& values) {
 
 } // namespace
 
-TableMerge compareRecords(const RecordShape& shape, const RecordTable& base,
+namespace {
+
+TableMerge compareRecords(const RecordShape& shape, const TableVersion& base,
                           const RecordTable& theirs, const RecordTable& mine) {
     const RecordRange& range = shape.range;
     TableLabels labels;
@@ -55,9 +70,31 @@ TableMerge compareRecords(const RecordShape& shape, const RecordTable& base,
                              named ? std::optional(nameField) : std::nullopt);
     };
     const int records = range.lastRecord - range.firstRecord + 1;
-    return TableMerge(labels, recordVersion(base, range.firstRecord, records, range.firstField),
+    return TableMerge(labels, base,
                       recordVersion(theirs, range.firstRecord, records, range.firstField),
                       recordVersion(mine, range.firstRecord, records, range.firstField));
+}
+
+int recordsOf(const RecordShape& shape) {
+    return shape.range.lastRecord - shape.range.firstRecord + 1;
+}
+
+} // namespace
+
+TableMerge compareRecords(const RecordShape& shape, const RecordTable& base,
+                          const RecordTable& theirs, const RecordTable& mine) {
+    return compareRecords(
+        shape,
+        recordVersion(base, shape.range.firstRecord, recordsOf(shape), shape.range.firstField),
+        theirs, mine);
+}
+
+TableMerge compareRecords(const RecordShape& shape, const EditLog& edits, const RecordTable& theirs,
+                          const RecordTable& mine) {
+    return compareRecords(shape,
+                          versionAsRead(mine, edits, shape.range.firstRecord, recordsOf(shape),
+                                        shape.range.firstField),
+                          theirs, mine);
 }
 
 void keepBoth(const TableMerge& merge, const RecordShape& shape, RecordTable& theirs) {
@@ -106,15 +143,26 @@ void keepBoth(const TableMerge& merge, NewPlayerDefaults::Values& theirs) {
         [&](const FieldVersions& field) { theirs[2 * field.row + field.field] = *field.mine; });
 }
 
-TableMerge compareMonsters(MonsterVersion base, MonsterVersion theirs, MonsterVersion mine) {
+namespace {
+
+TableMerge compareMonsters(const TableVersion& base, MonsterVersion theirs, MonsterVersion mine) {
     TableLabels labels;
     labels.fields = MonsterPair::fieldNames();
     labels.record = [](std::size_t row, const TableVersion& version) {
         return numberAndName(static_cast<int>(row) + 1, version, row, 0);
     };
-    return TableMerge(labels, recordVersion(base.table, 1, base.count, 1),
-                      recordVersion(theirs.table, 1, theirs.count, 1),
+    return TableMerge(labels, base, recordVersion(theirs.table, 1, theirs.count, 1),
                       recordVersion(mine.table, 1, mine.count, 1));
+}
+
+} // namespace
+
+TableMerge compareMonsters(MonsterVersion base, MonsterVersion theirs, MonsterVersion mine) {
+    return compareMonsters(recordVersion(base.table, 1, base.count, 1), theirs, mine);
+}
+
+TableMerge compareMonsters(const EditLog& edits, MonsterVersion theirs, MonsterVersion mine) {
+    return compareMonsters(versionAsRead(mine.table, edits, 1, mine.count, 1), theirs, mine);
 }
 
 void keepBoth(const TableMerge& merge, RecordTable& theirs) {

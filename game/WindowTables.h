@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditLog.h"
 #include "LineList.h"
 #include "NewPlayerDefaults.h"
 #include "RecordFiles.h"
@@ -20,6 +21,10 @@
 // number, and by its name as read where the file has one ("3 Chain Mail").
 TableMerge compareRecords(const RecordShape& shape, const RecordTable& base,
                           const RecordTable& theirs, const RecordTable& mine);
+// The same where the window keeps no copy of the table as read: the fields edited since the
+// read as the log's first edit of each found them, every other field as the window has it.
+TableMerge compareRecords(const RecordShape& shape, const EditLog& edits, const RecordTable& theirs,
+                          const RecordTable& mine);
 void keepBoth(const TableMerge& merge, const RecordShape& shape, RecordTable& theirs);
 
 // A list of lines, one field ("Text") a line, named as its box is labelled ("Level 3").
@@ -42,4 +47,7 @@ struct MonsterVersion final {
     int count;
 };
 TableMerge compareMonsters(MonsterVersion base, MonsterVersion theirs, MonsterVersion mine);
+// The monsters as read given by the log of edits, as for the record files; the window neither
+// adds nor removes monsters, so it read as many as it has.
+TableMerge compareMonsters(const EditLog& edits, MonsterVersion theirs, MonsterVersion mine);
 void keepBoth(const TableMerge& merge, RecordTable& theirs);

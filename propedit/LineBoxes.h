@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChangeGuard.h"
-#include "UnsavedMark.h"
+#include "EditorFlow.h"
 
 #include "game/LineList.h"
+#include "game/WindowDocuments.h"
 #include "store/DataFolder.h"
 
 #include <QList>
@@ -12,8 +12,7 @@ class QWidget;
 class TextBox;
 
 // The level and drink editors keep their file as a list of lines, one a box in file order;
-// this is what both do with it. The window's title marks when the boxes differ from what
-// was last read or written.
+// this is what both do with it. Each change of a box is an edit of its line.
 class LineBoxes final {
 public:
     LineBoxes(QWidget* window, const DataFolder& folder, LineList list);
@@ -24,7 +23,7 @@ public:
     void setBoxes(QList<TextBox*> boxes);
 
     // A missing or short file leaves the missing boxes empty, and what the game cannot use
-    // is told once; the window opens all the same. The guard remembers the file as read.
+    // is told once; the window opens all the same.
     void load();
 
     // Writes the boxes as the whole file. When another program changed the file since the
@@ -34,11 +33,10 @@ public:
     bool save();
 
 private:
+    void show();
+
     QWidget* m_window;
-    DataFolder m_folder;
-    LineList m_list;
+    LinesDocument m_document;
     QList<TextBox*> m_boxes;
-    ChangeGuard m_guard;
-    SavedTexts m_saved;
-    UnsavedMark* m_mark = nullptr;
+    EditorFlow m_flow;
 };

@@ -1,43 +1,34 @@
 #include "RecordEditor.h"
 
-#include "Messages.h"
 #include "TextBox.h"
-#include "game/DataCheck.h"
-#include "game/WindowTables.h"
 #include "look/Accessibility.h"
 
 #include <QLabel>
 
 RecordEditor::RecordEditor(QWidget* window, const DataFolder& folder, const RecordShape& shape)
-    : m_window(window), m_folder(folder), m_records(shape), m_cursor(shape.lastShown),
-      m_mark(new UnsavedMark(window, [this] { return hasUnsavedEdits(); })) {}
+    : m_window(window), m_document(folder, shape), m_cursor(shape.lastShown),
+      m_flow(window, m_document,
+             {.show = [this] { show(); },
+              .store = [this] { store(); },
+              .typedDiffers = [this] { return typedDiffers(); }}) {}
 
-// The boxes outlive the table while the window is torn down; a focus change then must not
+// The boxes outlive the document while the window is torn down; a focus change then must not
 // store into it.
 RecordEditor::~RecordEditor() {
-    for (TextBox* box : m_boxes) {
+    for (TextBox* box : m_boxes)
         QObject::disconnect(box, nullptr, m_window, nullptr);
-        QObject::disconnect(box, nullptr, m_mark, nullptr);
-    }
 }
 
 void RecordEditor::setBoxes(QList<TextBox*> boxes) {
     m_boxes = std::move(boxes);
-    m_mark->watch(m_boxes);
+    m_flow.watch(m_boxes);
 }
 
+// A missing or short file leaves the missing cells empty and is told; the window opens all
+// the same, and nothing is written before a save.
 void RecordEditor::load() {
-    m_guard.remember({m_records.path(m_folder)});
-    const FileStatus failed = m_records.read(m_folder);
     m_cursor.reset();
-    m_saved.remember(m_records.table());
-    show();
-    m_mark->update();
-    std::vector<FileError> problems = linesNeverRead(
-        m_folder, m_records.shape().fileName, static_cast<std::size_t>(m_records.linesInFile()));
-    if (failed)
-        problems.insert(problems.begin(), *failed);
-    tellOperator(m_window, problems);
+    m_flow.load();
 }
 
 void RecordEditor::showPositionIn(QLabel* label, QString recordWord) {
@@ -53,7 +44,7 @@ QString RecordEditor::position() const {
 
 void RecordEditor::show() {
     TextBoxList boxes(m_boxes);
-    showRecord(m_records.table(), m_cursor.current(), 1, boxes);
+    showRecord(m_document.table(), m_cursor.current(), 1, boxes);
     if (m_position)
         m_position->setText(position());
 }
@@ -66,12 +57,15 @@ void RecordEditor::moved() {
 }
 
 void RecordEditor::store() {
-    storeRecord(m_records.table(), m_cursor.current(), 1, TextBoxList(m_boxes));
-    m_saved.noteStored(m_records.table(), m_cursor.current());
+    for (qsizetype k = 0; k < m_boxes.size(); ++k)
+        m_document.edit(m_cursor.current(), 1 + static_cast<int>(k), m_boxes[k]->bytes());
 }
 
-bool RecordEditor::hasUnsavedEdits() const {
-    return m_saved.differ(m_cursor.current(), 1, m_boxes);
+bool RecordEditor::typedDiffers() const {
+    for (qsizetype k = 0; k < m_boxes.size(); ++k)
+        if (m_boxes[k]->bytes() != m_document.value(m_cursor.current(), 1 + static_cast<int>(k)))
+            return true;
+    return false;
 }
 
 void RecordEditor::next() {
@@ -95,40 +89,7 @@ void RecordEditor::moveTo(int record) {
     moved();
 }
 
+// The cursor stays where it is when the operator chooses to read the file again.
 bool RecordEditor::save() {
-    store();
-    GameRecords theirs(m_records.shape());
-    const ChangeGuard::Decision decision = m_guard.askBeforeWrite(m_window, [&] {
-        // A file that has become short or unreadable compares as what could be read.
-        theirs.read(m_folder);
-        return compareRecords(m_records.shape(), m_saved.table(), theirs.table(),
-                              m_records.table());
-    });
-    switch (decision.answer) {
-    case ChangeAnswer::Cancel:
-        return false;
-    case ChangeAnswer::Reload: {
-        const int shown = m_cursor.current();
-        load();
-        m_cursor.moveTo(shown);
-        show();
-        return false;
-    }
-    case ChangeAnswer::KeepBoth:
-        keepBoth(*decision.merge, m_records.shape(), theirs.table());
-        m_records.table() = theirs.table();
-        show();
-        break;
-    case ChangeAnswer::Overwrite:
-        break;
-    }
-    const FileStatus failed = m_records.write(m_folder);
-    if (failed) {
-        tellSaveFailed(m_window, *failed);
-        return false;
-    }
-    m_guard.saved();
-    m_saved.remember(m_records.table());
-    m_mark->update();
-    return true;
+    return m_flow.save();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ChangeGuard.h"
+#include "EditorFlow.h"
 #include "RecordCursor.h"
-#include "UnsavedMark.h"
 
-#include "game/RecordFiles.h"
+#include "game/WindowDocuments.h"
 #include "store/DataFolder.h"
 
 #include <QList>
@@ -49,22 +48,19 @@ public:
     bool save();
 
     int current() const { return m_cursor.current(); }
-    const RecordTable& table() const { return m_records.table(); }
+    const RecordTable& table() const { return m_document.table(); }
     QString position() const;
-    // The boxes or the table hold edits the file does not.
-    bool hasUnsavedEdits() const;
 
 private:
     void moved();
+    // The boxes hold typing not yet stored into the record they show.
+    bool typedDiffers() const;
 
     QWidget* m_window;
-    DataFolder m_folder;
-    GameRecords m_records;
+    RecordsDocument m_document;
     RecordCursor m_cursor;
     QList<TextBox*> m_boxes;
     QLabel* m_position = nullptr;
     QString m_recordWord;
-    ChangeGuard m_guard;
-    SavedRecords m_saved;
-    UnsavedMark* m_mark;
+    EditorFlow m_flow;
 };

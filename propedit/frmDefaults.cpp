@@ -1,13 +1,9 @@
 #include "frmDefaults.h"
 
-#include "game/WindowTables.h"
-
 #include "Controls.h"
 #include "Messages.h"
 #include "SpinButton.h"
 #include "TextBox.h"
-#include "game/DataCheck.h"
-#include "game/GameFiles.h"
 #include "look/Accessibility.h"
 #include "look/Look.h"
 
@@ -169,7 +165,9 @@ std::span<const frmDefaults::Row> frmDefaults::rows() {
 }
 
 frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
-    : QWidget(parent), m_defaults(folder) {
+    : QWidget(parent), m_defaults(folder),
+      m_flow(this, m_defaults,
+             {.show = [this] { showValues(); }, .saved = [this] { showValues(); }}) {
     setWindowTitle(QStringLiteral("New Player Defaults"));
     placeWindowTwips(this, 1425, 405, 7350, 7920);
 
@@ -185,6 +183,8 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
                 makeTextBox(this, side->boxName, side->boxLeft, y, side->boxWidth, side->boxHeight);
             setBoxLook(box);
             this->*side->box = box;
+            connect(box, &TextBox::textChanged, this,
+                    [this, box, side] { m_defaults.edit(0, side->line - 1, box->bytes()); });
             // Two boxes share the row's label, so a screen reader says which side each is; the
             // label is no box's label, so that nothing names a box by the row alone.
             const QString name =
@@ -203,9 +203,7 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
 
     cmdOk = makeButton(this, "cmdOk", "&OK", 5880, 600);
     connect(cmdOk, &QPushButton::clicked, this, &frmDefaults::cmdOk_clicked);
-    m_boxes = findChildren<TextBox*>();
-    m_mark = new UnsavedMark(this, [this] { return m_saved.differ(m_boxes); });
-    m_mark->watch(m_boxes);
+    m_flow.watch(findChildren<TextBox*>());
     finishLook(this);
 }
 
@@ -213,23 +211,17 @@ frmDefaults::frmDefaults(const DataFolder& folder, QWidget* parent)
 // one message shown after the load, as is a missing or short file; nothing is written until
 // OK.
 void frmDefaults::formLoad() {
-    m_guard.remember({m_defaults.path()});
-    const NewPlayerDefaults::Read read = m_defaults.read();
+    m_flow.load();
+}
+
+void frmDefaults::showValues() {
     for (const Row& row : rows())
         for (const Side* side : {&row.min, &row.max}) {
             TextBox* box = this->*side->box;
-            box->setBytes(read.values[static_cast<std::size_t>(side->line - 1)]);
+            box->setBytes(std::string(m_defaults.value(0, side->line - 1)));
             if (side->value)
                 this->*side->value = integerOf(box);
         }
-    m_asRead = read.values;
-    m_saved.remember(m_boxes);
-    m_mark->update();
-    std::vector<FileError> problems = read.problems;
-    for (FileError& unread : linesNeverRead(m_defaults.folder(), GameFiles::newPlayerDefaults,
-                                            static_cast<std::size_t>(read.linesInFile)))
-        problems.push_back(std::move(unread));
-    tellOperator(this, problems);
 }
 
 void frmDefaults::spin_clicked(const Side& side, int step) {
@@ -251,15 +243,11 @@ void frmDefaults::spin_clicked(const Side& side, int step) {
 }
 
 // What the boxes show is what OK writes: each integer box's text is taken into its stored
-// value by the reading an arrow uses, so a number typed without an arrow is not lost.
+// value by the reading an arrow uses, so a number typed without an arrow is not lost. After
+// the write the boxes show the values as written.
 void frmDefaults::cmdOk_clicked() {
-    NewPlayerDefaults::Values typed;
-    for (const Row& row : rows())
-        for (const Side* side : {&row.min, &row.max})
-            typed[static_cast<std::size_t>(side->line - 1)] = (this->*side->box)->bytes();
-
     // A value the file cannot hold is refused as the import refuses it, by the same rule.
-    if (const auto fault = NewPlayerDefaults::firstProblem(typed)) {
+    if (const auto fault = NewPlayerDefaults::firstProblem(m_defaults.values())) {
         for (const Row& row : rows())
             for (const Side* side : {&row.min, &row.max}) {
                 if (side->line != fault->index + 1)
@@ -280,45 +268,6 @@ void frmDefaults::cmdOk_clicked() {
             if (side->value)
                 this->*side->value = integerOf(this->*side->box);
 
-    NewPlayerDefaults::Values written;
-    for (int index = 0; index < NewPlayerDefaults::valueCount; ++index)
-        written[static_cast<std::size_t>(index)] =
-            NewPlayerDefaults::valueToWrite(index, typed[static_cast<std::size_t>(index)]);
-    NewPlayerDefaults::Values theirs;
-    const ChangeGuard::Decision decision = m_guard.askBeforeWrite(this, [&] {
-        theirs = m_defaults.read().values;
-        return compareDefaults(m_asRead, theirs, written);
-    });
-    switch (decision.answer) {
-    case ChangeAnswer::Cancel:
-        return;
-    case ChangeAnswer::Reload:
-        formLoad();
-        return;
-    case ChangeAnswer::KeepBoth:
-        keepBoth(*decision.merge, theirs);
-        typed = theirs;
-        break;
-    case ChangeAnswer::Overwrite:
-        break;
-    }
-    if (const FileStatus failed = m_defaults.write(typed)) {
-        tellSaveFailed(this, *failed);
-        return;
-    }
-    m_guard.saved();
-
-    for (const Row& row : rows())
-        for (const Side* side : {&row.min, &row.max}) {
-            const int index = side->line - 1;
-            TextBox* box = this->*side->box;
-            box->setBytes(
-                NewPlayerDefaults::valueToWrite(index, typed[static_cast<std::size_t>(index)]));
-            if (side->value)
-                this->*side->value = integerOf(box);
-            m_asRead[static_cast<std::size_t>(index)] = box->bytes();
-        }
-    m_saved.remember(m_boxes);
-    m_mark->update();
-    hide();
+    if (m_flow.save())
+        hide();
 }

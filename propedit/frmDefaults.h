@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ChangeGuard.h"
-#include "UnsavedMark.h"
-#include "game/NewPlayerDefaults.h"
+#include "EditorFlow.h"
+#include "game/WindowDocuments.h"
 
 #include <QList>
 #include <QWidget>
@@ -29,15 +28,11 @@ private:
 
     void spin_clicked(const Side& side, int step);
     void cmdOk_clicked();
+    void showValues();
 
-    NewPlayerDefaults m_defaults;
-    ChangeGuard m_guard;
-    // The values as last read or written, what another program's changes are told against.
-    NewPlayerDefaults::Values m_asRead;
-    // All 26 boxes as last read or written, for the title's mark of unsaved edits.
-    QList<TextBox*> m_boxes;
-    SavedTexts m_saved;
-    UnsavedMark* m_mark = nullptr;
+    // Each change of a box is an edit of its value.
+    DefaultsDocument m_defaults;
+    EditorFlow m_flow;
     QPushButton* cmdOk = nullptr;
 
     TextBox* txtMinAge = nullptr;

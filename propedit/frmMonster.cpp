@@ -4,9 +4,6 @@
 #include "LineListModel.h"
 #include "Messages.h"
 #include "TextBox.h"
-#include "game/DataCheck.h"
-#include "game/GameFiles.h"
-#include "game/WindowTables.h"
 #include "look/Look.h"
 #include "look/Scale.h"
 #include "look/Twips.h"
@@ -26,7 +23,16 @@ constexpr int pictureScale = 5;
 } // namespace
 
 frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
-    : QWidget(parent), m_folder(folder), m_pair(folder) {
+    : QWidget(parent), m_folder(folder), m_monsters(folder),
+      m_flow(this, m_monsters,
+             {.show = [this] { showDocument(); },
+              .store =
+                  [this] {
+                      if (txtMonster.contains(focusWidget()))
+                          txtMonster_lostFocus();
+                  },
+              .typedDiffers = [this] { return typedDiffers(); },
+              .describe = [this](const FileError& problem) { return describeRead(problem); }}) {
     setWindowTitle(QStringLiteral("Monster Editor"));
     placeWindowTwips(this, 2550, 1440, 8715, 6435);
     setFixedSize(size());
@@ -83,8 +89,7 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
     connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmMonster::List1_click);
     connect(Command1, &QPushButton::clicked, this, &frmMonster::Command1_click);
-    m_mark = new UnsavedMark(this, [this] { return m_saved.differ(m_shownRecord, 1, txtMonster); });
-    m_mark->watch(txtMonster);
+    m_flow.watch(txtMonster);
     finishLook(this);
 }
 
@@ -95,39 +100,23 @@ frmMonster::~frmMonster() {
 
 void frmMonster::formLoad() {
     const DataFolder::Step step(m_folder);
-    const QStringList paths = m_pair.paths();
-    MonsterPair::Read read = m_pair.read();
-    m_guard.remember(paths, read.prints);
-    m_names->setLines(std::move(read.names));
-    m_saved.remember(m_pair.table());
-    m_mark->update();
-    // Nothing is selected, and the first arrow key selects the first monster.
-    List1->setCurrentIndex(QModelIndex());
-    showBoxesEditable();
+    m_shownRecord = 0;
+    m_flow.load();
+}
 
-    QStringList problems;
-    if (read.namesProblem)
-        problems << describe(*read.namesProblem);
-    if (const std::optional<MonsterPair::ShortRecords>& cut = read.shortRecords) {
-        problems << QStringLiteral("%1 ends after %2 of %3 lines; the last %4 of %5 and the "
-                                   "monsters after it are empty.")
-                        .arg(QString::fromStdString(cut->path))
-                        .arg(cut->linesRead)
-                        .arg(cut->linesWanted)
-                        .arg(cut->missingFields == 1
-                                 ? QStringLiteral("field")
-                                 : QStringLiteral("%1 fields").arg(cut->missingFields))
-                        .arg(toDisplay(quotedForMessage(m_pair.table().cell(cut->firstShort, 1))));
-    } else if (read.recordsProblem) {
-        problems << describe(*read.recordsProblem);
-    }
-    if (!read.namesProblem && !read.recordsProblem)
-        for (const FileError& unread : linesNeverRead(m_folder, GameFiles::monsters,
-                                                      static_cast<std::size_t>(read.recordLines),
-                                                      static_cast<std::size_t>(m_pair.count())))
-            problems << describe(unread);
-    if (!problems.isEmpty())
-        tellOperator(this, problems.join(QLatin1Char('\n')));
+// A records file that ends inside a monster is told with what the window lost of it.
+QString frmMonster::describeRead(const FileError& problem) const {
+    const std::optional<MonsterPair::ShortRecords>& cut = m_monsters.shortRecords();
+    if (problem.kind != FileError::Kind::EndsEarly || !cut)
+        return describe(problem);
+    return QStringLiteral("%1 ends after %2 of %3 lines; the last %4 of %5 and the monsters "
+                          "after it are empty.")
+        .arg(QString::fromStdString(cut->path))
+        .arg(cut->linesRead)
+        .arg(cut->linesWanted)
+        .arg(cut->missingFields == 1 ? QStringLiteral("field")
+                                     : QStringLiteral("%1 fields").arg(cut->missingFields))
+        .arg(toDisplay(quotedForMessage(m_monsters.pair().table().cell(cut->firstShort, 1))));
 }
 
 void frmMonster::List1_click() {
@@ -143,31 +132,36 @@ void frmMonster::List1_click() {
     m_shownRecord = selected.first().row() + 1;
     showBoxesEditable();
     TextBoxList boxes(txtMonster);
-    showRecord(m_pair.table(), m_shownRecord, 1, boxes);
+    showRecord(m_monsters.pair().table(), m_shownRecord, 1, boxes);
 }
 
-// The boxes show the merged monster before anything can store them again; the list shows
-// the names as the file now holds them, the same monster selected while the file has it.
-void frmMonster::takeMerged(MonsterPair merged, PackedLines names) {
-    m_pair = std::move(merged);
-    const int shown = m_shownRecord;
-    m_names->setLines(std::move(names));
-    showAgain(shown);
-}
-
-// After the table was filled anew, the monster the boxes showed is shown and selected again
-// while the table has it; else the boxes are empty and belong to none, as after a load.
-void frmMonster::showAgain(int record) {
-    m_shownRecord = record <= m_pair.count() ? record : 0;
+// After a load or a merge the list shows the names as the files now hold them, and the
+// monster the boxes showed is shown and selected again while the table has it; else the boxes
+// are empty and belong to none, as after a load. The boxes show it before anything can store
+// them again.
+void frmMonster::showDocument() {
+    if (std::optional<PackedLines> names = m_monsters.takeNames())
+        m_names->setLines(std::move(*names));
+    const MonsterPair& pair = m_monsters.pair();
+    m_shownRecord = m_shownRecord <= pair.count() ? m_shownRecord : 0;
     TextBoxList boxes(txtMonster);
     if (m_shownRecord > 0)
-        showRecord(m_pair.table(), m_shownRecord, 1, boxes);
+        showRecord(pair.table(), m_shownRecord, 1, boxes);
     else
         for (TextBox* box : txtMonster)
             box->setBytes({});
     showBoxesEditable();
-    if (m_shownRecord > 0)
-        List1->setCurrentIndex(m_names->index(m_shownRecord - 1));
+    // Nothing is selected after a load, and the first arrow key selects the first monster.
+    List1->setCurrentIndex(m_shownRecord > 0 ? m_names->index(m_shownRecord - 1) : QModelIndex());
+}
+
+bool frmMonster::typedDiffers() const {
+    if (m_shownRecord == 0)
+        return false;
+    for (qsizetype k = 0; k < txtMonster.size(); ++k)
+        if (txtMonster[k]->bytes() != m_monsters.value(m_shownRecord, 1 + static_cast<int>(k)))
+            return true;
+    return false;
 }
 
 // Before a monster is shown, the boxes belong to none: they take no typing that would be lost.
@@ -179,46 +173,11 @@ void frmMonster::showBoxesEditable() {
 void frmMonster::txtMonster_lostFocus() {
     if (m_shownRecord == 0)
         return;
-    TextBoxList boxes(txtMonster);
-    storeRecord(m_pair.table(), m_shownRecord, 1, boxes);
-    m_saved.noteStored(m_pair.table(), m_shownRecord);
+    for (qsizetype k = 0; k < txtMonster.size(); ++k)
+        m_monsters.edit(m_shownRecord, 1 + static_cast<int>(k), txtMonster[k]->bytes());
 }
 
 void frmMonster::Command1_click() {
-    if (txtMonster.contains(focusWidget()))
-        txtMonster_lostFocus();
-    MonsterPair theirs(m_folder);
-    PackedLines theirNames;
-    const ChangeGuard::Decision decision = m_guard.askBeforeWrite(this, [&] {
-        theirNames = theirs.read().names;
-        return compareMonsters({m_saved.table(), m_pair.count()}, {theirs.table(), theirs.count()},
-                               {m_pair.table(), m_pair.count()});
-    });
-    switch (decision.answer) {
-    case ChangeAnswer::Cancel:
-        return;
-    case ChangeAnswer::Reload: {
-        const int shown = m_shownRecord;
-        formLoad();
-        showAgain(shown);
-        return;
-    }
-    case ChangeAnswer::KeepBoth:
-        keepBoth(*decision.merge, theirs.table());
-        takeMerged(std::move(theirs), std::move(theirNames));
-        break;
-    case ChangeAnswer::Overwrite:
-        break;
-    }
-
-    const DataFolder::Step step(m_folder);
-    const FileStatus failed = m_pair.write();
-    if (failed) {
-        tellSaveFailed(this, *failed);
-        return;
-    }
-    m_guard.saved();
-    m_saved.remember(m_pair.table());
-    m_mark->update();
-    hide();
+    if (m_flow.save())
+        hide();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ChangeGuard.h"
-#include "UnsavedMark.h"
-#include "game/MonsterFiles.h"
+#include "EditorFlow.h"
+#include "game/WindowDocuments.h"
 #include "store/DataFolder.h"
 
 #include <QList>
@@ -33,18 +32,17 @@ private:
     void txtMonster_lostFocus();
     void Command1_click();
     void showBoxesEditable();
-    void takeMerged(MonsterPair merged, PackedLines names);
-    void showAgain(int record);
+    void showDocument();
+    bool typedDiffers() const;
+    QString describeRead(const FileError& problem) const;
 
     DataFolder m_folder;
-    // Record k of its table is monster k, fields 1 to 4.
-    MonsterPair m_pair;
-    // The names and their records are one save: a change to either is asked about once.
-    ChangeGuard m_guard;
+    // Record k of its table is monster k, fields 1 to 4. The names and their records are one
+    // save: a change to either is asked about once.
+    MonstersDocument m_monsters;
+    EditorFlow m_flow;
     // The record the boxes show, that of the selected entry; 0 while none is selected.
     int m_shownRecord = 0;
-    SavedRecords m_saved;
-    UnsavedMark* m_mark = nullptr;
 
     QListView* List1 = nullptr;
     // The names as read: the list of a game with a million monsters fills in one step.
