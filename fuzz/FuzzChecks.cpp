@@ -1,4 +1,5 @@
 #include "FuzzChecks.h"
+#include "FuzzSupport.h"
 
 #include "game/DungeonCell.h"
 #include "store/LineReader.h"
@@ -6,20 +7,16 @@
 #include "store/NumberText.h"
 #include "store/RecordTable.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fuzzcheck {
@@ -30,100 +27,10 @@ constexpr char LF = '\n';
 constexpr char endOfFileByte = 26;
 constexpr std::size_t readerChunk = 64 * 1024;
 
-// A text with its unprintable bytes escaped, for failure messages.
-std::string shown(std::string_view bytes) {
-    std::ostringstream out;
-    out << '"';
-    for (const char c : bytes.substr(0, 200)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte < 127 && c != '"' && c != '\\')
-            out << c;
-        else
-            out << "\\x"
-                << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
-    }
-    out << (bytes.size() > 200 ? "\"..." : "\"");
-    return out.str();
-}
-
-// Collects the first failure of a check.
-class Failures final {
-public:
-    bool expect(bool holds, const std::string& what) {
-        if (!holds && m_first.empty())
-            m_first = what;
-        return holds;
-    }
-    bool failed() const { return !m_first.empty(); }
-    std::string take() { return std::move(m_first); }
-
-private:
-    std::string m_first;
-};
-
-// A folder for the files the checks read and write, on a memory file system where there is
-// one, made once for the process and removed at its end.
-class ScratchFolder final {
-public:
-    ScratchFolder() {
-        std::string base = "/dev/shm";
-        if (::access(base.c_str(), W_OK) != 0)
-            base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        std::string pattern = base + "/kelvarn-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a scratch folder in " + base);
-        m_path = pattern;
-    }
-    ~ScratchFolder() {
-        for (const std::string& name : {std::string("input.dat"), std::string("Table.dat")})
-            ::unlink((m_path + "/" + name).c_str());
-        ::rmdir(m_path.c_str());
-    }
-
-    std::string pathOf(const std::string& name) const { return m_path + "/" + name; }
-
-    void write(const std::string& name, std::string_view bytes) const {
-        const std::string path = pathOf(name);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0)
-            throw std::runtime_error("cannot write " + path);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) {
-                ::close(fd);
-                throw std::runtime_error("cannot write " + path);
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-    }
-
-    std::string read(const std::string& name) const {
-        std::string bytes;
-        const int fd = ::open(pathOf(name).c_str(), O_RDONLY);
-        if (fd < 0)
-            return bytes;
-        char buffer[64 * 1024];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        ::close(fd);
-        return bytes;
-    }
-
-private:
-    std::string m_path;
-};
-
-const ScratchFolder& scratch() {
-    static const ScratchFolder folder;
-    return folder;
-}
-
-// The bytes as a file that a LineReader opens by path.
-QString staged(std::string_view bytes) {
-    scratch().write("input.dat", bytes);
-    return QString::fromStdString(scratch().pathOf("input.dat"));
+// A reader of the bytes as of a file, which is never opened: the checks need no disk.
+void openOn(LineReader& reader, std::string_view bytes) {
+    reader.openBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                     QStringLiteral("/fuzz/input.dat"));
 }
 
 // The line rule in its plainest form: a line ends at CR LF or a lone CR, a lone LF is text,
@@ -212,8 +119,7 @@ std::string lineReading(std::string_view input) {
 
     const std::vector<std::string> expected = modelLines(bytes, byte26);
     LineReader reader(byte26 ? LineReader::EndMark::Byte26 : LineReader::EndMark::FileEnd);
-    if (!f.expect(!reader.open(staged(bytes)), "the staged file did not open"))
-        return f.take();
+    openOn(reader, bytes);
 
     std::vector<std::string> lines;
     std::string kept = "left over from before";
@@ -273,8 +179,7 @@ std::string valueInput(std::string_view input) {
                 std::string(form % 4, ' ') + numberText(value) + ((form & 4) ? " " : "") + "\r\n";
         }
         LineReader reader(mark);
-        if (!f.expect(!reader.open(staged(file)), "the staged file did not open"))
-            return f.take();
+        openOn(reader, file);
         for (std::size_t i = 0; i < numbers.size() && !f.failed(); ++i) {
             const std::optional<std::int16_t> read = reader.readInteger();
             f.expect(read == numbers[i], "number " + std::to_string(numbers[i]) + " read as " +
@@ -296,9 +201,8 @@ std::string valueInput(std::string_view input) {
     // with the fields' texts.
     LineReader values(mark);
     LineReader integers(mark);
-    const QString path = staged(rest);
-    if (!f.expect(!values.open(path) && !integers.open(path), "the staged file did not open"))
-        return f.take();
+    openOn(values, rest);
+    openOn(integers, rest);
     std::vector<std::string> fields;
     while (!values.atEnd() && fields.size() <= expected.size()) {
         fields.push_back(values.readValue());
@@ -511,12 +415,9 @@ std::string recordTable(std::string_view input) {
         RecordTable::linesIn(firstRecord, lastRecord, firstField, lastField));
     const std::vector<std::string> lines = modelLines(bytes, false);
 
-    scratch().write("Table.dat", bytes);
-    const QString path = QString::fromStdString(scratch().pathOf("Table.dat"));
     RecordTable table(highestRecord, highestField);
     LineReader reader;
-    if (!f.expect(!reader.open(path), "the staged file did not open"))
-        return f.take();
+    openOn(reader, bytes);
     const int found = table.loadRecords(reader, firstRecord, lastRecord, firstField, lastField);
     f.expect(found == static_cast<int>(std::min(wanted, lines.size())),
              "loadRecords counted " + std::to_string(found) + " lines");
@@ -541,14 +442,13 @@ std::string recordTable(std::string_view input) {
             saved += expected + "\r\n";
         }
 
+    std::string written;
     LineWriter writer;
-    if (!f.expect(!writer.open(path), "the file did not open for writing"))
-        return f.take();
+    writer.collectInto(written);
     table.saveRecords(writer, firstRecord, lastRecord, firstField, lastField);
-    const FileStatus written = writer.close();
-    f.expect(!written, "saving failed: " + (written ? written->text() : std::string()));
-    f.expect(scratch().read("Table.dat") == saved,
-             "the saved file is not the loaded lines with CR LF");
+    const FileStatus closed = writer.close();
+    f.expect(!closed, "saving failed: " + (closed ? closed->text() : std::string()));
+    f.expect(written == saved, "the saved file is not the loaded lines with CR LF");
     return f.take();
 }
 
@@ -623,8 +523,7 @@ std::string cellLine(std::string_view input) {
     check(rest, cellNumber);
     // The same bytes as a dungeon file: every line the reader gives decodes safely.
     LineReader reader(LineReader::EndMark::Byte26);
-    if (!f.expect(!reader.open(staged(rest)), "the staged file did not open"))
-        return f.take();
+    openOn(reader, rest);
     for (int k = 1; k <= cellCount && !reader.atEnd() && !f.failed(); ++k)
         check(reader.readLine(), k);
     return f.take();
