@@ -471,8 +471,11 @@ std::vector<TableProblem> GameTable::check(std::size_t records, const TableText&
             if (m_kind != Kind::Defaults)
                 continue;
             const bool height = NewPlayerDefaults::isHeight(2 * at);
-            if (height && !pointNumber(cell))
+            const std::optional<double> number = height ? pointNumber(cell) : std::nullopt;
+            if (height && !number)
                 problems.push_back({at, column, "a height is a number"});
+            else if (height && !fitsNumberText(*number)) // the save would write another one
+                problems.push_back({at, column, "a height stays below 1000000000000000"});
             else if (!height && !wholeInteger16(cell))
                 problems.push_back({at, column, "not a whole number from -32768 to 32767"});
         }

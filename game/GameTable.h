@@ -101,8 +101,8 @@ public:
     // What keeps a new version from taking the place of the current one, which has
     // `records` rows: a different number of rows (no record is added or removed), other
     // columns, record numbers or captions out of place, a defaults value that is no 16-bit
-    // integer, a height that is no number, a cell that holds a carriage return (it would end
-    // the line).
+    // integer, a height that is no number or too large to write unchanged (fitsNumberText), a
+    // cell that holds a carriage return (it would end the line).
     std::vector<TableProblem> check(std::size_t records, const TableText& incoming) const;
 
     // Writes the new version as the window's OK writes it, the files together (both or
