@@ -27,9 +27,10 @@ constexpr char LF = '\n';
 constexpr char endOfFileByte = 26;
 constexpr std::size_t readerChunk = 64 * 1024;
 
-// A reader of the bytes as of a file, which is never opened: the checks need no disk.
+// A reader of the bytes as of a file, which is never opened: the checks need no disk. The
+// reader reads them where they lie, uncopied, so they must outlast its reading.
 void openOn(LineReader& reader, std::string_view bytes) {
-    reader.openBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+    reader.openBytes(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
                      QStringLiteral("/fuzz/input.dat"));
 }
 
@@ -141,8 +142,10 @@ std::string lineReading(std::string_view input) {
                                                   " lines, the file has " +
                                                   std::to_string(expected.size()));
     for (std::size_t i = 0; i < std::min(lines.size(), expected.size()); ++i)
-        f.expect(lines[i] == expected[i], "line " + std::to_string(i + 1) + " read as " +
-                                              shown(lines[i]) + ", not " + shown(expected[i]));
+        f.expect(lines[i] == expected[i], [&] {
+            return "line " + std::to_string(i + 1) + " read as " + shown(lines[i]) + ", not " +
+                   shown(expected[i]);
+        });
     f.expect(!reader.error(), "an error before the end: " +
                                   (reader.error() ? reader.error()->text() : std::string()));
     f.expect(reader.linesRead() == static_cast<int>(expected.size()), "linesRead wrong");
@@ -182,12 +185,14 @@ std::string valueInput(std::string_view input) {
         openOn(reader, file);
         for (std::size_t i = 0; i < numbers.size() && !f.failed(); ++i) {
             const std::optional<std::int16_t> read = reader.readInteger();
-            f.expect(read == numbers[i], "number " + std::to_string(numbers[i]) + " read as " +
-                                             (read ? std::to_string(*read) : "nothing") + " from " +
-                                             shown(reader.lastField()));
+            f.expect(read == numbers[i], [&] {
+                return "number " + std::to_string(numbers[i]) + " read as " +
+                       (read ? std::to_string(*read) : "nothing") + " from " +
+                       shown(reader.lastField());
+            });
             const std::string text = numberText(numbers[i]);
             f.expect(reader.lastField() == (text[0] == ' ' ? text.substr(1) : text),
-                     "field kept as " + shown(reader.lastField()));
+                     [&] { return "field kept as " + shown(reader.lastField()); });
         }
         f.expect(reader.atEnd(), "bytes left after the last number");
         f.expect(reader.linesRead() == static_cast<int>(numbers.size()), "linesRead wrong");
@@ -212,8 +217,10 @@ std::string valueInput(std::string_view input) {
                                                    " fields, the file has " +
                                                    std::to_string(expected.size()));
     for (std::size_t i = 0; i < std::min(fields.size(), expected.size()); ++i)
-        f.expect(fields[i] == expected[i], "field " + std::to_string(i + 1) + " read as " +
-                                               shown(fields[i]) + ", not " + shown(expected[i]));
+        f.expect(fields[i] == expected[i], [&] {
+            return "field " + std::to_string(i + 1) + " read as " + shown(fields[i]) + ", not " +
+                   shown(expected[i]);
+        });
     f.expect(!values.error(), "an error before the end");
     f.expect(values.linesRead() <= static_cast<int>(lineCount), "more lines counted than exist");
     if (f.failed())
@@ -224,11 +231,12 @@ std::string valueInput(std::string_view input) {
     for (std::size_t i = 0; i < expected.size() && !f.failed(); ++i) {
         const std::optional<std::int16_t> number = integers.readInteger();
         const std::string& field = integers.lastField();
-        f.expect(field == expected[i], "readInteger saw the field " + shown(field));
+        f.expect(field == expected[i], [&] { return "readInteger saw the field " + shown(field); });
         if (number) {
             // A field that gave a number is a number text: the leading number agrees.
-            f.expect(std::fabs(leadingNumber(field) - *number) <= 0.5,
-                     "readInteger gave " + std::to_string(*number) + " for " + shown(field));
+            f.expect(std::fabs(leadingNumber(field) - *number) <= 0.5, [&] {
+                return "readInteger gave " + std::to_string(*number) + " for " + shown(field);
+            });
         }
         // A plain whole number in range always reads.
         std::string_view digits = field;
@@ -436,9 +444,10 @@ std::string recordTable(std::string_view input) {
     for (int r = firstRecord; r <= lastRecord; ++r)
         for (int c = firstField; c <= lastField; ++c, ++n) {
             const std::string expected = n < lines.size() ? lines[n] : std::string();
-            f.expect(table.cell(r, c) == expected, "cell " + std::to_string(r) + "," +
-                                                       std::to_string(c) + " holds " +
-                                                       shown(table.cell(r, c)));
+            f.expect(table.cell(r, c) == expected, [&] {
+                return "cell " + std::to_string(r) + "," + std::to_string(c) + " holds " +
+                       shown(table.cell(r, c));
+            });
             saved += expected + "\r\n";
         }
 
@@ -499,16 +508,19 @@ std::string cellLine(std::string_view input) {
                 number = n;
             }
         }
-        const std::string where = "cell " + std::to_string(k) + " line " + shown(line);
-        f.expect(cell.kind == kind, "kind differs from the scan for " + where);
-        f.expect(cell.number == number, "number differs from the scan for " + where);
-        f.expect(cell.caption == caption, "caption " + shown(cell.caption) + " for " + where);
-        f.expect(cell.colour == colour, "colour differs from the scan for " + where);
+        const auto where = [&] { return "cell " + std::to_string(k) + " line " + shown(line); };
+        f.expect(cell.kind == kind, [&] { return "kind differs from the scan for " + where(); });
+        f.expect(cell.number == number,
+                 [&] { return "number differs from the scan for " + where(); });
+        f.expect(cell.caption == caption,
+                 [&] { return "caption " + shown(cell.caption) + " for " + where(); });
+        f.expect(cell.colour == colour,
+                 [&] { return "colour differs from the scan for " + where(); });
         f.expect(cell.width == (at(3) == 'E' ? 64 : 56),
-                 "width " + std::to_string(cell.width) + " for " + where);
+                 [&] { return "width " + std::to_string(cell.width) + " for " + where(); });
         const bool bottom = k % 10 == 0;
         f.expect(cell.height == (!bottom && at(2) == 'S' ? 34 : 21),
-                 "height " + std::to_string(cell.height) + " for " + where);
+                 [&] { return "height " + std::to_string(cell.height) + " for " + where(); });
 
         // The bytes the game keeps for itself change nothing.
         std::string other(line);
@@ -517,7 +529,8 @@ std::string cellLine(std::string_view input) {
                 other[position - 1] = static_cast<char>(other[position - 1] ^ 0x5A);
         if (other.size() > 8)
             other.resize(8 + (other.size() - 8) / 2);
-        f.expect(decodeExact(other, k) == cell, "an uninterpreted byte changed " + where);
+        f.expect(decodeExact(other, k) == cell,
+                 [&] { return "an uninterpreted byte changed " + where(); });
     };
 
     check(rest, cellNumber);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -30,6 +31,13 @@ public:
     bool expect(bool holds, const std::string& what) {
         if (!holds && m_first.empty())
             m_first = what;
+        return holds;
+    }
+    // The same with a message made only when the property fails, for checks that run once
+    // a line or a cell: failing is rare, and making every message would cost the most.
+    template <std::invocable Message> bool expect(bool holds, Message&& what) {
+        if (!holds && m_first.empty())
+            m_first = std::forward<Message>(what)();
         return holds;
     }
     bool failed() const { return !m_first.empty(); }

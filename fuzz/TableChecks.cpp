@@ -193,12 +193,12 @@ std::string tableCheck(std::string_view input) {
             const bool kept = survives(r, c);
             keeps = keeps && kept;
             const bool refusedHere = refused[r * width + c];
-            if (refusedHere == kept)
-                f.expect(false,
-                         where + (refusedHere ? " refuses " : " takes ") +
-                             shown(incoming.cell(r, c)) + " at row " + std::to_string(r) +
-                             " column " + std::to_string(c) +
-                             (kept ? ", which a write keeps" : ", which a write would change"));
+            f.expect(refusedHere != kept, [&] {
+                return where + (refusedHere ? " refuses " : " takes ") +
+                       shown(incoming.cell(r, c)) + " at row " + std::to_string(r) + " column " +
+                       std::to_string(c) +
+                       (kept ? ", which a write keeps" : ", which a write would change");
+            });
         }
     }
     f.expect(problems.empty() == keeps,
@@ -228,9 +228,10 @@ std::string tableCheck(std::string_view input) {
     for (std::size_t r = 0; r < records; ++r)
         for (std::size_t c = 1; c < width; ++c) {
             const std::string_view back = table.cell(static_cast<int>(r), static_cast<int>(c - 1));
-            if (back != incoming.cell(r, c))
-                f.expect(false, where + " row " + std::to_string(r) + " column " +
-                                    std::to_string(c) + " read back as " + shown(back));
+            f.expect(back == incoming.cell(r, c), [&] {
+                return where + " row " + std::to_string(r) + " column " + std::to_string(c) +
+                       " read back as " + shown(back);
+            });
         }
     std::string again;
     LineWriter writer;
@@ -327,22 +328,28 @@ std::string tableMerge(std::string_view input) {
             const FieldText ours = fieldOf(v.mine, r, c);
             if (was == now && was == ours)
                 continue;
-            const std::string at = "row " + std::to_string(r) + " field " + std::to_string(c);
+            const auto at = [&] {
+                return "row " + std::to_string(r) + " field " + std::to_string(c);
+            };
             const bool both = now != was && ours != was;
             conflict = conflict || (both && now != ours);
-            if (!f.expect(listed < merge.differences().size(), at + " is not listed"))
+            if (!f.expect(listed < merge.differences().size(),
+                          [&] { return at() + " is not listed"; }))
                 return f.take();
             const FieldVersions& d = merge.differences()[listed++];
-            f.expect(d.row == r && d.field == c, at + " is listed out of its place");
+            f.expect(d.row == r && d.field == c,
+                     [&] { return at() + " is listed out of its place"; });
             f.expect(FieldText(d.base) == was && FieldText(d.theirs) == now &&
                          FieldText(d.mine) == ours,
-                     at + " is listed with other texts than " + shownField(was) + ", " +
-                         shownField(now) + ", " + shownField(ours));
+                     [&] {
+                         return at() + " is listed with other texts than " + shownField(was) +
+                                ", " + shownField(now) + ", " + shownField(ours);
+                     });
             const FieldState state =
                 !both         ? (ours == was ? FieldState::TheirsChanged : FieldState::MineChanged)
                 : now == ours ? FieldState::BothSame
                               : FieldState::Conflict;
-            f.expect(d.state == state, at + " is listed in another state");
+            f.expect(d.state == state, [&] { return at() + " is listed in another state"; });
         }
     f.expect(listed == merge.differences().size(), "fields are listed that did not change");
     f.expect(merge.canKeepBoth() == !conflict, "keeping both is told wrong");
@@ -368,9 +375,10 @@ std::string tableMerge(std::string_view input) {
             if (r >= merged.rowCount())
                 continue;
             const FieldText expected = ours != was && ours ? ours : now;
-            f.expect(fieldOf(merged, r, c) == expected.value_or(std::string_view()),
-                     "row " + std::to_string(r) + " field " + std::to_string(c) + " merged as " +
-                         shownField(fieldOf(merged, r, c)) + ", not " + shownField(expected));
+            f.expect(fieldOf(merged, r, c) == expected.value_or(std::string_view()), [&] {
+                return "row " + std::to_string(r) + " field " + std::to_string(c) + " merged as " +
+                       shownField(fieldOf(merged, r, c)) + ", not " + shownField(expected);
+            });
         }
     f.expect(merged.rowCount() == keptRows, "the merge has " + std::to_string(merged.rowCount()) +
                                                 " rows, the changes " + std::to_string(keptRows));
