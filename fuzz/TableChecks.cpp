@@ -28,8 +28,9 @@ constexpr std::array kinds{Kind::Defaults, Kind::Levels,  Kind::Drinks,  Kind::M
                            Kind::Armor,    Kind::Weapons, Kind::Monsters};
 
 // Each table as the windows load it from a file of a dozen empty lines: its records with
-// their numbers or captions, which the checks keep in place. Loaded once for the process,
-// from a scratch file that is gone again before the first input runs.
+// their numbers or captions, which the checks keep in place, and empty cells (" 0" for the
+// defaults). Loaded once for the process, from a scratch file that is gone again before the
+// first input runs.
 const std::array<TableText, kinds.size()>& loadedTables() {
     static const std::array<TableText, kinds.size()> tables = [] {
         QTemporaryDir folder;
@@ -45,6 +46,13 @@ const std::array<TableText, kinds.size()>& loadedTables() {
             if (table.failed)
                 throw std::runtime_error("cannot load a table: " + table.failed->text());
             loaded[k] = std::move(table.table);
+            // The values read from empty lines are empty, which is no number.
+            if (kinds[k] == Kind::Defaults) {
+                TableText::Rows rows = loaded[k].rows();
+                for (auto& row : rows)
+                    std::fill(row.begin() + 1, row.end(), numberText(0));
+                loaded[k] = TableText(loaded[k].header, rows);
+            }
         }
         return loaded;
     }();
@@ -96,9 +104,9 @@ bool defaultsValueSurvives(int index, std::string_view cell) {
 
 // The table the input makes of a loaded one. Byte 1 changes its shape: bit 0 renames a
 // column of the header (byte 2 picks it; past the last it adds one), bit 1 drops the
-// header's last column, bit 2 drops the last row, bit 3 adds a row, bit 4 drops a cell of a
-// row (byte 2 picks it), bit 5 adds one. Then groups of a row, a column, a length and that
-// many bytes set cells.
+// header's last column, bit 2 drops the last row, bit 3 adds a row, bit 4 drops the last cell
+// of a row (byte 2 picks it), bit 5 adds one. Then groups of a row, a column, a length and
+// that many bytes set cells; a later group wins.
 TableText incomingTable(const TableText& loaded, std::string_view input) {
     const auto byte = [&](std::size_t i) {
         return i < input.size() ? static_cast<unsigned char>(input[i]) : 0u;
@@ -106,7 +114,6 @@ TableText incomingTable(const TableText& loaded, std::string_view input) {
     const unsigned shape = byte(1);
     const unsigned pick = byte(2);
     std::vector<std::string> header = loaded.header;
-    TableText::Rows rows = loaded.rows();
     const std::size_t width = header.size();
     if (shape & 1) {
         const std::size_t column = pick % (width + 1);
@@ -117,27 +124,50 @@ TableText incomingTable(const TableText& loaded, std::string_view input) {
     }
     if ((shape & 2) && !header.empty())
         header.pop_back();
-    if ((shape & 4) && !rows.empty())
-        rows.pop_back();
-    if (shape & 8) {
-        rows.emplace_back(width);
-        rows.back()[0] = std::to_string(rows.size());
-    }
-    if ((shape & 16) && !rows.empty() && !rows[pick % rows.size()].empty())
-        rows[pick % rows.size()].pop_back();
-    if ((shape & 32) && !rows.empty())
-        rows[pick % rows.size()].emplace_back();
-    for (std::size_t at = 3; at + 2 < input.size() && !rows.empty();) {
-        std::vector<std::string>& row = rows[byte(at) % rows.size()];
-        const std::size_t column = row.empty() ? 0 : byte(at + 1) % row.size();
+    std::size_t rows = loaded.rowCount();
+    if ((shape & 4) && rows > 0)
+        --rows;
+    const bool rowAdded = shape & 8;
+    if (rowAdded)
+        ++rows;
+    const auto cellsOf = [&](std::size_t row) {
+        std::size_t cells =
+            row < loaded.rowCount() && row < rows - rowAdded ? loaded.cellCount(row) : width;
+        if (rows > 0 && row == pick % rows)
+            cells = cells - ((shape & 16) && cells > 0) + ((shape & 32) ? 1 : 0);
+        return cells;
+    };
+    std::map<std::pair<std::size_t, std::size_t>, std::string_view> edits;
+    for (std::size_t at = 3; at + 2 < input.size() && rows > 0;) {
+        const std::size_t row = byte(at) % rows;
+        const std::size_t cells = cellsOf(row);
         const std::size_t length = byte(at + 2) % 24;
+        const std::size_t column = cells == 0 ? 0 : byte(at + 1) % cells;
         at += 3;
         const std::string_view text = input.substr(at, length);
         at += text.size();
-        if (!row.empty())
-            row[column] = std::string(text);
+        if (cells > 0)
+            edits[{row, column}] = text;
     }
-    return TableText(std::move(header), rows);
+
+    TableText table;
+    table.header = std::move(header);
+    const std::string addedNumber = std::to_string(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        table.addRow();
+        const bool added = rowAdded && row + 1 == rows;
+        for (std::size_t column = 0; column < cellsOf(row); ++column) {
+            if (const auto edit = edits.find({row, column}); edit != edits.end())
+                table.addCell(edit->second);
+            else if (added)
+                table.addCell(column == 0 ? std::string_view(addedNumber) : std::string_view());
+            else if (column < loaded.cellCount(row))
+                table.addCell(loaded.cell(row, column));
+            else
+                table.addCell({});
+        }
+    }
+    return table;
 }
 
 } // namespace
@@ -151,14 +181,7 @@ std::string tableCheck(std::string_view input) {
     const TableText& loaded = loadedTables()[k];
     const std::size_t records = loaded.rowCount();
     const std::size_t width = loaded.header.size();
-    TableText start = loaded;
-    if (kinds[k] == Kind::Defaults) { // the loaded values are empty, which is no number
-        TableText::Rows rows = loaded.rows();
-        for (auto& row : rows)
-            std::fill(row.begin() + 1, row.end(), numberText(0));
-        start = TableText(loaded.header, rows);
-    }
-    const TableText incoming = incomingTable(start, input);
+    const TableText incoming = incomingTable(loaded, input);
     const std::string where = game.name() + " table";
     const std::vector<TableProblem> problems = game.check(records, incoming);
 
