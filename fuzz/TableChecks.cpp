@@ -35,9 +35,10 @@ const std::array<TableText, kinds.size()>& loadedTables() {
     static const std::array<TableText, kinds.size()> tables = [] {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("table.dat"));
+        const QByteArray emptyLines = QByteArray("\r\n").repeated(12);
         QFile file(path);
         if (!folder.isValid() || !file.open(QIODevice::WriteOnly) ||
-            file.write(QByteArray("\r\n").repeated(12)) != 24)
+            file.write(emptyLines) != emptyLines.size())
             throw std::runtime_error("cannot make the tables' scratch file");
         file.close();
         std::array<TableText, kinds.size()> loaded;
@@ -63,7 +64,7 @@ QByteArray bytesOf(std::string_view text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The lines as a file gets them, and read back from those bytes.
+// The bytes of a file of these lines, as a save writes them.
 std::string linesWritten(const std::vector<std::string_view>& lines) {
     std::string bytes;
     LineWriter writer;
