@@ -33,7 +33,7 @@ std::string numbers(std::string_view input);
 // are also taken as a double's bits; the whole input is read as a box's text.
 std::string numberTextRoundTrip(std::string_view input);
 
-// A record table loaded from a file and saved again gives back the loaded range's lines,
+// A record table loaded from a file's bytes and saved again gives back the loaded range's lines,
 // each ended by CR LF. Bytes 0 to 5 pick the table's size and the range.
 std::string recordTable(std::string_view input);
 
