@@ -1,4 +1,5 @@
 #include "FuzzChecks.h"
+#include "FuzzSupport.h"
 
 #include "game/DungeonCell.h"
 #include "store/LineReader.h"
@@ -6,20 +7,16 @@
 #include "store/NumberText.h"
 #include "store/RecordTable.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fuzzcheck {
@@ -30,100 +27,11 @@ constexpr char LF = '\n';
 constexpr char endOfFileByte = 26;
 constexpr std::size_t readerChunk = 64 * 1024;
 
-// A text with its unprintable bytes escaped, for failure messages.
-std::string shown(std::string_view bytes) {
-    std::ostringstream out;
-    out << '"';
-    for (const char c : bytes.substr(0, 200)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte < 127 && c != '"' && c != '\\')
-            out << c;
-        else
-            out << "\\x"
-                << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
-    }
-    out << (bytes.size() > 200 ? "\"..." : "\"");
-    return out.str();
-}
-
-// Collects the first failure of a check.
-class Failures final {
-public:
-    bool expect(bool holds, const std::string& what) {
-        if (!holds && m_first.empty())
-            m_first = what;
-        return holds;
-    }
-    bool failed() const { return !m_first.empty(); }
-    std::string take() { return std::move(m_first); }
-
-private:
-    std::string m_first;
-};
-
-// A folder for the files the checks read and write, on a memory file system where there is
-// one, made once for the process and removed at its end.
-class ScratchFolder final {
-public:
-    ScratchFolder() {
-        std::string base = "/dev/shm";
-        if (::access(base.c_str(), W_OK) != 0)
-            base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        std::string pattern = base + "/kelvarn-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a scratch folder in " + base);
-        m_path = pattern;
-    }
-    ~ScratchFolder() {
-        for (const std::string& name : {std::string("input.dat"), std::string("Table.dat")})
-            ::unlink((m_path + "/" + name).c_str());
-        ::rmdir(m_path.c_str());
-    }
-
-    std::string pathOf(const std::string& name) const { return m_path + "/" + name; }
-
-    void write(const std::string& name, std::string_view bytes) const {
-        const std::string path = pathOf(name);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0)
-            throw std::runtime_error("cannot write " + path);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) {
-                ::close(fd);
-                throw std::runtime_error("cannot write " + path);
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-    }
-
-    std::string read(const std::string& name) const {
-        std::string bytes;
-        const int fd = ::open(pathOf(name).c_str(), O_RDONLY);
-        if (fd < 0)
-            return bytes;
-        char buffer[64 * 1024];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        ::close(fd);
-        return bytes;
-    }
-
-private:
-    std::string m_path;
-};
-
-const ScratchFolder& scratch() {
-    static const ScratchFolder folder;
-    return folder;
-}
-
-// The bytes as a file that a LineReader opens by path.
-QString staged(std::string_view bytes) {
-    scratch().write("input.dat", bytes);
-    return QString::fromStdString(scratch().pathOf("input.dat"));
+// A reader of the bytes as of a file, which is never opened: the checks need no disk. The
+// reader reads them where they lie, uncopied, so they must outlast its reading.
+void openOn(LineReader& reader, std::string_view bytes) {
+    reader.openBytes(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                     QStringLiteral("/fuzz/input.dat"));
 }
 
 // The line rule in its plainest form: a line ends at CR LF or a lone CR, a lone LF is text,
@@ -212,8 +120,7 @@ std::string lineReading(std::string_view input) {
 
     const std::vector<std::string> expected = modelLines(bytes, byte26);
     LineReader reader(byte26 ? LineReader::EndMark::Byte26 : LineReader::EndMark::FileEnd);
-    if (!f.expect(!reader.open(staged(bytes)), "the staged file did not open"))
-        return f.take();
+    openOn(reader, bytes);
 
     std::vector<std::string> lines;
     std::string kept = "left over from before";
@@ -235,8 +142,10 @@ std::string lineReading(std::string_view input) {
                                                   " lines, the file has " +
                                                   std::to_string(expected.size()));
     for (std::size_t i = 0; i < std::min(lines.size(), expected.size()); ++i)
-        f.expect(lines[i] == expected[i], "line " + std::to_string(i + 1) + " read as " +
-                                              shown(lines[i]) + ", not " + shown(expected[i]));
+        f.expect(lines[i] == expected[i], [&] {
+            return "line " + std::to_string(i + 1) + " read as " + shown(lines[i]) + ", not " +
+                   shown(expected[i]);
+        });
     f.expect(!reader.error(), "an error before the end: " +
                                   (reader.error() ? reader.error()->text() : std::string()));
     f.expect(reader.linesRead() == static_cast<int>(expected.size()), "linesRead wrong");
@@ -273,16 +182,17 @@ std::string valueInput(std::string_view input) {
                 std::string(form % 4, ' ') + numberText(value) + ((form & 4) ? " " : "") + "\r\n";
         }
         LineReader reader(mark);
-        if (!f.expect(!reader.open(staged(file)), "the staged file did not open"))
-            return f.take();
+        openOn(reader, file);
         for (std::size_t i = 0; i < numbers.size() && !f.failed(); ++i) {
             const std::optional<std::int16_t> read = reader.readInteger();
-            f.expect(read == numbers[i], "number " + std::to_string(numbers[i]) + " read as " +
-                                             (read ? std::to_string(*read) : "nothing") + " from " +
-                                             shown(reader.lastField()));
+            f.expect(read == numbers[i], [&] {
+                return "number " + std::to_string(numbers[i]) + " read as " +
+                       (read ? std::to_string(*read) : "nothing") + " from " +
+                       shown(reader.lastField());
+            });
             const std::string text = numberText(numbers[i]);
             f.expect(reader.lastField() == (text[0] == ' ' ? text.substr(1) : text),
-                     "field kept as " + shown(reader.lastField()));
+                     [&] { return "field kept as " + shown(reader.lastField()); });
         }
         f.expect(reader.atEnd(), "bytes left after the last number");
         f.expect(reader.linesRead() == static_cast<int>(numbers.size()), "linesRead wrong");
@@ -296,9 +206,8 @@ std::string valueInput(std::string_view input) {
     // with the fields' texts.
     LineReader values(mark);
     LineReader integers(mark);
-    const QString path = staged(rest);
-    if (!f.expect(!values.open(path) && !integers.open(path), "the staged file did not open"))
-        return f.take();
+    openOn(values, rest);
+    openOn(integers, rest);
     std::vector<std::string> fields;
     while (!values.atEnd() && fields.size() <= expected.size()) {
         fields.push_back(values.readValue());
@@ -308,8 +217,10 @@ std::string valueInput(std::string_view input) {
                                                    " fields, the file has " +
                                                    std::to_string(expected.size()));
     for (std::size_t i = 0; i < std::min(fields.size(), expected.size()); ++i)
-        f.expect(fields[i] == expected[i], "field " + std::to_string(i + 1) + " read as " +
-                                               shown(fields[i]) + ", not " + shown(expected[i]));
+        f.expect(fields[i] == expected[i], [&] {
+            return "field " + std::to_string(i + 1) + " read as " + shown(fields[i]) + ", not " +
+                   shown(expected[i]);
+        });
     f.expect(!values.error(), "an error before the end");
     f.expect(values.linesRead() <= static_cast<int>(lineCount), "more lines counted than exist");
     if (f.failed())
@@ -320,11 +231,12 @@ std::string valueInput(std::string_view input) {
     for (std::size_t i = 0; i < expected.size() && !f.failed(); ++i) {
         const std::optional<std::int16_t> number = integers.readInteger();
         const std::string& field = integers.lastField();
-        f.expect(field == expected[i], "readInteger saw the field " + shown(field));
+        f.expect(field == expected[i], [&] { return "readInteger saw the field " + shown(field); });
         if (number) {
             // A field that gave a number is a number text: the leading number agrees.
-            f.expect(std::fabs(leadingNumber(field) - *number) <= 0.5,
-                     "readInteger gave " + std::to_string(*number) + " for " + shown(field));
+            f.expect(std::fabs(leadingNumber(field) - *number) <= 0.5, [&] {
+                return "readInteger gave " + std::to_string(*number) + " for " + shown(field);
+            });
         }
         // A plain whole number in range always reads.
         std::string_view digits = field;
@@ -511,12 +423,9 @@ std::string recordTable(std::string_view input) {
         RecordTable::linesIn(firstRecord, lastRecord, firstField, lastField));
     const std::vector<std::string> lines = modelLines(bytes, false);
 
-    scratch().write("Table.dat", bytes);
-    const QString path = QString::fromStdString(scratch().pathOf("Table.dat"));
     RecordTable table(highestRecord, highestField);
     LineReader reader;
-    if (!f.expect(!reader.open(path), "the staged file did not open"))
-        return f.take();
+    openOn(reader, bytes);
     const int found = table.loadRecords(reader, firstRecord, lastRecord, firstField, lastField);
     f.expect(found == static_cast<int>(std::min(wanted, lines.size())),
              "loadRecords counted " + std::to_string(found) + " lines");
@@ -535,20 +444,20 @@ std::string recordTable(std::string_view input) {
     for (int r = firstRecord; r <= lastRecord; ++r)
         for (int c = firstField; c <= lastField; ++c, ++n) {
             const std::string expected = n < lines.size() ? lines[n] : std::string();
-            f.expect(table.cell(r, c) == expected, "cell " + std::to_string(r) + "," +
-                                                       std::to_string(c) + " holds " +
-                                                       shown(table.cell(r, c)));
+            f.expect(table.cell(r, c) == expected, [&] {
+                return "cell " + std::to_string(r) + "," + std::to_string(c) + " holds " +
+                       shown(table.cell(r, c));
+            });
             saved += expected + "\r\n";
         }
 
+    std::string written;
     LineWriter writer;
-    if (!f.expect(!writer.open(path), "the file did not open for writing"))
-        return f.take();
+    writer.collectInto(written);
     table.saveRecords(writer, firstRecord, lastRecord, firstField, lastField);
-    const FileStatus written = writer.close();
-    f.expect(!written, "saving failed: " + (written ? written->text() : std::string()));
-    f.expect(scratch().read("Table.dat") == saved,
-             "the saved file is not the loaded lines with CR LF");
+    const FileStatus closed = writer.close();
+    f.expect(!closed, "saving failed: " + (closed ? closed->text() : std::string()));
+    f.expect(written == saved, "the saved file is not the loaded lines with CR LF");
     return f.take();
 }
 
@@ -599,16 +508,19 @@ std::string cellLine(std::string_view input) {
                 number = n;
             }
         }
-        const std::string where = "cell " + std::to_string(k) + " line " + shown(line);
-        f.expect(cell.kind == kind, "kind differs from the scan for " + where);
-        f.expect(cell.number == number, "number differs from the scan for " + where);
-        f.expect(cell.caption == caption, "caption " + shown(cell.caption) + " for " + where);
-        f.expect(cell.colour == colour, "colour differs from the scan for " + where);
+        const auto where = [&] { return "cell " + std::to_string(k) + " line " + shown(line); };
+        f.expect(cell.kind == kind, [&] { return "kind differs from the scan for " + where(); });
+        f.expect(cell.number == number,
+                 [&] { return "number differs from the scan for " + where(); });
+        f.expect(cell.caption == caption,
+                 [&] { return "caption " + shown(cell.caption) + " for " + where(); });
+        f.expect(cell.colour == colour,
+                 [&] { return "colour differs from the scan for " + where(); });
         f.expect(cell.width == (at(3) == 'E' ? 64 : 56),
-                 "width " + std::to_string(cell.width) + " for " + where);
+                 [&] { return "width " + std::to_string(cell.width) + " for " + where(); });
         const bool bottom = k % 10 == 0;
         f.expect(cell.height == (!bottom && at(2) == 'S' ? 34 : 21),
-                 "height " + std::to_string(cell.height) + " for " + where);
+                 [&] { return "height " + std::to_string(cell.height) + " for " + where(); });
 
         // The bytes the game keeps for itself change nothing.
         std::string other(line);
@@ -617,14 +529,14 @@ std::string cellLine(std::string_view input) {
                 other[position - 1] = static_cast<char>(other[position - 1] ^ 0x5A);
         if (other.size() > 8)
             other.resize(8 + (other.size() - 8) / 2);
-        f.expect(decodeExact(other, k) == cell, "an uninterpreted byte changed " + where);
+        f.expect(decodeExact(other, k) == cell,
+                 [&] { return "an uninterpreted byte changed " + where(); });
     };
 
     check(rest, cellNumber);
     // The same bytes as a dungeon file: every line the reader gives decodes safely.
     LineReader reader(LineReader::EndMark::Byte26);
-    if (!f.expect(!reader.open(staged(rest)), "the staged file did not open"))
-        return f.take();
+    openOn(reader, rest);
     for (int k = 1; k <= cellCount && !reader.atEnd() && !f.failed(); ++k)
         check(reader.readLine(), k);
     return f.take();

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=${FUZZ_BUILD:-build-fuzz}
-targets=(line_reader value_input numbers number_text record_table cell_line)
+targets=(line_reader value_input numbers number_text record_table cell_line table_check table_merge)
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELVARN_FUZZ=ON -DKELVARN_TESTS=OFF >/dev/null
@@ -20,8 +20,8 @@ cmake --build "$build" --target fuzz_targets
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kelvarn-fuzz-corpus.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-# The targets save files, which keeps backups under the state folder: the run keeps a home
-# and base folders of its own, never touching the operator's.
+# The targets read and write in memory; should one ever save a file, its backups go to a home
+# and base folders of this run's own, never to the operator's.
 export HOME="$scratch/home" XDG_STATE_HOME="$scratch/home/state" XDG_CONFIG_HOME="$scratch/home/config"
 mkdir -p "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"

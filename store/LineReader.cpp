@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "OrdinaryFile.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -19,37 +20,51 @@ LineReader::LineReader(EndMark endMark) : m_endMark(endMark) {}
 
 LineReader::~LineReader() = default;
 
-FileStatus LineReader::open(const QString& path) {
+void LineReader::takePath(const QString& path) {
     m_fullPath = path;
     m_fileName = QFileInfo(path).fileName();
     m_path = path.toStdString();
-    m_file = std::make_unique<QFile>(path);
-    if (FileStatus refusal = openOrdinaryFile(*m_file)) {
-        m_file.reset();
+}
+
+FileStatus LineReader::open(const QString& path) {
+    takePath(path);
+    auto file = std::make_unique<QFile>(path);
+    if (FileStatus refusal = openOrdinaryFile(*file)) {
+        m_source.reset();
         m_error = std::move(refusal);
         return m_error;
     }
+    m_source = std::move(file);
     return std::nullopt;
 }
 
+void LineReader::openBytes(const QByteArray& bytes, const QString& path) {
+    takePath(path);
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    m_source = std::move(buffer);
+}
+
 bool LineReader::isOpen() const {
-    return m_file != nullptr;
+    return m_source != nullptr;
 }
 
 void LineReader::fingerprintWhileReading() {
-    if (!m_file)
+    const auto* file = qobject_cast<const QFile*>(m_source.get());
+    if (!file)
         return;
-    m_print = FileFingerprint::ofOpened(m_fullPath, m_file->handle());
+    m_print = FileFingerprint::ofOpened(m_fullPath, file->handle());
     m_hash = std::make_unique<QCryptographicHash>(FileFingerprint::hashAlgorithm);
 }
 
 FileFingerprint LineReader::fingerprint() {
-    if (!m_file || !m_hash)
+    if (!m_source || !m_hash)
         return FileFingerprint::of(m_fullPath);
     if (!m_buffer)
         m_buffer = std::make_unique_for_overwrite<char[]>(chunkSize);
     qint64 got = 0;
-    while ((got = m_file->read(m_buffer.get(), chunkSize)) > 0)
+    while ((got = m_source->read(m_buffer.get(), chunkSize)) > 0)
         m_hash->addData(QByteArrayView(m_buffer.get(), got));
     m_eof = true;
     m_pos = 0;
@@ -74,20 +89,20 @@ void LineReader::fail(FileError::Kind kind, const std::string& reason) {
 
 // Reads the next chunk into the buffer once every byte of it was used; false at the end.
 bool LineReader::fill() {
-    if (m_eof || !m_file)
+    if (m_eof || !m_source)
         return false;
     if (!m_buffer)
         m_buffer = std::make_unique_for_overwrite<char[]>(chunkSize);
     m_pos = 0;
     m_end = 0;
-    const qint64 got = m_file->read(m_buffer.get(), chunkSize);
+    const qint64 got = m_source->read(m_buffer.get(), chunkSize);
     if (got > 0 && m_hash)
         m_hash->addData(QByteArrayView(m_buffer.get(), got));
     if (got <= 0) {
         m_eof = true;
         if (got < 0)
             fail(FileError::Kind::ReadFailed,
-                 "cannot be read (" + m_file->errorString().toStdString() + ")");
+                 "cannot be read (" + m_source->errorString().toStdString() + ")");
         return false;
     }
     m_end = static_cast<std::size_t>(got);
@@ -107,7 +122,7 @@ int LineReader::peekByte() {
 }
 
 bool LineReader::atEnd() {
-    return !m_file || peekByte() < 0;
+    return !m_source || peekByte() < 0;
 }
 
 std::string LineReader::readLine() {
@@ -232,7 +247,7 @@ std::optional<std::int16_t> LineReader::readInteger() {
 
 void LineReader::close() {
     m_hash.reset();
-    m_file.reset();
+    m_source.reset();
     m_buffer.reset();
     m_pos = 0;
     m_end = 0;

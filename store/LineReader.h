@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
+class QByteArray;
 class QCryptographicHash;
-class QFile;
+class QIODevice;
 
 // Reads a line file from its start, a whole line or one field at a time. A line ends at
 // CR LF or a lone CR; a lone LF is part of the line's text. Reading streams through a small
@@ -31,6 +32,10 @@ public:
     LineReader& operator=(const LineReader&) = delete;
 
     FileStatus open(const QString& path);
+    // Reads the bytes given as the file at the path would be read, without opening it, so
+    // that the line rules can be run without a disk. The errors name the path; there is no
+    // fingerprint of the bytes (fingerprint() tells of the file at the path).
+    void openBytes(const QByteArray& bytes, const QString& path);
     bool isOpen() const;
 
     // Called right after open: every byte read from the file is hashed on the way, so that
@@ -79,9 +84,10 @@ private:
     int peekByte();
     void fail(FileError::Kind kind, const std::string& reason);
     void failPastEnd();
+    void takePath(const QString& path);
 
     EndMark m_endMark;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QIODevice> m_source; // the file, or a buffer of the bytes given
     QString m_fullPath;
     std::unique_ptr<QCryptographicHash> m_hash;
     FileFingerprint m_print;

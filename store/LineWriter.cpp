@@ -33,8 +33,12 @@ FileStatus LineWriter::open(const QString& path, Backups& backups) {
     return m_error;
 }
 
+void LineWriter::collectInto(std::string& bytes) {
+    m_collected = &bytes;
+}
+
 void LineWriter::writeLine(std::string_view text) {
-    if (m_error || !m_file)
+    if (m_error || (!m_file && !m_collected))
         return;
     m_pending += text;
     m_pending += "\r\n";
@@ -47,7 +51,9 @@ void LineWriter::writeNumber(std::int16_t value) {
 }
 
 void LineWriter::flushPending() {
-    if (!m_error && !m_pending.empty())
+    if (m_collected)
+        m_collected->append(m_pending);
+    else if (!m_error && !m_pending.empty())
         m_error = where(m_file->write(m_pending.data(), m_pending.size()));
     m_pending.clear();
 }
@@ -63,6 +69,11 @@ FileStatus LineWriter::finish(bool partOfSet) {
 }
 
 FileStatus LineWriter::close() {
+    if (m_collected) {
+        flushPending();
+        m_collected = nullptr;
+        return std::nullopt;
+    }
     if (!m_file) // never opened, or closed already
         return finish();
     flushPending();

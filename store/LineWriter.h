@@ -28,6 +28,9 @@ public:
     // The old bytes go to this run's backups, or to the ones given.
     FileStatus open(const QString& path);
     FileStatus open(const QString& path, Backups& backups);
+    // Lays the lines into `bytes`, byte for byte as a file would get them, instead of saving
+    // one: for checks of what is written that need no disk. close() ends the collecting.
+    void collectInto(std::string& bytes);
 
     void writeLine(std::string_view text);
     // The number text, one blank, then CR LF, as the game's print statement writes it.
@@ -52,5 +55,6 @@ private:
     std::unique_ptr<SaveFile> m_file;
     std::string m_path;
     std::string m_pending;
+    std::string* m_collected = nullptr;
     FileStatus m_error;
 };

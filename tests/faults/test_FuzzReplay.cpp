@@ -20,6 +20,7 @@ const Target targets[] = {
     {"line_reader", fuzzcheck::lineReading}, {"value_input", fuzzcheck::valueInput},
     {"numbers", fuzzcheck::numbers},         {"record_table", fuzzcheck::recordTable},
     {"cell_line", fuzzcheck::cellLine},      {"number_text", fuzzcheck::numberTextRoundTrip},
+    {"table_check", fuzzcheck::tableCheck},  {"table_merge", fuzzcheck::tableMerge},
 };
 
 class FuzzReplay : public testing::TestWithParam<Target> {};

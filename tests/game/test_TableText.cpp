@@ -132,3 +132,35 @@ TEST(GameTable, PlansExactlyTheFilesAWriteChanges) {
         EXPECT_TRUE(table.plan(data, loaded.table, GameTable::Fields::Counted).files.empty());
     }
 }
+
+// A height is written back as number text, so the check refuses one that the text would
+// change (more than 15 digits before the point once rounded) as it refuses one that is no
+// number.
+TEST(GameTable, CheckTakesOnlyTheHeightsASaveWritesUnchanged) {
+    TempFolder folder;
+    folder.write("Defaults.dat", numberLines(26, 1));
+    const GameTable defaults(GameTable::Kind::Defaults);
+    const GameTable::Loaded loaded = defaults.loadFile(folder.pathOf("Defaults.dat"));
+    ASSERT_FALSE(loaded.failed);
+    const struct {
+        const char* height;
+        bool taken;
+    } cases[] = {
+        {" 4.5", true},
+        {" 999999999999999.4", true},
+        {"-999999999999999", true},
+        {" 999999999999999.5", false},
+        {" 1000000000000000", false},
+        {"-1000000000000000", false},
+        {"tall", false},
+    };
+    for (const auto& c : cases) {
+        TableText::Rows rows = loaded.table.rows();
+        rows[5][2] = c.height; // the maximum height
+        const std::vector<TableProblem> problems =
+            defaults.check(rows.size(), TableText(loaded.table.header, rows));
+        EXPECT_EQ(problems.empty(), c.taken) << c.height;
+        for (const TableProblem& problem : problems)
+            EXPECT_EQ(std::pair(problem.row, problem.column), std::pair(5, 2)) << c.height;
+    }
+}

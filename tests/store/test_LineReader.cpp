@@ -1,22 +1,32 @@
 #include "store/LineReader.h"
 #include "tests/support/TempFolder.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
+std::vector<std::string> readThrough(LineReader& reader) {
+    std::vector<std::string> lines;
+    while (!reader.atEnd())
+        lines.push_back(reader.readLine());
+    EXPECT_FALSE(reader.error());
+    return lines;
+}
+
+// The file's lines; the same bytes given to openBytes must give the same lines.
 std::vector<std::string> allLines(const std::string& bytes,
                                   LineReader::EndMark mark = LineReader::EndMark::FileEnd) {
     TempFolder folder;
     folder.write("f.dat", bytes);
     LineReader reader(mark);
     EXPECT_FALSE(reader.open(folder.pathOf("f.dat")));
-    std::vector<std::string> lines;
-    while (!reader.atEnd())
-        lines.push_back(reader.readLine());
-    EXPECT_FALSE(reader.error());
+    const std::vector<std::string> lines = readThrough(reader);
+    LineReader fromBytes(mark);
+    fromBytes.openBytes(QByteArray::fromStdString(bytes), folder.pathOf("f.dat"));
+    EXPECT_EQ(readThrough(fromBytes), lines) << "read from bytes";
     return lines;
 }
 
@@ -68,6 +78,22 @@ TEST(LineReader, ReadingPastTheEndIsAReportedFailure) {
     EXPECT_EQ(reader.error()->kind, FileError::Kind::EndsEarly);
     EXPECT_TRUE(reader.readPastEnd());
     EXPECT_EQ(reader.linesRead(), 2);
+}
+
+TEST(LineReader, BytesGivenAreReadAsTheFileAtTheirPath) {
+    TempFolder folder;
+    const QString path = folder.pathOf("Armor.dat");
+    LineReader reader;
+    reader.openBytes(QByteArrayLiteral("1, \"a,b\" ,x\r\n"), path);
+    EXPECT_TRUE(reader.isOpen());
+    EXPECT_EQ(reader.readInteger(), 1);
+    EXPECT_EQ(reader.readValue(), "a,b");
+    EXPECT_EQ(reader.readValue(), "x");
+    EXPECT_EQ(reader.readLine(), "");
+    ASSERT_TRUE(reader.readPastEnd());
+    EXPECT_EQ(reader.error()->path, path.toStdString());
+    EXPECT_EQ(reader.error()->text(), "Armor.dat line 1: the file ends after 1 lines");
+    EXPECT_FALSE(folder.exists("Armor.dat")); // nothing was opened or made there
 }
 
 TEST(LineReader, OpenReportsMissingFileAndFolder) {

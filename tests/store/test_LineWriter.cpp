@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,26 @@ TEST(LineWriter, EveryByteComesBackAsItWasRead) {
     writer.writeLine(read);
     ASSERT_FALSE(writer.close());
     EXPECT_EQ(folder.read("bytes.dat"), line + "\r\n");
+}
+
+TEST(LineWriter, CollectedLinesAreTheBytesASaveWrites) {
+    // More than one flush's worth, so the collecting goes through the flush as a save does.
+    const std::vector<std::string> lines = {" 18", "", std::string(70000, 'q'), "\x1a\xff"};
+    TempFolder folder;
+    LineWriter saving;
+    ASSERT_FALSE(saving.open(folder.pathOf("Weapon.dat")));
+    std::string collected;
+    LineWriter collecting;
+    collecting.collectInto(collected);
+    for (LineWriter* writer : {&saving, &collecting}) {
+        for (const std::string& line : lines)
+            writer->writeLine(line);
+        writer->writeNumber(-7);
+    }
+    ASSERT_FALSE(saving.close());
+    EXPECT_FALSE(collecting.close());
+    EXPECT_EQ(collected, folder.read("Weapon.dat"));
+    EXPECT_EQ(collected.substr(0, 7), " 18\r\n\r\n");
 }
 
 TEST(LineWriter, FailureAtTheFlushLeavesTheOldFileAndNoStrayFile) {
