@@ -1,7 +1,7 @@
 #include "Startup.h"
 #include "dungeon/TfrmMain.h"
 #include "look/Accessibility.h"
-#include "store/SaveJournal.h"
+#include "store/SaveRecovery.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 #include "propedit/frmMain.h"
 #include "store/Backups.h"
 #include "store/DataFolder.h"
-#include "store/SaveJournal.h"
+#include "store/SaveRecovery.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -4,7 +4,7 @@
 #include "Console.h"
 #include "game/GameFiles.h"
 #include "store/DataFolder.h"
-#include "store/SaveJournal.h"
+#include "store/SaveRecovery.h"
 
 #include <QCoreApplication>
 #include <QFile>

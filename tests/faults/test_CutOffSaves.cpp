@@ -2,6 +2,7 @@
 #include "store/Backups.h"
 #include "store/LineWriter.h"
 #include "store/SaveJournal.h"
+#include "store/SaveRecovery.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCoreApplication>

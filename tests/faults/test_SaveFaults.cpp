@@ -8,6 +8,7 @@
 #include "store/LineWriter.h"
 #include "store/SaveFile.h"
 #include "store/SaveJournal.h"
+#include "store/SaveRecovery.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
