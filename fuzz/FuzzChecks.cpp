@@ -1,11 +1,13 @@
 #include "FuzzChecks.h"
 
 #include "game/DungeonCell.h"
+#include "store/Backups.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
 #include "store/NumberText.h"
 #include "store/RecordTable.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <cmath>
@@ -118,6 +120,12 @@ private:
 const ScratchFolder& scratch() {
     static const ScratchFolder folder;
     return folder;
+}
+
+// The backups of the fuzzing run, where a save puts the scratch file it replaces.
+Backups& backupsOfThisRun() {
+    static Backups run(QDateTime::currentDateTimeUtc());
+    return run;
 }
 
 // The bytes as a file that a LineReader opens by path.
@@ -542,7 +550,7 @@ std::string recordTable(std::string_view input) {
         }
 
     LineWriter writer;
-    if (!f.expect(!writer.open(path), "the file did not open for writing"))
+    if (!f.expect(!writer.open(path, backupsOfThisRun()), "the file did not open for writing"))
         return f.take();
     table.saveRecords(writer, firstRecord, lastRecord, firstField, lastField);
     const FileStatus written = writer.close();

@@ -539,7 +539,7 @@ FileStatus GameTable::save(const DataFolder& folder, const TableText& incoming) 
         if (holdsExactly(path, lines))
             continue;
         auto writer = std::make_unique<LineWriter>();
-        if (FileStatus failed = writer->open(path))
+        if (FileStatus failed = writer->open(path, folder.backups()))
             return failed;
         lines([&writer](std::string_view line) { writer->writeLine(line); });
         open.push_back(writer.get());

@@ -36,7 +36,7 @@ FileStatus LineList::write(const DataFolder& folder, const std::vector<std::stri
     RecordTable table(0, lastField);
     for (int field = 0; field <= lastField && field < static_cast<int>(lines.size()); ++field)
         table.setCell(0, field, lines[static_cast<std::size_t>(field)]);
-    return saveRecordFile(table, folder.pathOf(m_fileName), {0, 0, 0, lastField});
+    return saveRecordFile(table, folder.pathOf(m_fileName), {0, 0, 0, lastField}, folder.backups());
 }
 
 TableRows LineList::rows(const std::vector<std::string>& lines) const {

@@ -107,7 +107,7 @@ FileStatus NewPlayerDefaults::write(const Values& typed) const {
                              "1000000000000000",
                          *height + 1, path().toStdString()};
     LineWriter writer;
-    if (FileStatus failed = writer.open(path()))
+    if (FileStatus failed = writer.open(path(), m_folder.backups()))
         return failed;
     for (int index = 0; index < valueCount - 1; ++index)
         writer.writeLine(valueToWrite(index, typed[static_cast<std::size_t>(index)]));

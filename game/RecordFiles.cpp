@@ -38,7 +38,7 @@ FileStatus GameRecords::read(const DataFolder& folder) {
 }
 
 FileStatus GameRecords::write(const DataFolder& folder) const {
-    return saveRecordFile(m_table, path(folder), m_shape->range);
+    return saveRecordFile(m_table, path(folder), m_shape->range, folder.backups());
 }
 
 TableRows GameRecords::rows() const {

@@ -23,9 +23,6 @@
 
 namespace {
 
-// The program's start; a static object is made before main() runs.
-const QDateTime programStart = QDateTime::currentDateTimeUtc();
-
 // Names of run folders sort as their times do: UTC, so a clock change cannot reorder them.
 const QString runNameFormat = QStringLiteral("yyyy-MM-dd'T'HH-mm-ss.zzz'Z'");
 const QRegularExpression
@@ -99,11 +96,6 @@ bool removeTreeAt(int parent, const char* name) {
 
 Backups::Backups(QDateTime runStart, QString stateFolder)
     : m_runStart(std::move(runStart)), m_stateFolder(std::move(stateFolder)) {}
-
-Backups& Backups::ofThisRun() {
-    static Backups run(programStart);
-    return run;
-}
 
 QString Backups::stateFolder() const {
     if (!m_stateFolder.isEmpty())

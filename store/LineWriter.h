@@ -25,8 +25,7 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    // The old bytes go to this run's backups, or to the ones given.
-    FileStatus open(const QString& path);
+    // The old bytes go to the backups given.
     FileStatus open(const QString& path, Backups& backups);
 
     void writeLine(std::string_view text);

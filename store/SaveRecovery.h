@@ -14,7 +14,6 @@ class Backups;
 // needed a note. A save still going on in another copy of the program is left alone. Gives
 // what was done in words for the operator, empty when there was nothing to do.
 QString recoverUnfinishedSaves(const QString& gameFolder, Backups& backups);
-QString recoverUnfinishedSaves(const QString& gameFolder);
 
 // The two halves of that, for a program that shows its window between them, and their one
 // message: what the note of a cut-off save said undone (one open when there is no note),
