@@ -22,7 +22,7 @@ bool isProgramFolder(const QString& folder) {
 } // namespace
 
 bool holdsGameFiles(const QString& folder) {
-    return GameFiles::heldIn(DataFolder(folder));
+    return GameFiles::heldIn(folder);
 }
 
 std::optional<QString>

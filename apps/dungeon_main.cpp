@@ -1,9 +1,11 @@
 #include "Startup.h"
 #include "dungeon/TfrmMain.h"
 #include "look/Accessibility.h"
-#include "store/SaveJournal.h"
+#include "store/Backups.h"
+#include "store/SaveRecovery.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QMessageBox>
 #include <thread>
 
@@ -12,6 +14,8 @@
 #endif
 
 int main(int argc, char* argv[]) {
+    // The files this run changes are backed up in one folder, named by the time it started.
+    Backups backups(QDateTime::currentDateTimeUtc());
     // Named before anything runs: the help, version and problems name the program. The
     // application name is what the system shows for the program. No display name is set:
     // Qt would append it to every window title, and the window's caption must read exactly
@@ -44,11 +48,12 @@ int main(int argc, char* argv[]) {
 
     // A save of this folder cut off by a kill or a power loss is resolved before anything reads
     // the files, and the operator hears once what was put back.
-    if (const QString recovered = recoverUnfinishedSaves(start.folder); !recovered.isEmpty())
+    if (const QString recovered = recoverUnfinishedSaves(start.folder, backups);
+        !recovered.isEmpty())
         QMessageBox::information(nullptr, QApplication::applicationName(), recovered);
 
     exposeWindowsAsFrames();
-    TfrmMain window(start.folder);
+    TfrmMain window(start.folder, backups);
     window.showMaximized();
     return app.exec();
 }

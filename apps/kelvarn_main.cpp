@@ -5,9 +5,10 @@
 #include "propedit/frmMain.h"
 #include "store/Backups.h"
 #include "store/DataFolder.h"
-#include "store/SaveJournal.h"
+#include "store/SaveRecovery.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QIcon>
 #include <QLockFile>
 #include <QMessageBox>
@@ -16,6 +17,8 @@
 #include <optional>
 
 int main(int argc, char* argv[]) {
+    // The files this run changes are backed up in one folder, named by the time it started.
+    Backups backups(QDateTime::currentDateTimeUtc());
     // Named before anything runs: the help, version and problems name the program. No
     // display name: Qt would append it to every window caption, and the captions are the
     // game's own ("Kelvarn Editor"). Message boxes take the application name instead.
@@ -55,7 +58,7 @@ int main(int argc, char* argv[]) {
     // cut off before they wrote a note are only clutter: they are looked for once the window
     // is up, since that waits for the listing of a crowded folder, unless there is a message
     // to give anyway.
-    const QStringList undone = recoverFromNote(*folder, Backups::ofThisRun());
+    const QStringList undone = recoverFromNote(*folder, backups);
     const auto tell = [&folder](const QStringList& done) {
         if (const QString message = cutOffSavesMessage(*folder, done); !message.isEmpty())
             QMessageBox::information(nullptr, QApplication::applicationName(), message);
@@ -63,7 +66,7 @@ int main(int argc, char* argv[]) {
     if (!undone.isEmpty())
         tell(undone + removeFilesOfCutOffSaves(*folder));
 
-    frmMain window{DataFolder(*folder)};
+    frmMain window{DataFolder(*folder, backups)};
     window.formLoad();
     window.show();
     if (undone.isEmpty())

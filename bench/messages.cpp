@@ -9,9 +9,11 @@
 // their ratios are printed.
 #include "propedit/Messages.h"
 #include "propedit/frmDefaults.h"
+#include "store/Backups.h"
 #include "store/DataFolder.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,7 +58,7 @@ struct Timing {
     qsizetype length = 0;
 };
 
-Timing loadOnce(const QString& folder) {
+Timing loadOnce(const QString& folder, Backups& backups) {
     Timing timing;
     setMessageSink([&timing](const QString& text) {
         QElapsedTimer clock;
@@ -69,7 +71,7 @@ Timing loadOnce(const QString& folder) {
     QElapsedTimer clock;
     clock.start();
     {
-        frmDefaults window{DataFolder(folder)};
+        frmDefaults window{DataFolder(folder, backups)};
         window.formLoad();
     }
     timing.load = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -84,20 +86,22 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    // The editor only loads here; a save would keep its old file in these.
+    Backups backups(QDateTime::currentDateTimeUtc());
 
     QTemporaryDir shortDir;
     QTemporaryDir hugeDir;
     writeDefaults(shortDir.path(), "abc");
     writeDefaults(hugeDir.path(), std::string(5 << 20, 'x'));
 
-    loadOnce(shortDir.path()); // warms the fonts and the page cache
-    loadOnce(hugeDir.path());
+    loadOnce(shortDir.path(), backups); // warms the fonts and the page cache
+    loadOnce(hugeDir.path(), backups);
     std::vector<double> shortLoads, hugeLoads, shortMessages, hugeMessages;
     qsizetype shortLength = 0;
     qsizetype hugeLength = 0;
     for (int run = 0; run < runs; ++run) {
-        const Timing small = loadOnce(shortDir.path());
-        const Timing huge = loadOnce(hugeDir.path());
+        const Timing small = loadOnce(shortDir.path(), backups);
+        const Timing huge = loadOnce(hugeDir.path(), backups);
         shortLoads.push_back(small.load);
         hugeLoads.push_back(huge.load);
         shortMessages.push_back(small.message);

@@ -15,7 +15,7 @@
 namespace {
 
 std::vector<KeptFile> backupsIn(const DataFolder& folder) {
-    return keptFilesOf(Backups::ofThisRun(), folder.folder());
+    return keptFilesOf(folder.backups(), folder.folder());
 }
 
 // The backup of the file from the run (its version, or the run's newest), or the newest of
@@ -208,7 +208,7 @@ int runRestore(const CommandCall& call) {
     const auto& [folder, backup] = std::get<AskedBackup>(asked);
     // The monster pair goes back as one, and both files tell what changed.
     std::vector<KeptFile> set;
-    if (const FileStatus refused = restoreSetOf(backup, folder, Backups::ofThisRun(), set)) {
+    if (const FileStatus refused = restoreSetOf(backup, folder, folder.backups(), set)) {
         Console::problem(Console::describe(*refused));
         return FileFault;
     }
@@ -220,7 +220,7 @@ int runRestore(const CommandCall& call) {
             return FileFault;
         changes << *ofOne;
     }
-    if (const FileStatus failed = restoreKept(backup, folder, Backups::ofThisRun())) {
+    if (const FileStatus failed = restoreKept(backup, folder, folder.backups())) {
         Console::problem(Console::describe(*failed));
         return FileFault;
     }

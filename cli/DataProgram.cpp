@@ -4,7 +4,7 @@
 #include "Console.h"
 #include "game/GameFiles.h"
 #include "store/DataFolder.h"
-#include "store/SaveJournal.h"
+#include "store/SaveRecovery.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -73,9 +73,10 @@ QByteArray bytesOf(const QString& text, const QByteArrayList& arguments) {
 
 } // namespace
 
-CommandCall::CommandCall(QString name, QStringList arguments, FolderCheck folder, bool newGame)
+CommandCall::CommandCall(QString name, QStringList arguments, FolderCheck folder, Backups& backups,
+                         bool newGame)
     : m_name(std::move(name)), m_arguments(std::move(arguments)), m_folder(std::move(folder)),
-      m_newGame(newGame) {}
+      m_backups(backups), m_newGame(newGame) {}
 
 std::optional<int> CommandCall::parse(QCommandLineParser& parser, const QString& syntax,
                                       const QString& description) const {
@@ -107,9 +108,8 @@ std::optional<DataFolder> CommandCall::gameFolder(Needs needs,
     }
     // A wrong folder (the home folder, a typing error) would show a game with nothing and
     // have a set create the game's files there.
-    if (needs == Needs::GameFiles && !m_newGame &&
-        !GameFiles::heldIn(DataFolder(m_folder.folder)) &&
-        (alsoTheGames.empty() || !DataFolder(m_folder.folder).isPresent(alsoTheGames))) {
+    if (needs == Needs::GameFiles && !m_newGame && !GameFiles::heldIn(m_folder.folder) &&
+        (alsoTheGames.empty() || !DataFolder::isPresentIn(m_folder.folder, alsoTheGames))) {
         Console::problem(QStringLiteral("%1: holds none of the game's files; --game names the "
                                         "game's folder, --new-game works on this one anyway")
                              .arg(m_folder.folder));
@@ -119,10 +119,11 @@ std::optional<DataFolder> CommandCall::gameFolder(Needs needs,
     // reads the files, as the windowed programs do at start, and told once.
     if (!m_recovered) {
         m_recovered = true;
-        if (const QString recovered = recoverUnfinishedSaves(m_folder.folder); !recovered.isEmpty())
+        if (const QString recovered = recoverUnfinishedSaves(m_folder.folder, m_backups);
+            !recovered.isEmpty())
             Console::problem(recovered);
     }
-    return DataFolder(m_folder.folder);
+    return DataFolder(m_folder.folder, m_backups);
 }
 
 int CommandCall::wrongUse(const QString& problem) const {
@@ -134,7 +135,7 @@ int CommandCall::wrongUse(const QString& problem) const {
 
 namespace {
 
-int runCommandLine(const QByteArrayList& arguments) {
+int runCommandLine(const QByteArrayList& arguments, Backups& backups) {
     QStringList texts;
     for (const QByteArray& argument : arguments)
         texts << QFile::decodeName(argument);
@@ -198,11 +199,12 @@ int runCommandLine(const QByteArrayList& arguments) {
     QStringList commandArguments = rest;
     commandArguments.first() =
         QCoreApplication::applicationName() + QLatin1Char(' ') + rest.first();
-    return command->run(CommandCall(rest.first(), commandArguments, folder, parser.isSet(newGame)));
+    return command->run(
+        CommandCall(rest.first(), commandArguments, folder, backups, parser.isSet(newGame)));
 }
 
 } // namespace
 
-int runDataProgram(const QByteArrayList& arguments) {
-    return runCommandLine(arguments);
+int runDataProgram(const QByteArrayList& arguments, Backups& backups) {
+    return runCommandLine(arguments, backups);
 }

@@ -9,12 +9,15 @@
 #include <optional>
 #include <string>
 
+class Backups;
 class DataFolder;
 
 // What a command is handed: its own arguments and the game folder the command line chose.
 class CommandCall final {
 public:
-    CommandCall(QString name, QStringList arguments, FolderCheck folder, bool newGame = false);
+    // The game folder's files are backed up to `backups` before a command changes them.
+    CommandCall(QString name, QStringList arguments, FolderCheck folder, Backups& backups,
+                bool newGame = false);
 
     // What a command asks of the folder: the game's files (a folder holding none of them is
     // refused without --new-game, as the windows ask before opening it), or only that it is
@@ -41,11 +44,12 @@ private:
     QString m_name;
     QStringList m_arguments;
     FolderCheck m_folder;
+    Backups& m_backups;
     bool m_newGame = false;
     mutable bool m_recovered = false;
 };
 
 // Runs `kelvarn-data [--game FOLDER] COMMAND [ARGUMENTS]` and gives the exit status. The
 // arguments are the program's own as bytes (argument 0 is the program), since a folder's name
-// need not be UTF-8.
-int runDataProgram(const QByteArrayList& arguments);
+// need not be UTF-8. The files it changes are backed up to the backups of the program's run.
+int runDataProgram(const QByteArrayList& arguments, Backups& backups);

@@ -79,8 +79,8 @@ std::optional<CellCodes> codesOf(const QString& value, CellCodes codes) {
 }
 
 // Sets one cell from the words after "set" and saves the file through the safe save.
-int setCell(const CommandCall& call, DungeonDocument& document, const QStringList& words,
-            const QString& tall, const QString& wide) {
+int setCell(const CommandCall& call, const DataFolder& folder, DungeonDocument& document,
+            const QStringList& words, const QString& tall, const QString& wide) {
     bool isNumber = false;
     const int k = words.value(0).toInt(&isNumber);
     if (!isNumber || k < 1 || k > cellCount)
@@ -119,7 +119,7 @@ int setCell(const CommandCall& call, DungeonDocument& document, const QStringLis
         Console::out(cellPlaceName(k) + QStringLiteral(": unchanged\n"));
         return Done;
     }
-    if (const FileStatus failed = document.save(Backups::ofThisRun())) {
+    if (const FileStatus failed = document.save(folder.backups())) {
         Console::problem(Console::describe(*failed));
         return FileFault;
     }
@@ -179,7 +179,8 @@ int runDungeon(const CommandCall& call) {
         return FileFault;
     }
     if (setting)
-        return setCell(call, *document, words.mid(2), parser.value(tall), parser.value(wide));
+        return setCell(call, *folder, *document, words.mid(2), parser.value(tall),
+                       parser.value(wide));
 
     std::vector<DungeonCell> cells;
     for (int k = 1; k <= cellCount; ++k)

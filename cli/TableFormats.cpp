@@ -1,6 +1,7 @@
 #include "TableFormats.h"
 
 #include "store/CodePage.h"
+#include "store/FileStamp.h"
 #include "store/NumberText.h"
 
 #include <QByteArrayView>
@@ -12,7 +13,6 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -742,41 +742,6 @@ bool openInput(QFile& file, const QString& path) {
     return file.open(QIODevice::ReadOnly);
 }
 
-namespace {
-
-// What the system tells of an open file, enough to see that it was written or that its name
-// now names another: a write changes the size, the modification or the change time.
-struct OpenFileState final {
-    bool known = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static OpenFileState of(const struct stat& status) {
-        return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-    }
-    static OpenFileState ofOpened(int fd) {
-        struct stat status {};
-        return ::fstat(fd, &status) == 0 ? of(status) : OpenFileState{};
-    }
-    static OpenFileState ofPath(const QString& path) {
-        struct stat status {};
-        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? of(status)
-                                                                         : OpenFileState{};
-    }
-    bool operator==(const OpenFileState& other) const {
-        auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return known == other.known && device == other.device && inode == other.inode &&
-               size == other.size && same(modified, other.modified) && same(changed, other.changed);
-    }
-};
-
-} // namespace
-
 ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout layout,
                           const std::function<void()>& afterPiece) {
     ImportedTable imported;
@@ -800,7 +765,7 @@ ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout la
     // system keeps of it before and after, and a hash of its bytes in each reading, must all
     // agree. A write within one clock tick changes the hash, and a rename over its name
     // changes what the name stands for.
-    const OpenFileState before = OpenFileState::ofOpened(file->handle());
+    const std::optional<FileStamp> before = FileStamp::ofOpened(file->handle());
     QCryptographicHash firstHash(FileFingerprint::hashAlgorithm);
     QCryptographicHash secondHash(FileFingerprint::hashAlgorithm);
     qsizetype secondRead = 0;
@@ -860,8 +825,8 @@ ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize, CsvLayout la
     // A reading that stopped early (text that is not UTF-8, a quote left open) hashed only a
     // part; the system's state tells a change then.
     const bool readWhole = secondRead == imported.m_textSize;
-    const bool sameName = path == QLatin1String("-") || OpenFileState::ofPath(path) == before;
-    if (OpenFileState::ofOpened(file->handle()) != before || !sameName ||
+    const bool sameName = path == QLatin1String("-") || FileStamp::ofPath(path) == before;
+    if (FileStamp::ofOpened(file->handle()) != before || !sameName ||
         (readWhole && firstHash.result() != secondHash.result()))
         imported.failure = QStringLiteral("the file changed while it was imported; nothing was "
                                           "written");

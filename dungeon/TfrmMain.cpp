@@ -8,7 +8,6 @@
 #include "look/Accessibility.h"
 #include "look/Look.h"
 #include "look/Scale.h"
-#include "store/Backups.h"
 #include "store/CodePage.h"
 
 #include <QAction>
@@ -61,9 +60,11 @@ struct LegendEntry final {
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(QDir::currentPath(), parent) {}
+TfrmMain::TfrmMain(Backups& backups, QWidget* parent)
+    : TfrmMain(QDir::currentPath(), backups, parent) {}
 
-TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(std::move(folder)) {
+TfrmMain::TfrmMain(QString folder, Backups& backups, QWidget* parent)
+    : QWidget(parent), m_folder(std::move(folder)), m_backups(backups) {
     setWindowTitle(QString::fromStdString(startCaption));
     setWindowIcon(QIcon(QStringLiteral(":/dungeon/DungeonEditor.png")));
     // MS Sans Serif 8 points, 11 pixels at 96 dots per inch, or a stand-in of its widths.
@@ -517,7 +518,7 @@ void TfrmMain::actSave_triggered() {
         return;
     if (m_document->changedOnDisk() && !mayOverwrite())
         return;
-    if (const FileStatus failed = m_document->save(Backups::ofThisRun())) {
+    if (const FileStatus failed = m_document->save(m_backups)) {
         showError(QString::fromStdString(failed->text()), m_document->path());
         return;
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class Backups;
 class QLabel;
 class CellBox;
 class QLineEdit;
@@ -28,9 +29,10 @@ inline const std::string startCaption = "Dungeon Editor";
 class TfrmMain final : public QWidget {
     Q_OBJECT
 public:
-    // The window loads dungeon files from the folder, or from the current folder.
-    explicit TfrmMain(QString folder, QWidget* parent = nullptr);
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // The window loads dungeon files from the folder, or from the current folder; a save
+    // keeps the old file in the backups given.
+    TfrmMain(QString folder, Backups& backups, QWidget* parent = nullptr);
+    explicit TfrmMain(Backups& backups, QWidget* parent = nullptr);
 
     // The name the program shows to the system and the title of its error boxes.
     static QString applicationTitle();
@@ -95,6 +97,7 @@ private:
     std::array<ColorValue, cellCount> m_colours{}; // as the last load set them
     QPalette m_cellColours; // an empty cell's colours, the start of every cell's palette
     QString m_folder;
+    Backups& m_backups;
     QString m_caption; // without the unsaved mark
     std::optional<DungeonDocument> m_document;
     MonsterNames m_names;

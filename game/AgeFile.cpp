@@ -30,7 +30,7 @@ AgeFile::Read AgeFile::read() const {
 
 FileStatus AgeFile::write(std::string_view age, const char* newName) const {
     LineWriter writer;
-    if (FileStatus failed = writer.open(m_folder.pathOf(newName)))
+    if (FileStatus failed = writer.open(m_folder.pathOf(newName), m_folder.backups()))
         return failed;
     writer.writeLine(age);
     return writer.close();

@@ -113,7 +113,7 @@ DungeonDocument DungeonDocument::read(const QString& folder, std::int32_t number
     DungeonDocument document;
     document.m_number = number;
     document.m_fileName = dungeonFileName(number);
-    document.m_path = DataFolder(folder).pathOf(document.m_fileName);
+    document.m_path = DataFolder::pathIn(folder, document.m_fileName);
 
     QFile file(document.m_path);
     if (const FileStatus refused = openOrdinaryFile(file))

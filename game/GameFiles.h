@@ -39,9 +39,9 @@ inline constexpr const char* every[] = {
 // Whether the folder holds any of the files above (whatever the case of their letters). One
 // that holds none is most likely not the game's: the windows ask before working on it, and
 // kelvarn-data refuses it unless told it is a new game.
-inline bool heldIn(const DataFolder& folder) {
+inline bool heldIn(const QString& folder) {
     for (const char* name : every)
-        if (folder.isPresent(name))
+        if (DataFolder::isPresentIn(folder, name))
             return true;
     return false;
 }

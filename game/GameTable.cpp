@@ -489,7 +489,7 @@ FileStatus GameTable::carryOut(const DataFolder& folder, const WritePlan& plan) 
         const std::size_t k = static_cast<std::size_t>(
             std::find(files.begin(), files.end(), change.file) - files.begin());
         auto writer = std::make_unique<LineWriter>();
-        if (FileStatus failed = writer->open(folder.pathOf(change.file)))
+        if (FileStatus failed = writer->open(folder.pathOf(change.file), folder.backups()))
             return failed;
         eachLine(plan.written, k, [&writer](std::string_view line) { writer->writeLine(line); });
         open.push_back(writer.get());

@@ -43,7 +43,7 @@ void LineList::eachLine(const std::function<std::string_view(int)>& line,
 
 FileStatus LineList::write(const DataFolder& folder, const std::vector<std::string>& lines) const {
     LineWriter writer;
-    if (FileStatus failed = writer.open(folder.pathOf(m_fileName)))
+    if (FileStatus failed = writer.open(folder.pathOf(m_fileName), folder.backups()))
         return failed;
     eachLine(
         [&lines](int k) {

@@ -89,9 +89,10 @@ MonsterPair::Read MonsterPair::read() {
 FileStatus MonsterPair::write() const {
     LineWriter names;
     LineWriter records;
-    if (FileStatus failed = names.open(m_folder.pathOf(GameFiles::monsterNames)))
+    if (FileStatus failed =
+            names.open(m_folder.pathOf(GameFiles::monsterNames), m_folder.backups()))
         return failed;
-    if (FileStatus failed = records.open(m_folder.pathOf(GameFiles::monsters)))
+    if (FileStatus failed = records.open(m_folder.pathOf(GameFiles::monsters), m_folder.backups()))
         return failed;
     const CellAt cell = [this](int record, int field) { return m_table.cell(record, field); };
     eachLine(0, m_count, cell, [&names](std::string_view line) { names.writeLine(line); });
@@ -132,7 +133,7 @@ TableRows MonsterPair::rows() const {
 MonsterNames MonsterNames::readFrom(const QString& folder) {
     MonsterNames names;
     LineReader reader(LineReader::EndMark::Byte26);
-    if (reader.open(DataFolder(folder).pathOf(GameFiles::monsterNames)))
+    if (reader.open(DataFolder::pathIn(folder, GameFiles::monsterNames)))
         return names;
     while (static_cast<int>(names.m_names.size()) < mostDungeonMonsters && !reader.atEnd()) {
         std::string name = reader.readLine();

@@ -136,7 +136,7 @@ FileStatus NewPlayerDefaults::write(const Values& typed) const {
                              fault->reason,
                          fault->index + 1, path().toStdString()};
     LineWriter writer;
-    if (FileStatus failed = writer.open(path()))
+    if (FileStatus failed = writer.open(path(), m_folder.backups()))
         return failed;
     eachLine(typed, [&writer](std::string_view line) { writer.writeLine(line); });
     return writer.close();

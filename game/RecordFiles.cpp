@@ -52,7 +52,7 @@ void GameRecords::eachLine(const RecordShape& shape, const CellAt& cell, const L
 
 FileStatus GameRecords::write(const DataFolder& folder) const {
     LineWriter writer;
-    if (FileStatus failed = writer.open(path(folder)))
+    if (FileStatus failed = writer.open(path(folder), folder.backups()))
         return failed;
     eachLine(
         *m_shape, [this](int record, int field) { return m_table.cell(record, field); },

@@ -13,8 +13,7 @@
 
 bool showAbout(QWidget* parent, const DataFolder& folder) {
     const QString gameFolder = QDir::toNativeSeparators(QDir(folder.folder()).absolutePath());
-    const QString backups =
-        QDir::toNativeSeparators(Backups::ofThisRun().folderOf(folder.folder()));
+    const QString backups = QDir::toNativeSeparators(folder.backups().folderOf(folder.folder()));
     const QString text = QStringLiteral("%1 %2\n\n"
                                         "Game folder:\n%3\n\n"
                                         "Backups of this folder's files:\n%4\n"

@@ -8,7 +8,8 @@
 
 QString ChangeGuard::spellingOf(const QString& path) {
     const QFileInfo info(path);
-    return DataFolder(info.absolutePath()).pathOf(QFile::encodeName(info.fileName()).toStdString());
+    return DataFolder::pathIn(info.absolutePath(),
+                              QFile::encodeName(info.fileName()).toStdString());
 }
 
 void ChangeGuard::remember(const QStringList& paths) {

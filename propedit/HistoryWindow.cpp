@@ -174,7 +174,7 @@ void HistoryWindow::changeEvent(QEvent* event) {
 }
 
 void HistoryWindow::listBackups() {
-    std::vector<KeptFile> kept = keptFilesOf(Backups::ofThisRun(), m_folder.folder());
+    std::vector<KeptFile> kept = keptFilesOf(m_folder.backups(), m_folder.folder());
     if (kept == m_kept && lstBackups->topLevelItemCount() > 0)
         return;
     const std::optional<KeptFile> wasChosen = chosen();
@@ -290,7 +290,7 @@ void HistoryWindow::cmdRestore_clicked() {
     const QString version =
         kept->version == 1 ? QString() : QStringLiteral(" (backup %1)").arg(kept->version);
     std::vector<KeptFile> set;
-    if (const FileStatus refused = restoreSetOf(*kept, m_folder, Backups::ofThisRun(), set)) {
+    if (const FileStatus refused = restoreSetOf(*kept, m_folder, m_folder.backups(), set)) {
         tellOperator(this, describe(*refused));
         return;
     }
@@ -315,7 +315,7 @@ void HistoryWindow::cmdRestore_clicked() {
         1};
     if (askOperator(this, question) != 0)
         return;
-    if (const FileStatus failed = restoreKept(*kept, m_folder, Backups::ofThisRun())) {
+    if (const FileStatus failed = restoreKept(*kept, m_folder, m_folder.backups())) {
         tellOperator(this, describe(*failed));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "CheckedIo.h"
 #include "ContentHash.h"
+#include "FileStamp.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,9 +22,6 @@
 #include <vector>
 
 namespace {
-
-// The program's start; a static object is made before main() runs.
-const QDateTime programStart = QDateTime::currentDateTimeUtc();
 
 // Names of run folders sort as their times do: UTC, so a clock change cannot reorder them.
 const QString runNameFormat = QStringLiteral("yyyy-MM-dd'T'HH-mm-ss.zzz'Z'");
@@ -98,11 +96,6 @@ bool removeTreeAt(int parent, const char* name) {
 
 Backups::Backups(QDateTime runStart, QString stateFolder)
     : m_runStart(std::move(runStart)), m_stateFolder(std::move(stateFolder)) {}
-
-Backups& Backups::ofThisRun() {
-    static Backups run(programStart);
-    return run;
-}
 
 QString Backups::stateFolder() const {
     if (!m_stateFolder.isEmpty())
@@ -202,30 +195,8 @@ namespace {
 
 constexpr std::size_t copyPiece = 256 * 1024;
 
-// What fstat tells of a file: any write to it changes its change time, and most its size or
-// modification time as well.
-struct Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-
-    bool operator==(const Stamp&) const = default;
-};
-
 std::int64_t nanosecondsOf(const timespec& time) {
     return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-std::optional<Stamp> stampOf(int fd, int& error) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    return Stamp{status.st_dev, status.st_ino, status.st_size, nanosecondsOf(status.st_mtim),
-                 nanosecondsOf(status.st_ctim)};
 }
 
 // A file system stamps a write with a clock that may lag the system's by a tick, or by two
@@ -251,9 +222,9 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
     for (int attempt = 0; attempt < copyAttempts; ++attempt) {
         int error = 0;
         const std::int64_t started = nowNs();
-        const std::optional<Stamp> before = stampOf(fd, error);
+        const std::optional<FileStamp> before = FileStamp::ofOpened(fd);
         if (!before)
-            return unreadable(error);
+            return unreadable(errno);
         // A file this run kept before may hold a version it kept already; reading it first
         // also gives the hash the copy must come out with.
         std::optional<QByteArray> first;
@@ -288,14 +259,17 @@ FileStatus Backups::keep(const QString& gameFolder, const std::string& fileName,
                 }
                 // The game writes its files in place at any moment: a copy must be of one
                 // version, which the stamps prove or, where they cannot, a second reading.
-                const std::optional<Stamp> after = stampOf(fd, error);
-                if (!after)
+                const std::optional<FileStamp> after = FileStamp::ofOpened(fd);
+                if (!after) {
+                    error = errno;
                     return EIO;
+                }
                 if (!first && after->changedNs + stampSlackNs >= started)
                     first = contentHashOf(fd, error);
                 if (!first && error != 0)
                     return EIO;
-                changedWhileCopied = *after != *before || (first && *first != copied.result());
+                changedWhileCopied =
+                    !after->sameVersion(*before) || (first && *first != copied.result());
                 return changedWhileCopied ? EAGAIN : 0;
             },
             [&copied] { return copied.result(); });

@@ -35,9 +35,6 @@ public:
     // An empty state folder means $XDG_STATE_HOME (or ~/.local/state), read when needed.
     explicit Backups(QDateTime runStart, QString stateFolder = QString());
 
-    // The backups of this run of the program, named by the time the program started.
-    static Backups& ofThisRun();
-
     // The folder that holds every run's backups of the game folder.
     QString folderOf(const QString& gameFolder) const;
     // The folder of this run's backups of the game folder.

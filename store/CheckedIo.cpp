@@ -106,11 +106,13 @@ int syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    int error = 0;
-    if (::fsync(fd) != 0)
-        error = errno;
+    const int error = syncFolder(fd);
     ::close(fd);
     return error;
+}
+
+int syncFolder(int folder) {
+    return ::fsync(folder) == 0 ? 0 : errno;
 }
 
 } // namespace checkedio

@@ -33,5 +33,6 @@ int writeNewFile(const std::string& path, mode_t mode,
 
 // Flushes the folder's entries, so a new name or a rename in it outlives a power loss.
 int syncFolder(const std::string& folder);
+int syncFolder(int folder);
 
 } // namespace checkedio

@@ -156,10 +156,18 @@ std::vector<std::string> DataFolder::hiddenNames(const QString& folder) {
     return hidden;
 }
 
-DataFolder::DataFolder(QString folder) : DataFolder(std::move(folder), Backups::ofThisRun()) {}
+DataFolder::DataFolder(QString folder) : m_folder(std::move(folder)) {}
 
 DataFolder::DataFolder(QString folder, Backups& backups)
     : m_folder(std::move(folder)), m_backups(&backups) {}
+
+QString DataFolder::pathIn(const QString& folder, const std::string& name) {
+    return DataFolder(folder).pathOf(name);
+}
+
+bool DataFolder::isPresentIn(const QString& folder, const std::string& name) {
+    return DataFolder(folder).isPresent(name);
+}
 
 std::optional<QString> DataFolder::spellingOf(const QString& name) const {
     const QDir dir(m_folder);

@@ -16,11 +16,16 @@ class Backups;
 // to the case of ASCII letters, since the game spells the same file differently in places.
 class DataFolder final {
 public:
-    // Deleted and replaced files go to this run's backups, or to the ones given.
-    explicit DataFolder(QString folder);
+    // Deleted and replaced files go to the backups given, which whoever builds the folder
+    // keeps for the program's run.
     DataFolder(QString folder, Backups& backups);
 
     const QString& folder() const { return m_folder; }
+    Backups& backups() const { return *m_backups; }
+
+    // pathOf and isPresent for a folder where nothing is to be changed.
+    static QString pathIn(const QString& folder, const std::string& name);
+    static bool isPresentIn(const QString& folder, const std::string& name);
 
     // The path of the file that the name finds: an existing ordinary file under any case of
     // its letters (the exact spelling first), otherwise the name exactly as given.
@@ -53,11 +58,14 @@ public:
     };
 
 private:
+    // Finds names only: the lookups above build one for a moment.
+    explicit DataFolder(QString folder);
+
     // The file that the name finds, or nothing.
     std::optional<QString> spellingOf(const QString& name) const;
 
     QString m_folder;
-    Backups* m_backups;
+    Backups* m_backups = nullptr;
     // The file that each name, under any case of its letters, found last: while that file
     // stays, the name is found again without a listing, however a step spells it (the age
     // box writes "Age.Dat" at every key to the file the game wrote as "Age.dat").

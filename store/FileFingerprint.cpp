@@ -1,5 +1,7 @@
 #include "FileFingerprint.h"
 
+#include "FileStamp.h"
+
 #include <QFile>
 #include <climits>
 #include <sys/stat.h>
@@ -18,11 +20,12 @@ QByteArray linkTextOf(const QByteArray& name) {
 }
 
 void takeStatus(FileFingerprint& print, const struct stat& status) {
+    const FileStamp stamp = FileStamp::of(status);
     print.exists = true;
-    print.size = status.st_size;
-    print.modifiedNs = std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    print.device = status.st_dev;
-    print.inode = status.st_ino;
+    print.size = stamp.size;
+    print.modifiedNs = stamp.modifiedNs;
+    print.device = stamp.device;
+    print.inode = stamp.inode;
 }
 
 } // namespace

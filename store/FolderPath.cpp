@@ -110,3 +110,14 @@ FolderCheck currentFolder() {
                 QStringLiteral("the current folder cannot be found (%1)").arg(reasonOf(errno))};
     return checkFolder(QByteArray(buffer));
 }
+
+std::string folderOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOfPath(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 // A folder the tools may work in, found from the bytes the system names it by, or why it
 // cannot be used. The tools never fall back on another folder: a folder that cannot be
@@ -27,3 +28,9 @@ FolderCheck currentFolder();
 
 // A name given as bytes, for messages: UTF-8 where it is, any other byte as \xNN.
 QString printablePath(const QByteArray& nativePath);
+
+// The two parts of a path as the system names it: its folder ("/srv/game" of
+// "/srv/game/Armor.dat", "/" of "/Armor.dat", "." of a bare name, which the current folder
+// holds) and the name within it.
+std::string folderOfPath(const std::string& path);
+std::string nameOfPath(const std::string& path);

@@ -1,6 +1,5 @@
 #include "LineWriter.h"
 
-#include "Backups.h"
 #include "NumberText.h"
 #include "SaveFile.h"
 
@@ -20,10 +19,6 @@ FileStatus LineWriter::where(FileStatus failed) const {
     if (failed && failed->path.empty())
         failed->path = m_path;
     return failed;
-}
-
-FileStatus LineWriter::open(const QString& path) {
-    return open(path, Backups::ofThisRun());
 }
 
 FileStatus LineWriter::open(const QString& path, Backups& backups) {

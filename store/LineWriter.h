@@ -25,8 +25,7 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    // The old bytes go to this run's backups, or to the ones given.
-    FileStatus open(const QString& path);
+    // The old bytes go to the backups given.
     FileStatus open(const QString& path, Backups& backups);
     // Lays the lines into `bytes`, byte for byte as a file would get them, instead of saving
     // one: for checks of what is written that need no disk. close() ends the collecting.

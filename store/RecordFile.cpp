@@ -24,9 +24,10 @@ FileStatus loadRecordFile(RecordTable& table, const QString& path, const RecordR
     return reader.error();
 }
 
-FileStatus saveRecordFile(const RecordTable& table, const QString& path, const RecordRange& range) {
+FileStatus saveRecordFile(const RecordTable& table, const QString& path, const RecordRange& range,
+                          Backups& backups) {
     LineWriter writer;
-    if (FileStatus failed = writer.open(path))
+    if (FileStatus failed = writer.open(path, backups))
         return failed;
     table.saveRecords(writer, range.firstRecord, range.lastRecord, range.firstField,
                       range.lastField);

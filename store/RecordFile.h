@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class Backups;
+
 // The part of a record table that a record editor keeps in one file, one field a line.
 struct RecordRange final {
     int firstRecord = 0;
@@ -24,5 +26,7 @@ struct RecordRange final {
 FileStatus loadRecordFile(RecordTable& table, const QString& path, const RecordRange& range,
                           int* linesInFile = nullptr);
 
-// Writes the range as the whole file; the old file is replaced only when all of it was written.
-FileStatus saveRecordFile(const RecordTable& table, const QString& path, const RecordRange& range);
+// Writes the range as the whole file; the old file is replaced only when all of it was
+// written, and its old bytes go to the backups.
+FileStatus saveRecordFile(const RecordTable& table, const QString& path, const RecordRange& range,
+                          Backups& backups);

@@ -3,6 +3,8 @@
 #include "Backups.h"
 #include "CheckedIo.h"
 #include "ContentHash.h"
+#include "FileStamp.h"
+#include "FolderPath.h"
 #include "SaveChoice.h"
 
 #include <QCryptographicHash>
@@ -34,13 +36,6 @@ namespace {
 
 constexpr std::size_t piece = 64 * 1024;
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::optional<std::string> realPath(const std::string& path) {
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved) == nullptr)
@@ -71,7 +66,7 @@ std::optional<std::string> targetOf(const std::string& path, std::string& refusa
     }
     facts.dangling = !target;
     if (target) {
-        const std::optional<std::string> folder = realPath(folderOf(path));
+        const std::optional<std::string> folder = realPath(folderOfPath(path));
         facts.insideGameFolder = folder && target->rfind(*folder + "/", 0) == 0;
         struct stat status {};
         facts.targetOwnedByLinkOwner =
@@ -239,17 +234,6 @@ struct SaveFile::State {
 };
 
 namespace {
-
-bool sameTime(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// Whether the file's bytes may have changed between the two looks at it. A rename sets the
-// time of the change, so after one only the size and the time of the last write tell.
-bool sameVersion(const struct stat& a, const struct stat& b, bool changeTimeToo) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           sameTime(a.st_mtim, b.st_mtim) && (!changeTimeToo || sameTime(a.st_ctim, b.st_ctim));
-}
 
 // The folder at the relative path beneath the one open, reached without following any link
 // and without leaving it. Only flushing the folder needs it open for reading; a folder this
@@ -557,7 +541,8 @@ FileStatus SaveFile::State::chooseAndPrepare(const std::string& fileName) {
     if (!bytes)
         return oldBytesUnreadable(fileName, error);
     oldBytes = std::move(*bytes);
-    if (::fstat(fd, &readInPlace) != 0 || !sameVersion(readInPlace, opened, true))
+    if (::fstat(fd, &readInPlace) != 0 ||
+        !FileStamp::of(readInPlace).sameVersion(FileStamp::of(opened), true))
         return changedMeanwhile(fileName);
     return std::nullopt;
 }
@@ -567,7 +552,8 @@ FileStatus SaveFile::State::chooseAndPrepare(const std::string& fileName) {
 // milliseconds can give a write the time the one before had.
 bool SaveFile::State::stillKept(bool changeTimeToo, bool bytesToo) {
     struct stat now {};
-    return ::fstat(readFd, &now) == 0 && sameVersion(now, kept, changeTimeToo) &&
+    return ::fstat(readFd, &now) == 0 &&
+           FileStamp::of(now).sameVersion(FileStamp::of(kept), changeTimeToo) &&
            (!bytesToo || hashHexOf(readFd) == oldHashHex);
 }
 
@@ -584,7 +570,8 @@ FileStatus SaveFile::State::exchange(const std::string& fileName) {
         // rename, and the old file stays open for restore() to copy back.
         struct stat named {};
         if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !sameVersion(named, kept, true) || !stillKept(true, true) || (partOfSet && !linkOld()))
+            !FileStamp::of(named).sameVersion(FileStamp::of(kept), true) ||
+            !stillKept(true, true) || (partOfSet && !linkOld()))
             return changedMeanwhile(fileName);
         if (::renameat(dirFd, temporaryName.c_str(), dirFd, name.c_str()) != 0) {
             const int error = errno;
@@ -718,8 +705,8 @@ FileStatus SaveFile::open(const QString& path) {
     if (!target)
         return FileError{refusalKind, m_fileName, refusal};
     s.target = *target;
-    s.folder = folderOf(s.target);
-    s.name = s.target.substr(s.folder.size() + (s.folder == "/" ? 0 : 1));
+    s.folder = folderOfPath(s.target);
+    s.name = nameOfPath(s.target);
 
     // The link was checked by its path; from here on the file is reached beneath the game
     // folder only, and must be the one the check saw.
@@ -870,7 +857,8 @@ FileStatus SaveFile::finish(bool partOfSet) {
         notKept = s.backups.keep(s.gameFolder, m_fileName, s.readFd, mode, partOfSet, oldHash);
         s.oldHashHex = oldHash.toHex().toStdString();
         // The file that takes the new one's place later must be the version kept now.
-        if (!notKept && (::fstat(s.readFd, &s.kept) != 0 || !sameVersion(before, s.kept, true)))
+        if (!notKept && (::fstat(s.readFd, &s.kept) != 0 ||
+                         !FileStamp::of(before).sameVersion(FileStamp::of(s.kept), true)))
             return changedMeanwhile(m_fileName);
     }
     if (notKept) {
@@ -918,7 +906,7 @@ FileStatus SaveFile::replace() {
             ::fstat(s.fd, &held) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino)
             return FileError{FileError::Kind::WriteFailed, m_fileName,
                              "cannot be saved: another program replaced it meanwhile"};
-        if (!sameVersion(held, s.readInPlace, true))
+        if (!FileStamp::of(held).sameVersion(FileStamp::of(s.readInPlace), true))
             return changedMeanwhile(m_fileName);
         s.writtenInPlace = true;
         const int error = writeOver(s.fd, s.newBytes);
@@ -1003,55 +991,6 @@ void SaveFile::forget() {
         ::close(s.readFd);
         s.readFd = -1;
     }
-}
-
-namespace {
-
-// ".<file>.kelvarn-XXXXXX", the name makeTemporary gives: six letters or digits at the end.
-bool isTemporaryName(std::string_view name) {
-    constexpr std::string_view mark = ".kelvarn-";
-    if (name.size() < 2 + mark.size() + 6 || name.front() != '.')
-        return false;
-    const std::string_view tail = name.substr(name.size() - 6);
-    return name.substr(name.size() - 6 - mark.size(), mark.size()) == mark &&
-           std::all_of(tail.begin(), tail.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-           });
-}
-
-} // namespace
-
-std::vector<std::string> removeLeftoverTemporaries(const QString& folder,
-                                                   const std::vector<std::string>& names) {
-    std::vector<std::string> removed;
-    if (std::none_of(names.begin(), names.end(), isTemporaryName))
-        return removed;
-    const int dir = ::open(QFile::encodeName(folder).constData(),
-                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0)
-        return removed;
-    for (const std::string& name : names) {
-        if (!isTemporaryName(name))
-            continue;
-        const int fd =
-            ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened {};
-        struct stat named {};
-        // Only an ordinary file that no save holds, and still the one under that name.
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
-            ::unlinkat(dir, name.c_str(), 0) == 0)
-            removed.push_back(name);
-        ::close(fd);
-    }
-    if (!removed.empty())
-        checkedio::syncFolder(QFile::encodeName(folder).toStdString());
-    ::close(dir);
-    return removed;
 }
 
 FileStatus replaceTogether(std::span<SaveFile* const> saves, std::size_t& failedAt) {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 class Backups;
 
@@ -65,9 +64,3 @@ private:
 // journal notes the set first, each replacement proves what it swapped out, and if one fails
 // those already replaced go back. `failedAt` gets the index of the save that failed.
 FileStatus replaceTogether(std::span<SaveFile* const> saves, std::size_t& failedAt);
-
-// Removes, among the names of a listing of the folder, the hidden temporary files
-// ".<file>.kelvarn-XXXXXX" that saves cut off by a kill left behind: those that no save still
-// going on holds. Gives the names removed.
-std::vector<std::string> removeLeftoverTemporaries(const QString& folder,
-                                                   const std::vector<std::string>& names);

@@ -3,7 +3,6 @@
 #include "FileError.h"
 
 #include <QString>
-#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -63,6 +62,18 @@ public:
     static QString pathOf(const Backups& backups, const QString& gameFolder);
     static std::string hashOf(const std::string& bytes);
 
+    // What the next start needs to find the note, read it and take the folder's lock.
+    static constexpr char firstLine[] = "kelvarn unfinished save 2";
+    static constexpr char gameNoteName[] = ".kelvarn-unfinished-save";
+    static constexpr char stateNoteName[] = "unfinished-save";
+    // The copy of the old or the new bytes of file k (from 1) that lies beside the note.
+    static std::string copyName(const std::string& note, const char* side, std::size_t k);
+    static int openFolder(const std::string& path);
+    // Busy when another save holds it; a file system that locks no folder (NFS) gives
+    // Unsupported.
+    enum class Lock { Had, Busy, Unsupported };
+    static Lock lockOf(int folder, bool wait);
+
 private:
     void removeNote();
 
@@ -74,22 +85,3 @@ private:
     std::string m_notePrefix;
     std::vector<std::string> m_copies;
 };
-
-// Resolves a save of the game folder that was cut off. A file is put back only while it is
-// exactly what that save left: its new bytes where the files that belong together are not
-// all new, or bytes partly written in place. What it holds then is kept in this user's
-// backups first. A file changed or deleted since by anyone is left as it is and named; so
-// are, with it, the other files of that save. No game file is ever made. The save's
-// leftover files are removed; so are the temporary files of saves cut off before they
-// needed a note. A save still going on in another copy of the program is left alone. Gives
-// what was done in words for the operator, empty when there was nothing to do.
-QString recoverUnfinishedSaves(const QString& gameFolder, Backups& backups);
-QString recoverUnfinishedSaves(const QString& gameFolder);
-
-// The two halves of that, for a program that shows its window between them, and their one
-// message: what the note of a cut-off save said undone (one open when there is no note),
-// and the files of saves cut off before they needed a note removed (which may wait for a
-// listing of a crowded folder), each in words for the operator.
-QStringList recoverFromNote(const QString& gameFolder, Backups& backups);
-QStringList removeFilesOfCutOffSaves(const QString& gameFolder);
-QString cutOffSavesMessage(const QString& gameFolder, const QStringList& done);

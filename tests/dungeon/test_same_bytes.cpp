@@ -1,4 +1,5 @@
 #include "dungeon/TfrmMain.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST_P(WindowAndShell, WriteTheSameBytesForTheSameEdit) {
     byShell.write("Dungeon_1.dat", dungeonBytes());
 
     {
-        TfrmMain window(byWindow.path());
+        TfrmMain window(byWindow.path(), runBackups());
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -1,4 +1,5 @@
 #include "dungeon/TfrmMain.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ class DungeonWindow : public testing::Test {
 protected:
     DungeonWindow() : m_previous(QDir::currentPath()) {
         QDir::setCurrent(folder.path());
-        window.emplace();
+        window.emplace(runBackups());
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&*window));
@@ -150,7 +151,7 @@ std::string sameLines(const std::string& line) {
 TEST_F(DungeonWindow, StartState) {
     // A dungeon file in the folder is not read at start.
     folder.write("Dungeon_1.dat", sameLines("RSE|x00A"));
-    window.emplace();
+    window.emplace(runBackups());
 
     EXPECT_EQ(window->windowTitle(), u"Dungeon Editor"_qs);
     EXPECT_EQ(window->geometry(), QRect(144, 93, 648, 460));

@@ -1,5 +1,6 @@
 #include "dungeon/TfrmMain.h"
 #include "store/Backups.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ protected:
     DungeonEditing() : m_previous(QDir::currentPath()) {
         QDir::setCurrent(folder.path());
         folder.write("Dungeon_1.dat", dungeonBytes());
-        window.emplace();
+        window.emplace(runBackups());
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&*window));
@@ -173,7 +174,7 @@ TEST_F(DungeonEditing, DeleteEmptiesTheCellAndCtrlSSavesOnlyItsCodeWithABackup) 
     save(37);
     EXPECT_EQ(fileBytes(), withCell37("R..|x00x cave"));
     EXPECT_EQ(window->windowTitle(), shown);
-    QFile backup(Backups::ofThisRun().newestOf(folder.path(), "Dungeon_1.dat"));
+    QFile backup(runBackups().newestOf(folder.path(), "Dungeon_1.dat"));
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll().toStdString(), dungeonBytes());
 }

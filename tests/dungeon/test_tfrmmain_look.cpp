@@ -3,6 +3,7 @@
 #include "dungeon/TfrmMain.h"
 #include "tests/support/CaptionFit.h"
 #include "tests/support/Contrast.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ public:
     LoadedWindow() : m_previous(QDir::currentPath()) {
         m_folder.write("Dungeon_1.dat", dungeonOfEveryKind());
         QDir::setCurrent(m_folder.path());
-        window.emplace();
+        window.emplace(runBackups());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&*window));
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button1")),
@@ -202,7 +203,7 @@ class DungeonWindowFocusMark : public testing::TestWithParam<ComebackCase> {};
 // in many desktop styles, buttons and boxes draw the mark. (The test platform's style draws
 // these controls' marks either way, so the picture alone would not show the fault.)
 TEST_P(DungeonWindowFocusMark, TheFocusedControlIsDrawnWithIt) {
-    TfrmMain window(QDir::currentPath());
+    TfrmMain window(QDir::currentPath(), runBackups());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     activateWindow(&window);

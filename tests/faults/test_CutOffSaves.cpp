@@ -2,6 +2,8 @@
 #include "store/Backups.h"
 #include "store/LineWriter.h"
 #include "store/SaveJournal.h"
+#include "store/SaveRecovery.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -58,11 +60,11 @@ bool exists(const QString& folder, const std::string& name) {
 FileStatus savePair(const QString& folder) {
     LineWriter namesWriter;
     LineWriter recordsWriter;
-    if (FileStatus failed =
-            namesWriter.open(folder + QLatin1Char('/') + QString::fromStdString(names)))
+    if (FileStatus failed = namesWriter.open(
+            folder + QLatin1Char('/') + QString::fromStdString(names), runBackups()))
         return failed;
-    if (FileStatus failed =
-            recordsWriter.open(folder + QLatin1Char('/') + QString::fromStdString(records)))
+    if (FileStatus failed = recordsWriter.open(
+            folder + QLatin1Char('/') + QString::fromStdString(records), runBackups()))
         return failed;
     for (const std::string& line : newNameLines)
         namesWriter.writeLine(line);
@@ -74,7 +76,8 @@ FileStatus savePair(const QString& folder) {
 
 FileStatus saveArmor(const QString& folder) {
     LineWriter writer;
-    if (FileStatus failed = writer.open(folder + QLatin1Char('/') + QString::fromStdString(armor)))
+    if (FileStatus failed =
+            writer.open(folder + QLatin1Char('/') + QString::fromStdString(armor), runBackups()))
         return failed;
     for (const std::string& line : armorLines())
         writer.writeLine(line);
@@ -313,10 +316,10 @@ TEST(AsTheSysop, StartsOnTheFolder) {
     if (sysopsFolder().isEmpty())
         GTEST_SKIP() << "runs only as the child of OtherUsers";
     ASSERT_EQ(::geteuid(), sysopUser);
-    const QString told = recoverUnfinishedSaves(sysopsFolder());
+    const QString told = recoverUnfinishedSaves(sysopsFolder(), runBackups());
     EXPECT_TRUE(told.contains(QStringLiteral("Monster Names.dat was put back")))
         << told.toStdString();
-    EXPECT_EQ(bytesOf(Backups::ofThisRun().newestOf(sysopsFolder(), names)), newNames);
+    EXPECT_EQ(bytesOf(runBackups().newestOf(sysopsFolder(), names)), newNames);
 }
 
 // The sysop may write the game's files but not add any to their folder: the note goes to the
@@ -328,11 +331,11 @@ TEST(AsTheSysop, IsCutOffInAFolderItMayNotWriteAndStartsAgain) {
     ASSERT_TRUE(cutOff(sysopsFolder(), Kill::BeforeTheFirstFileFlush, savePair));
     ASSERT_EQ(bytesOf(sysopsFolder() + '/' + QString::fromStdString(names)), newNames)
         << "the kill did not split the pair";
-    EXPECT_TRUE(QFile::exists(SaveJournal::pathOf(Backups::ofThisRun(), sysopsFolder())));
-    const QString told = recoverUnfinishedSaves(sysopsFolder());
+    EXPECT_TRUE(QFile::exists(SaveJournal::pathOf(runBackups(), sysopsFolder())));
+    const QString told = recoverUnfinishedSaves(sysopsFolder(), runBackups());
     EXPECT_TRUE(told.contains(QStringLiteral("Monster Names.dat was put back")))
         << told.toStdString();
-    EXPECT_FALSE(QFile::exists(SaveJournal::pathOf(Backups::ofThisRun(), sysopsFolder())));
+    EXPECT_FALSE(QFile::exists(SaveJournal::pathOf(runBackups(), sysopsFolder())));
 }
 
 TEST(OtherUsersStateFolder, TheSysopsNoteInItsOwnStateFolderIsFoundAgain) {
@@ -603,7 +606,7 @@ TEST(LeftoversOfAKill, WhileTheNoteIsWritten) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     ASSERT_TRUE(game.exists(".kelvarn-unfinished-save.new"))
         << game.entries().join(u' ').toStdString();
-    recoverUnfinishedSaves(game.path());
+    recoverUnfinishedSaves(game.path(), runBackups());
     EXPECT_EQ(game.entries(),
               (QStringList{QString::fromStdString(names), QString::fromStdString(records)}));
     EXPECT_EQ(game.read(names), oldNames);

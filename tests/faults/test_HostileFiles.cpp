@@ -4,6 +4,7 @@
 #include "store/LineWriter.h"
 #include "tests/support/EditorWindows.h"
 #include "tests/support/OperatorStandIn.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -171,7 +172,7 @@ TEST_P(HostileFile, TheDataFolderAndASaveTreatItSafely) {
     GetParam().lay(folder, "Level.dat");
     struct stat before {};
     ::lstat(QFile::encodeName(folder.pathOf("Level.dat")).constData(), &before);
-    const DataFolder data(folder.path());
+    const DataFolder data(folder.path(), runBackups());
     if (GetParam().isAFile) {
         EXPECT_TRUE(data.isPresent("LEVEL.DAT"));
         return;
@@ -180,7 +181,7 @@ TEST_P(HostileFile, TheDataFolderAndASaveTreatItSafely) {
         EXPECT_FALSE(data.isPresent("LEVEL.DAT"));
     }
     LineWriter writer;
-    const FileStatus opened = writer.open(data.pathOf("Level.dat"));
+    const FileStatus opened = writer.open(data.pathOf("Level.dat"), runBackups());
     writer.writeLine(" 1");
     const FileStatus closed = writer.close();
     if (std::string(GetParam().name) == "ADanglingLink") {
@@ -216,14 +217,14 @@ TEST(HostileFolder, TwoSpellingsOfOneNameAreOneFile) {
     TempFolder folder;
     folder.write("Age.dat", " 18\r\n");
     folder.write("AGE.DAT", " 21\r\n");
-    const DataFolder data(folder.path());
+    const DataFolder data(folder.path(), runBackups());
     EXPECT_TRUE(data.isPresent("age.dat"));
     // The spelling the program asks for wins; a save writes that one and leaves the other.
     LineReader reader;
     ASSERT_FALSE(reader.open(data.pathOf("Age.dat")));
     EXPECT_EQ(reader.readLine(), " 18");
     LineWriter writer;
-    ASSERT_FALSE(writer.open(data.pathOf("Age.dat")));
+    ASSERT_FALSE(writer.open(data.pathOf("Age.dat"), runBackups()));
     writer.writeLine(" 30");
     ASSERT_FALSE(writer.close());
     EXPECT_EQ(folder.read("Age.dat"), " 30\r\n");
@@ -278,7 +279,7 @@ TEST_P(HostileWindowLoad, OpensFastAndSaysWhatIsWrong) {
 
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<QWidget> form = window.make(DataFolder(folder.path()));
+    std::unique_ptr<QWidget> form = window.make(DataFolder(folder.path(), runBackups()));
     form->show();
     const qint64 took = clock.elapsed();
     // A guard against a load that hangs or crawls; the sanitizer build on a busy machine needs

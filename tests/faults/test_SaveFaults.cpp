@@ -8,7 +8,9 @@
 #include "store/LineWriter.h"
 #include "store/SaveFile.h"
 #include "store/SaveJournal.h"
+#include "store/SaveRecovery.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -49,7 +51,8 @@ std::vector<std::string> manyLines(const std::string& stem, int count = 8000) {
 FileStatus saveOne(const TempFolder& folder, const std::string& name,
                    const std::vector<std::string>& lines) {
     LineWriter writer;
-    if (FileStatus failed = writer.open(DataFolder(folder.path()).pathOf(name)))
+    if (FileStatus failed =
+            writer.open(DataFolder(folder.path(), runBackups()).pathOf(name), runBackups()))
         return failed;
     for (const std::string& line : lines)
         writer.writeLine(line);
@@ -60,7 +63,7 @@ FileStatus saveOne(const TempFolder& folder, const std::string& name,
 // of records are records[4k - 4] (the name again) to records[4k - 1].
 FileStatus savePair(const TempFolder& folder, const std::vector<std::string>& names,
                     const std::vector<std::string>& records) {
-    MonsterPair pair{DataFolder(folder.path())};
+    MonsterPair pair{DataFolder(folder.path(), runBackups())};
     const int count = static_cast<int>(names.size());
     EXPECT_EQ(records.size(), names.size() * MonsterPair::fields);
     pair.reset(count);
@@ -216,7 +219,8 @@ TEST_P(PairFaults, BothFilesStayAsTheyWere) {
 
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->fileName, fault.failedFile);
-    EXPECT_EQ(failed->path, DataFolder(folder.path()).pathOf(fault.failedFile).toStdString());
+    EXPECT_EQ(failed->path,
+              DataFolder(folder.path(), runBackups()).pathOf(fault.failedFile).toStdString());
     EXPECT_EQ(failed->kind, fault.kind) << failed->text();
     EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
     EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
@@ -250,7 +254,7 @@ TEST(PairPutBack, AFirstFileThatCannotBePutBackKeepsItsOldBytesBeside) {
     EXPECT_NE(failed->reason.find(kept.first().toStdString()), std::string::npos);
     EXPECT_EQ(folder.read(kept.first().toStdString()), oldNames);
 
-    const QString recovered = recoverUnfinishedSaves(folder.path());
+    const QString recovered = recoverUnfinishedSaves(folder.path(), runBackups());
     EXPECT_TRUE(recovered.contains(QStringLiteral("Monster Names.dat was put back")))
         << recovered.toStdString();
     EXPECT_EQ(folder.read("Monster Names.dat"), oldNames);
@@ -272,7 +276,7 @@ TEST(NoExchange, OneFileIsSavedByAPlainRename) {
     ASSERT_FALSE(failed) << failed->text();
     EXPECT_EQ(folder.read("Armor.dat"), "Plate\r\n");
     EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Armor.dat")});
-    QFile backup(Backups::ofThisRun().newestOf(folder.path(), "Armor.dat"));
+    QFile backup(runBackups().newestOf(folder.path(), "Armor.dat"));
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll().toStdString(), oldArmor);
 }
@@ -331,7 +335,7 @@ TEST(NoExchange, APairCutOffBetweenItsRenamesIsPutBackAtTheNextStart) {
     faults::watch(folder.path());
     faults::onlyOn(Call::Rename, {"Monster Names.dat"});
     faults::failNth(Call::Rename, 1, EINVAL);
-    const QString recovered = recoverUnfinishedSaves(folder.path());
+    const QString recovered = recoverUnfinishedSaves(folder.path(), runBackups());
     const int renames = faults::callsOf(Call::Rename);
     faults::disarm();
     EXPECT_EQ(renames, 2) << "the next start did not fall back from the exchange";
@@ -341,7 +345,7 @@ TEST(NoExchange, APairCutOffBetweenItsRenamesIsPutBackAtTheNextStart) {
     EXPECT_EQ(folder.read("New Monster.dat"), oldRecords);
     EXPECT_EQ(folder.entries(), (QStringList{QStringLiteral("Monster Names.dat"),
                                              QStringLiteral("New Monster.dat")}));
-    EXPECT_EQ(recoverUnfinishedSaves(folder.path()), QString()) << "told once";
+    EXPECT_EQ(recoverUnfinishedSaves(folder.path(), runBackups()), QString()) << "told once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PairFaults, testing::ValuesIn(pairFaults),
@@ -514,7 +518,7 @@ TEST(SaveLimits, PlacesThatCannotTakeTheFileAreReported) {
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Level.dat/inside")));
         const QStringList before = folder.entries();
         LineWriter writer;
-        const FileStatus opened = writer.open(folder.pathOf(c.path));
+        const FileStatus opened = writer.open(folder.pathOf(c.path), runBackups());
         writer.writeLine("ignored");
         const FileStatus closed = writer.close();
         ASSERT_TRUE(opened);
@@ -544,7 +548,7 @@ TEST(SaveLimits, AWriterClosedTwiceOrNeverOpenedReportsInsteadOfCrashing) {
     TempFolder folder;
     folder.write("Age.dat", " 18\r\n");
     LineWriter closedTwice;
-    ASSERT_FALSE(closedTwice.open(folder.pathOf("Age.dat")));
+    ASSERT_FALSE(closedTwice.open(folder.pathOf("Age.dat"), runBackups()));
     closedTwice.writeLine(" 21");
     ASSERT_FALSE(closedTwice.close());
     closedTwice.writeLine(" 30");
@@ -555,7 +559,7 @@ TEST(SaveLimits, AWriterClosedTwiceOrNeverOpenedReportsInsteadOfCrashing) {
     neverOpened.writeLine(" 30");
     neverOpened.close();
     LineWriter opened;
-    ASSERT_FALSE(opened.open(folder.pathOf("Age.dat")));
+    ASSERT_FALSE(opened.open(folder.pathOf("Age.dat"), runBackups()));
     opened.writeLine(" 40");
     LineWriter* both[] = {&opened, &neverOpened};
     EXPECT_TRUE(LineWriter::closeTogether(both));
@@ -572,7 +576,7 @@ TEST(SaveAsOtherUser, ChildSavesIntoAFolderItMayNotWrite) {
     ASSERT_NE(geteuid(), 0u);
     LineWriter writer;
     const FileStatus opened =
-        writer.open(QString::fromLocal8Bit(folder) + QStringLiteral("/Age.dat"));
+        writer.open(QString::fromLocal8Bit(folder) + QStringLiteral("/Age.dat"), runBackups());
     writer.writeLine(" 21");
     const FileStatus closed = writer.close();
     ASSERT_TRUE(opened);
@@ -731,7 +735,7 @@ TEST_P(CrashMatrix, EveryFileIsWhollyOldOrWhollyNew) {
     EXPECT_EQ(folder.read("New Monster.dat"),
               point.recordsNew ? crlfLines(newRecords) : oldRecords);
 
-    const DataFolder data(folder.path());
+    const DataFolder data(folder.path(), runBackups());
     const std::vector<std::string> names = linesOf(data.pathOf("Monster Names.dat"));
     const std::vector<std::string> oldNameLines = {"Orc", "Troll"};
     EXPECT_EQ(names, point.namesNew ? newNames : oldNameLines);
@@ -740,7 +744,7 @@ TEST_P(CrashMatrix, EveryFileIsWhollyOldOrWhollyNew) {
 
     // The next start brings a split pair back to its old side, removes what the save left
     // beside the files, and says so once.
-    const QString recovered = recoverUnfinishedSaves(folder.path());
+    const QString recovered = recoverUnfinishedSaves(folder.path(), runBackups());
     EXPECT_EQ(recovered.isEmpty(), !point.leavesSomething) << recovered.toStdString();
     if (point.namesNew != point.recordsNew) {
         EXPECT_TRUE(recovered.contains(QStringLiteral("Monster Names.dat was put back")))
@@ -752,7 +756,7 @@ TEST_P(CrashMatrix, EveryFileIsWhollyOldOrWhollyNew) {
         EXPECT_EQ(folder.entries(), (QStringList{QStringLiteral("Monster Names.dat"),
                                                  QStringLiteral("New Monster.dat")}));
     }
-    EXPECT_EQ(recoverUnfinishedSaves(folder.path()), QString()) << "told once";
+    EXPECT_EQ(recoverUnfinishedSaves(folder.path(), runBackups()), QString()) << "told once";
 
     ASSERT_FALSE(savePair(folder, {"Imp"}, {"Imp", " 1", " 1", " 1"}));
     EXPECT_EQ(folder.read("Monster Names.dat"), "Imp\r\n");
@@ -779,15 +783,15 @@ TEST(CrashMatrixOneFile, KilledBeforeTheReplacementLeavesTheOldFile) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     EXPECT_EQ(folder.read("Armor.dat"), oldArmor);
-    EXPECT_EQ(linesOf(DataFolder(folder.path()).pathOf("ARMOR.DAT")),
+    EXPECT_EQ(linesOf(DataFolder(folder.path(), runBackups()).pathOf("ARMOR.DAT")),
               (std::vector<std::string>{"Leather", " 10", " 2", " 1"}));
     // The save needed no note; its temporary file goes at the next start, which tells it.
     ASSERT_EQ(folder.entries().size(), 2) << folder.entries().join(u' ').toStdString();
-    const QString recovered = recoverUnfinishedSaves(folder.path());
+    const QString recovered = recoverUnfinishedSaves(folder.path(), runBackups());
     EXPECT_TRUE(recovered.contains(QStringLiteral("was removed: .Armor.dat.kelvarn-")))
         << recovered.toStdString();
     EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Armor.dat")});
-    EXPECT_EQ(recoverUnfinishedSaves(folder.path()), QString()) << "told once";
+    EXPECT_EQ(recoverUnfinishedSaves(folder.path(), runBackups()), QString()) << "told once";
     ASSERT_FALSE(saveOne(folder, "Armor.dat", {"Plate", " 90", " 9", " 9"}));
     EXPECT_EQ(folder.read("Armor.dat"), crlfLines({"Plate", " 90", " 9", " 9"}));
 }
@@ -879,7 +883,7 @@ TEST(SaveAsOtherUser, ChildSavesTheFileItIsGiven) {
     ::umask(022);
     const std::string expected = qEnvironmentVariable("KELVARN_SAVE_EXPECT").toStdString();
     LineWriter writer;
-    FileStatus failed = writer.open(QFile::decodeName(path));
+    FileStatus failed = writer.open(QFile::decodeName(path), runBackups());
     writer.writeLine(" 21");
     const FileStatus closed = writer.close();
     if (!failed)
@@ -982,7 +986,7 @@ TEST_P(OwnershipTable, OnlyTheBytesChange) {
 
     if (c.asRoot) {
         LineWriter writer;
-        FileStatus failed = writer.open(file);
+        FileStatus failed = writer.open(file, runBackups());
         writer.writeLine(" 21");
         const FileStatus closed = writer.close();
         if (!failed)
@@ -1066,13 +1070,13 @@ struct InPlaceLayout {
         return f.readAll().toStdString();
     }
     std::optional<std::string> backup() const {
-        return read(Backups::ofThisRun().runFolderOf(game) + QStringLiteral("/Armor.dat"));
+        return read(runBackups().runFolderOf(game) + QStringLiteral("/Armor.dat"));
     }
 };
 
 FileStatus saveInPlace(const InPlaceLayout& layout) {
     LineWriter writer;
-    if (FileStatus failed = writer.open(layout.file))
+    if (FileStatus failed = writer.open(layout.file, runBackups()))
         return failed;
     for (const std::string& line : newArmorLines)
         writer.writeLine(line);
@@ -1085,7 +1089,7 @@ FileStatus restoreInPlace(const InPlaceLayout& layout) {
     KeptFile version;
     version.file = QStringLiteral("Armor.dat");
     version.path = layout.root.pathOf("kept Armor.dat");
-    return restoreKept(version, DataFolder(layout.game), Backups::ofThisRun());
+    return restoreKept(version, DataFolder(layout.game, runBackups()), runBackups());
 }
 
 class InPlace : public testing::Test {
@@ -1136,7 +1140,7 @@ TEST_F(InPlace, AFailedWritePutsTheOldBytesBack) {
             EXPECT_EQ(layout.read(layout.file), oldArmor);
         } else {
             const std::string backupPath =
-                QFile::encodeName(Backups::ofThisRun().runFolderOf(layout.game)).toStdString() +
+                QFile::encodeName(runBackups().runFolderOf(layout.game)).toStdString() +
                 "/Armor.dat";
             EXPECT_NE(failed->reason.find(backupPath), std::string::npos) << failed->reason;
         }
@@ -1206,7 +1210,7 @@ TEST_F(InPlace, EveryKillLeavesTheFileOldNewOrInItsBackup) {
             }
             EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), now);
             // The next start puts a torn file back and says so, once; a whole one stays.
-            const QString recovered = recoverUnfinishedSaves(layout.game);
+            const QString recovered = recoverUnfinishedSaves(layout.game, runBackups());
             const std::optional<std::string> after = layout.read(layout.file);
             if (*now != oldArmor && *now != newArmor) {
                 EXPECT_EQ(after, oldArmor);
@@ -1217,7 +1221,7 @@ TEST_F(InPlace, EveryKillLeavesTheFileOldNewOrInItsBackup) {
                 EXPECT_EQ(recovered, QString());
             }
             EXPECT_EQ(layout.read(layout.game + QStringLiteral("/Armor link")), after);
-            EXPECT_EQ(recoverUnfinishedSaves(layout.game), QString()) << "told once";
+            EXPECT_EQ(recoverUnfinishedSaves(layout.game, runBackups()), QString()) << "told once";
         }
         EXPECT_GT(torn, 0) << "no kill fell inside the write in place";
     }
@@ -1246,13 +1250,13 @@ TEST_F(InPlace, ABackupThatFailsStopsEverything) {
         qputenv("XDG_STATE_HOME", QFile::encodeName(root.pathOf("state")));
         faults::watch(root.pathOf("state"));
         faults::failNth(c.call, 1, c.error);
-        const DataFolder game(root.pathOf("game"));
+        const DataFolder game(root.pathOf("game"), runBackups());
         FileStatus failed;
         if (c.deletion) {
             failed = game.remove("Armor.dat");
         } else {
             LineWriter writer;
-            failed = writer.open(game.pathOf("Armor.dat"));
+            failed = writer.open(game.pathOf("Armor.dat"), runBackups());
             writer.writeLine("Plate");
             if (!failed)
                 failed = writer.close();
@@ -1261,11 +1265,11 @@ TEST_F(InPlace, ABackupThatFailsStopsEverything) {
         faults::disarm();
         EXPECT_GE(calls, 1) << "the backup never reached the fault";
         ASSERT_TRUE(failed);
-        EXPECT_NE(failed->reason.find(
-                      "its backup cannot be written to " +
-                      QFile::encodeName(Backups::ofThisRun().runFolderOf(root.pathOf("game")))
-                          .toStdString()),
-                  std::string::npos)
+        EXPECT_NE(
+            failed->reason.find(
+                "its backup cannot be written to " +
+                QFile::encodeName(runBackups().runFolderOf(root.pathOf("game"))).toStdString()),
+            std::string::npos)
             << failed->reason;
         EXPECT_NE(failed->reason.find(std::strerror(c.error)), std::string::npos) << failed->reason;
         EXPECT_EQ(root.read("game/Armor.dat"), oldArmor);

@@ -5,6 +5,7 @@
 #include "store/DataFolder.h"
 #include "store/KeptFiles.h"
 #include "store/LineWriter.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDateTime>
@@ -148,7 +149,7 @@ FileStatus restoreOne(Layout& layout) {
     KeptFile kept;
     kept.file = QStringLiteral("Armor.dat");
     kept.path = layout.root.pathOf("kept Armor.dat");
-    return restoreKept(kept, DataFolder(layout.game), layout.backups);
+    return restoreKept(kept, DataFolder(layout.game, runBackups()), layout.backups);
 }
 
 // The shell program run in this process, with the backups in the layout's state folder.
@@ -158,7 +159,7 @@ int runKelvarnData(Layout& layout, const QStringList& arguments) {
     QByteArrayList bytes{"kelvarn-data", "-g", QFile::encodeName(layout.game)};
     for (const QString& argument : arguments)
         bytes << QFile::encodeName(argument);
-    const int status = runDataProgram(bytes);
+    const int status = runDataProgram(bytes, runBackups());
     qputenv("XDG_STATE_HOME", savedState);
     return status;
 }

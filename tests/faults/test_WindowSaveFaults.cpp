@@ -5,6 +5,7 @@
 #include "tests/support/EditorWindows.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OperatorStandIn.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -91,7 +92,8 @@ TEST_P(WindowSaveFaults, FilesStayTheOperatorIsToldAndTheEditIsKept) {
     TempFolder folder;
     layFiles(folder, window);
     const QStringList before = folder.entries();
-    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    const std::unique_ptr<QWidget> form =
+        showAndType(window, DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(form);
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     TextBox* box = typedBox(form.get(), window);

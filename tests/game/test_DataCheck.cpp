@@ -1,5 +1,6 @@
 #include "game/DataCheck.h"
 #include "store/DataFolder.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ TEST_P(LinesNeverRead, TellsTheLinesPastWhatTheGameReads) {
     if (c.monsterNames >= 0)
         folder.write("Monster Names.dat", numberedLines("Name ", c.monsterNames));
 
-    const std::vector<FileError> found = linesNeverRead(DataFolder(folder.path()), c.file);
+    const std::vector<FileError> found =
+        linesNeverRead(DataFolder(folder.path(), runBackups()), c.file);
     if (std::string(c.reason).empty()) {
         EXPECT_TRUE(found.empty()) << found.front().text();
         return;
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinesNeverRead, testing::ValuesIn(neverReadCases
 
 TEST(LinesNeverRead, AMissingFileIsTheReadsBusiness) {
     TempFolder folder;
-    EXPECT_TRUE(linesNeverRead(DataFolder(folder.path()), "Armor.dat").empty());
+    EXPECT_TRUE(linesNeverRead(DataFolder(folder.path(), runBackups()), "Armor.dat").empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/LineList.h"
 #include "game/RecordFiles.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(LineList, LevelsAndDrinksAreFixedListsNamedAsTheirBoxes) {
 
 TEST(LineList, ReadsItsLinesAndWritesExactlyThatManyBack) {
     TempFolder folder;
-    const DataFolder data(folder.path());
+    const DataFolder data(folder.path(), runBackups());
     // Lines past the list belong to no box and are not kept.
     std::vector<std::string> file = numbered(22);
     folder.write("LEVEL.DAT", crlfLines(file));
@@ -59,7 +60,7 @@ TEST(LineList, ReadsItsLinesAndWritesExactlyThatManyBack) {
 TEST(LineList, AShortFileFillsWhatItHasAndSaysHowShortItIs) {
     TempFolder folder;
     folder.write("Drinks.dat", crlfLines({"Ale", "Mead", "Wine"}));
-    const LineList::Read read = LineList::drinks().read(DataFolder(folder.path()));
+    const LineList::Read read = LineList::drinks().read(DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(read.problem);
     EXPECT_EQ(read.problem->kind, FileError::Kind::EndsEarly);
     EXPECT_EQ(read.problem->text(),
@@ -68,7 +69,7 @@ TEST(LineList, AShortFileFillsWhatItHasAndSaysHowShortItIs) {
     expected.resize(16);
     EXPECT_EQ(read.lines, expected);
 
-    const LineList::Read missing = LineList::levels().read(DataFolder(folder.path()));
+    const LineList::Read missing = LineList::levels().read(DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(missing.problem);
     EXPECT_EQ(missing.problem->kind, FileError::Kind::NotFound);
     EXPECT_EQ(missing.lines, std::vector<std::string>(20));
@@ -104,7 +105,7 @@ std::vector<std::string> linesNumbered(const std::vector<int>& numbers) {
 TEST_P(RecordFiles, ShowTheRecordsTheWindowShowsAndWriteTheWholeFileBack) {
     const ShapeCase& c = GetParam();
     TempFolder folder;
-    const DataFolder data(folder.path());
+    const DataFolder data(folder.path(), runBackups());
     const std::string bytes = crlfLines(numbered(c.fileLines));
     folder.write(c.fileName, bytes);
     GameRecords records(c.shape);
@@ -158,7 +159,7 @@ TEST(GameRecords, AShortFileLeavesTheRestEmptyAndSaysSo) {
     TempFolder folder;
     folder.write("Weapon.dat", crlfLines(numbered(100)));
     GameRecords weapons(weaponShape());
-    const FileStatus problem = weapons.read(DataFolder(folder.path()));
+    const FileStatus problem = weapons.read(DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->kind, FileError::Kind::EndsEarly);
     EXPECT_EQ(problem->text(),

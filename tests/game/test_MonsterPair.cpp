@@ -1,4 +1,5 @@
 #include "game/MonsterFiles.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ TEST(MonsterPair, ReadsTheNamesAndTheirRecordsAndWritesBothBack) {
     TempFolder folder;
     folder.write("Monster Names.dat", names);
     folder.write("New Monster.dat", records);
-    MonsterPair pair{DataFolder(folder.path())};
+    MonsterPair pair{DataFolder(folder.path(), runBackups())};
     const MonsterPair::Read read = pair.read();
     EXPECT_FALSE(read.namesProblem);
     EXPECT_FALSE(read.recordsProblem);
@@ -46,7 +47,7 @@ TEST(MonsterPair, TheNamesCountTheMonstersAndTheRecordsRepeatOfTheNameIsNotAFiel
     TempFolder folder;
     folder.write("Monster Names.dat", crlfLines({"Orc"}));
     folder.write("New Monster.dat", crlfLines({"Goblin", " 5", " 2", " 1", "Troll", " 9"}));
-    MonsterPair pair{DataFolder(folder.path())};
+    MonsterPair pair{DataFolder(folder.path(), runBackups())};
     const MonsterPair::Read read = pair.read();
     EXPECT_FALSE(read.recordsProblem);
     EXPECT_FALSE(read.shortRecords);
@@ -74,7 +75,7 @@ TEST_P(ShortRecordsFile, NamesTheFirstMonsterItCutsAndHowManyFieldsItLacks) {
                                           " 4",  " 3", "Dragon", " 90", " 40",   " 30"};
     folder.write("New Monster.dat", crlfLines(std::vector<std::string>(
                                         all.begin(), all.begin() + GetParam().recordLines)));
-    MonsterPair pair{DataFolder(folder.path())};
+    MonsterPair pair{DataFolder(folder.path(), runBackups())};
     const MonsterPair::Read read = pair.read();
     EXPECT_FALSE(read.recordsProblem);
     ASSERT_TRUE(read.shortRecords);
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cuts, ShortRecordsFile,
 TEST(MonsterPair, MissingFilesAreProblemsOfTheirOwnKind) {
     TempFolder folder;
     folder.write("New Monster.dat", records);
-    MonsterPair pair{DataFolder(folder.path())};
+    MonsterPair pair{DataFolder(folder.path(), runBackups())};
     MonsterPair::Read read = pair.read();
     ASSERT_TRUE(read.namesProblem);
     EXPECT_EQ(read.namesProblem->kind, FileError::Kind::NotFound);
@@ -111,7 +112,7 @@ TEST(MonsterPair, MissingFilesAreProblemsOfTheirOwnKind) {
 
     TempFolder other;
     other.write("Monster Names.dat", names);
-    MonsterPair named{DataFolder(other.path())};
+    MonsterPair named{DataFolder(other.path(), runBackups())};
     read = named.read();
     EXPECT_FALSE(read.namesProblem);
     ASSERT_TRUE(read.recordsProblem);
@@ -127,7 +128,7 @@ TEST(MonsterPair, ARecordsFileThatCannotBeWrittenKeepsTheNames) {
     TempFolder folder;
     folder.write("Monster Names.dat", names);
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("New Monster.dat")));
-    MonsterPair pair{DataFolder(folder.path())};
+    MonsterPair pair{DataFolder(folder.path(), runBackups())};
     pair.reset(1);
     pair.table().setCell(1, 1, "Imp");
     const FileStatus failed = pair.write();

@@ -1,4 +1,5 @@
 #include "game/NewPlayerDefaults.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(NewPlayerDefaults, ReadsTheGamesFileAndWritesItBackByteForByte) {
     TempFolder folder;
     const std::string bytes = crlfLines(gameLines());
     folder.write("Defaults.dat", bytes);
-    const NewPlayerDefaults defaults{DataFolder(folder.path())};
+    const NewPlayerDefaults defaults{DataFolder(folder.path(), runBackups())};
     const NewPlayerDefaults::Read read = defaults.read();
     EXPECT_TRUE(read.problems.empty());
     EXPECT_EQ(read.values[0], " 1");
@@ -69,7 +70,8 @@ TEST_P(DefaultsProblems, ReadAsZeroAndNamed) {
     TempFolder folder;
     if (GetParam().bytes)
         folder.write("Defaults.dat", *GetParam().bytes);
-    const NewPlayerDefaults::Read read = NewPlayerDefaults(DataFolder(folder.path())).read();
+    const NewPlayerDefaults::Read read =
+        NewPlayerDefaults(DataFolder(folder.path(), runBackups())).read();
     for (const auto& [index, text] : GetParam().values)
         EXPECT_EQ(read.values[static_cast<std::size_t>(index)], text) << "value " << index;
     std::vector<std::string> problems;
@@ -175,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NewPlayerDefaults, WritesTheValuesAsTheGameWritesNumbers) {
     TempFolder folder;
-    const NewPlayerDefaults defaults{DataFolder(folder.path())};
+    const NewPlayerDefaults defaults{DataFolder(folder.path(), runBackups())};
     Values typed;
     typed.fill("0");
     typed[0] = "-32768";
@@ -196,7 +198,7 @@ TEST(NewPlayerDefaults, WritesTheValuesAsTheGameWritesNumbers) {
 TEST(NewPlayerDefaults, AValueThatCannotBeWrittenIsRefusedBeforeAnythingIsWritten) {
     TempFolder folder;
     folder.write("Defaults.dat", "old\r\n");
-    const NewPlayerDefaults defaults{DataFolder(folder.path())};
+    const NewPlayerDefaults defaults{DataFolder(folder.path(), runBackups())};
     Values typed;
     typed.fill("1");
     typed[11] = "1000000000000000";

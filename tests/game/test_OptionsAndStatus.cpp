@@ -1,6 +1,7 @@
 #include "game/AgeFile.h"
 #include "game/GameStatus.h"
 #include "game/OptionFlags.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@ namespace {
 
 TEST(OptionFlags, AFlagIsOnWhileItsFileIsThereUnderAnySpelling) {
     TempFolder folder;
-    const OptionFlags options{DataFolder(folder.path())};
+    const OptionFlags options{DataFolder(folder.path(), runBackups())};
     EXPECT_FALSE(options.isOn(OptionFlag::AutoHighScore));
     EXPECT_FALSE(options.isOn(OptionFlag::NoBoink));
 
@@ -38,7 +39,7 @@ TEST(OptionFlags, AFlagIsOnWhileItsFileIsThereUnderAnySpelling) {
 TEST(OptionFlags, AFolderInTheFlagsPlaceIsReportedAndLeftAlone) {
     TempFolder folder;
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Auto.On/inside")));
-    const OptionFlags options{DataFolder(folder.path())};
+    const OptionFlags options{DataFolder(folder.path(), runBackups())};
     const FileStatus failed = options.set(OptionFlag::AutoHighScore, true);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->kind, FileError::Kind::NotOrdinaryFile);
@@ -64,7 +65,7 @@ TEST_P(AgeRead, GivesTheFirstValueAsTyped) {
     TempFolder folder;
     if (GetParam().bytes)
         folder.write("AGE.DAT", *GetParam().bytes);
-    const AgeFile::Read read = AgeFile(DataFolder(folder.path())).read();
+    const AgeFile::Read read = AgeFile(DataFolder(folder.path(), runBackups())).read();
     EXPECT_EQ(read.present, GetParam().present);
     EXPECT_EQ(read.age, GetParam().age);
     EXPECT_FALSE(read.problem) << read.problem->text();
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Files, AgeRead,
 
 TEST(AgeFile, WritesOneLineUnderTheFoundSpellingOrTheNewName) {
     TempFolder folder;
-    const AgeFile age{DataFolder(folder.path())};
+    const AgeFile age{DataFolder(folder.path(), runBackups())};
     ASSERT_FALSE(age.write("21", "Age.Dat"));
     EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Age.Dat")});
     EXPECT_EQ(folder.read("Age.Dat"), "21\r\n");
@@ -123,7 +124,7 @@ TEST_P(StatusRead, AbsentFilesGiveNothingAndPresentOnesTheirLines) {
     TempFolder folder;
     for (const StatusFile& file : GetParam().files)
         folder.write(file.name, file.bytes);
-    const GameStatus status = GameStatus::read(DataFolder(folder.path()));
+    const GameStatus status = GameStatus::read(DataFolder(folder.path(), runBackups()));
     EXPECT_EQ(status.maintenance, GetParam().maintenance);
     EXPECT_EQ(status.version, GetParam().version);
     EXPECT_EQ(status.lottery, GetParam().lottery);

@@ -3,6 +3,7 @@
 #include "game/TableMerge.h"
 #include "game/WindowTables.h"
 #include "store/DataFolder.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +256,7 @@ TEST(WindowTables, TheMonsterPairIsComparedAndKeptAsOneTable) {
     folder.write("Monster Names.dat", crlfLines({"Orc", "Troll"}));
     folder.write("New Monster.dat",
                  crlfLines({"Orc", " 5", " 2", " 1", "Troll", " 9", " 4", " 3"}));
-    MonsterPair window{DataFolder(folder.path())};
+    MonsterPair window{DataFolder(folder.path(), runBackups())};
     window.read();
     const RecordTable asRead = window.table();
     window.table().setCell(2, 3, " 7");
@@ -263,7 +264,7 @@ TEST(WindowTables, TheMonsterPairIsComparedAndKeptAsOneTable) {
     folder.write("Monster Names.dat", crlfLines({"Big Orc", "Troll", "Imp"}));
     folder.write("New Monster.dat", crlfLines({"Big Orc", " 5", " 2", " 1", "Troll", " 9", " 4",
                                                " 3", "Imp", " 1", " 1", " 1"}));
-    MonsterPair game{DataFolder(folder.path())};
+    MonsterPair game{DataFolder(folder.path(), runBackups())};
     game.read();
 
     const TableMerge merge =

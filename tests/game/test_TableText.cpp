@@ -1,5 +1,6 @@
 #include "game/GameTable.h"
 #include "store/DataFolder.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(TableText, KeepsEachRowsCellsApartWhateverTheirCountsAndLengths) {
 // captions check() knows must be what load() gives, for every table.
 TEST(GameTable, CountsAndChecksTheRecordsAsLoadGivesThem) {
     TempFolder folder;
-    const DataFolder data(folder.path());
+    const DataFolder data(folder.path(), runBackups());
     // Nothing to read is told alike.
     for (const std::string& name : GameTable::names()) {
         SCOPED_TRACE(name);

@@ -2,6 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "tests/support/EditorWindows.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QPushButton>
@@ -73,7 +74,7 @@ inline std::string everyWindowName(const testing::TestParamInfo<EditorWindow>& i
 struct ShownWindow {
     explicit ShownWindow(const EditorWindow& c) {
         layGameFiles(folder);
-        window = openToLook(c, DataFolder(folder.path()));
+        window = openToLook(c, DataFolder(folder.path(), runBackups()));
         window->show();
     }
     TempFolder folder;

@@ -2,6 +2,7 @@
 #include "propedit/Messages.h"
 #include "tests/support/EditorWindows.h"
 #include "tests/support/OperatorStandIn.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractItemView>
@@ -89,7 +90,8 @@ TEST_P(ChangeGuardTest, AChangedFileIsOverwrittenOnlyWhenTheOperatorSaysSo) {
     const EditorWindow& window = guarded.window;
     TempFolder folder;
     layFiles(folder, window);
-    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    const std::unique_ptr<QWidget> form =
+        showAndType(window, DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(form);
     TextBox* box = typedBox(form.get(), window);
     const std::string typed = box->bytes();
@@ -161,7 +163,8 @@ TEST_P(SecondSave, AfterTheWindowsOwnSaveNothingIsAsked) {
     TempFolder folder;
     layFiles(folder, window);
     QuestionAnswerer answering(QuestionAnswerer::pressing(QStringLiteral("&Cancel")));
-    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    const std::unique_ptr<QWidget> form =
+        showAndType(window, DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(form);
     pressSave(form.get(), window);
     const std::optional<std::string> first = folder.read(window.files.back().first);

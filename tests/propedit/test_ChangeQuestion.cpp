@@ -5,6 +5,7 @@
 #include "tests/support/DesktopFont.h"
 #include "tests/support/EditorWindows.h"
 #include "tests/support/OperatorStandIn.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractItemView>
@@ -140,7 +141,8 @@ TEST_P(ChangeQuestionTest, TheQuestionShowsTheChangeAndDoesWhatItsButtonsSay) {
 
     TempFolder folder;
     layFiles(folder, window);
-    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    const std::unique_ptr<QWidget> form =
+        showAndType(window, DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(form);
     TextBox* typedBox = ::typedBox(form.get(), window);
     const std::string typed = typedBox->bytes();
@@ -262,7 +264,8 @@ TEST(ChangeQuestionList, ManyChangesAreCutToAScreenfulAndCounted) {
     TempFolder folder;
     folder.write("Weapon.dat", numberedLines("weapon line ", 71 * 8));
     const EditorWindow& window = editorWindow("frmWeapon");
-    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    const std::unique_ptr<QWidget> form =
+        showAndType(window, DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(form);
     folder.write("Weapon.dat", numberedLines("the game's line ", 71 * 8));
 
@@ -289,7 +292,8 @@ TEST(ChangeQuestionList, AChangeToNothingTheWindowReadsListsNoValue) {
     TempFolder folder;
     const EditorWindow& window = editorWindow("frmMonster");
     layFiles(folder, window);
-    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    const std::unique_ptr<QWidget> form =
+        showAndType(window, DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(form);
     const std::string records = *folder.read("New Monster.dat");
     folder.write("New Monster.dat", withLine(records, 4, "a name the game keeps here"));

@@ -9,6 +9,7 @@
 #include "store/Backups.h"
 #include "store/KeptFiles.h"
 #include "tests/support/EditorWindows.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCryptographicHash>
@@ -62,7 +63,7 @@ protected:
 
     void keep(const char* run, const char* file, const std::string& bytes) const {
         const QString folder =
-            Backups::ofThisRun().folderOf(game.path()) + QLatin1Char('/') + QLatin1String(run);
+            runBackups().folderOf(game.path()) + QLatin1Char('/') + QLatin1String(run);
         ASSERT_TRUE(QDir().mkpath(folder));
         QFile kept(folder + QLatin1Char('/') + QLatin1String(file));
         ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
@@ -70,7 +71,7 @@ protected:
     }
 
     HistoryWindow* open() {
-        window = loadedWindow<HistoryWindow>(DataFolder(game.path()));
+        window = loadedWindow<HistoryWindow>(DataFolder(game.path(), runBackups()));
         window->show();
         activate(window.get());
         return window.get();
@@ -107,7 +108,7 @@ protected:
         return window->findChild<QPushButton*>(QStringLiteral("cmdRestore"));
     }
 
-    std::vector<KeptFile> listing() const { return keptFilesOf(Backups::ofThisRun(), game.path()); }
+    std::vector<KeptFile> listing() const { return keptFilesOf(runBackups(), game.path()); }
 
     TempFolder game;
     std::unique_ptr<HistoryWindow> window;
@@ -242,7 +243,7 @@ TEST_F(HistoryWindowTest, ARestoreNotConfirmedWritesNothing) {
 // An armor editor open while its file is restored asks before its OK writes over it; the
 // question answered with Escape leaves the restored file as it is.
 TEST_F(HistoryWindowTest, AnOpenEditorOfTheRestoredFileAsksOnItsNextOK) {
-    WindowSlot<frmArmor> armor{DataFolder(game.path())};
+    WindowSlot<frmArmor> armor{DataFolder(game.path(), runBackups())};
     frmArmor* editor = armor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
 
@@ -358,7 +359,8 @@ TEST_F(HistoryWindowTest, OpensFromTheAboutBoxAndCtrlH) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        const std::unique_ptr<frmMain> main = loadedWindow<frmMain>(DataFolder(game.path()));
+        const std::unique_ptr<frmMain> main =
+            loadedWindow<frmMain>(DataFolder(game.path(), runBackups()));
         main->show();
         activate(main.get());
         way.ask(*main);

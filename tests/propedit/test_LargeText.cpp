@@ -9,6 +9,7 @@
 #include "look/Scale.h"
 #include "tests/support/CaptionFit.h"
 #include "tests/support/DesktopFont.h"
+#include "tests/support/RunBackups.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -73,8 +74,8 @@ using LargeTextCase = std::tuple<WindowCase, FontCase>;
 
 std::unique_ptr<QWidget> openWindow(const char* name, const TempFolder& folder) {
     if (std::string(name) == "TfrmMain")
-        return std::make_unique<TfrmMain>(folder.path());
-    return openToLook(editorWindow(name), DataFolder(folder.path()));
+        return std::make_unique<TfrmMain>(folder.path(), runBackups());
+    return openToLook(editorWindow(name), DataFolder(folder.path(), runBackups()));
 }
 
 bool isCaption(const QWidget* control) {

@@ -3,6 +3,7 @@
 #include "EveryWindow.h"
 #include "look/Look.h"
 #include "propedit/TextBox.h"
+#include "tests/support/RunBackups.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -54,7 +55,7 @@ TEST_P(StartOfText, ABoxFilledByAStepShowsItsFirstCharacter) {
     folder.write(c.file, crlfLines(lines));
     MessageRecorder messages;
     const std::unique_ptr<QWidget> window =
-        openToLook(editorWindow(c.window), DataFolder(folder.path()));
+        openToLook(editorWindow(c.window), DataFolder(folder.path(), runBackups()));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
@@ -95,7 +96,8 @@ TEST_P(FocusMark, TheControlFocusedAtOpeningShowsIt) {
     MessageRecorder messages;
     // A box marks its focus with its cursor; it must not blink out while pictured.
     const SteadyCursor steady;
-    const std::unique_ptr<QWidget> window = openToLook(GetParam(), DataFolder(folder.path()));
+    const std::unique_ptr<QWidget> window =
+        openToLook(GetParam(), DataFolder(folder.path(), runBackups()));
     window->show();
     activate(window.get());
 

@@ -5,6 +5,7 @@
 #include "propedit/TextBox.h"
 #include "propedit/frmMain.h"
 #include "tests/support/EditorWindows.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -134,7 +135,7 @@ protected:
         return static_cast<std::size_t>((r - 1) * editor().fields + field);
     }
     std::unique_ptr<ShownSlot> newSlot() const {
-        return editorWindow(editor().className).slot(DataFolder(folder.path()));
+        return editorWindow(editor().className).slot(DataFolder(folder.path(), runBackups()));
     }
 
     TempFolder folder;
@@ -334,7 +335,8 @@ TEST_P(RecordEditorTest, HiddenWindowComesBackAsLeftAndTheCloseBoxLosesTheEdits)
 TEST_P(RecordEditorTest, MainWindowButtonShowsTheHiddenEditorAsLeftAndReloadsAfterTheCloseBox) {
     const std::vector<std::string> lines = this->lines();
     lay(lines);
-    const std::unique_ptr<frmMain> main = loadedWindow<frmMain>(DataFolder(folder.path()));
+    const std::unique_ptr<frmMain> main =
+        loadedWindow<frmMain>(DataFolder(folder.path(), runBackups()));
     main->show();
     auto* button = main->findChild<QPushButton*>(QLatin1String(editor().mainButton));
     const auto shownEditor = [this]() -> QWidget* {

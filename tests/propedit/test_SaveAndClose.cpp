@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 #include "tests/support/EditorWindows.h"
 #include "tests/support/OperatorStandIn.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDialog>
@@ -36,7 +37,7 @@ TEST_P(CloseBoxOfEachWindow, WritesNothingAndTheNextShowingReadsTheFiles) {
     layFiles(folder, window);
     const QStringList before = folder.entries();
     QuestionAnswerer answering(askNothing);
-    const std::unique_ptr<ShownSlot> slot = window.slot(DataFolder(folder.path()));
+    const std::unique_ptr<ShownSlot> slot = window.slot(DataFolder(folder.path(), runBackups()));
     QWidget* form = slot->show();
     ASSERT_TRUE(showAndTypeAgain(form, window));
     ASSERT_TRUE(form->isWindowModified());
@@ -98,7 +99,8 @@ TEST_P(FolderInAFilesPlace, TheSaveIsRefusedAndTheWindowKeepsTheEdit) {
     for (const auto& [name, bytes] : window.files)
         others.push_back(folder.read(name));
 
-    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    const std::unique_ptr<QWidget> form =
+        showAndType(window, DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(form);
     const std::string typed = typedBox(form.get(), window)->bytes();
     const QString said = folder.pathOf(taken) + QStringLiteral(": ");

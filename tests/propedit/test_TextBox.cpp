@@ -2,6 +2,7 @@
 #include "store/CodePage.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ TEST(TextBox, EveryByteSurvivesAReadAShowingAndAWrite) {
     reader.close();
 
     LineWriter writer;
-    ASSERT_FALSE(writer.open(folder.pathOf("Monster Names.dat")));
+    ASSERT_FALSE(writer.open(folder.pathOf("Monster Names.dat"), runBackups()));
     writer.writeLine(box.bytes());
     ASSERT_FALSE(writer.close());
     EXPECT_EQ(folder.read("Monster Names.dat"), line + "\r\n");

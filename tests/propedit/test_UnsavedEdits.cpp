@@ -2,6 +2,7 @@
 #include "propedit/UnsavedMark.h"
 #include "tests/propedit/EditorTestSupport.h"
 #include "tests/support/EditorWindows.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QPushButton>
@@ -31,7 +32,7 @@ TEST_P(UnsavedMarkOfEachWindow, TypingMarksTypingBackAndSavingClear) {
     TempFolder folder;
     layFiles(folder, window);
     MessageRecorder recorder;
-    std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path(), runBackups()));
     ASSERT_TRUE(form);
     TextBox* box = typedBox(form.get(), window);
     expectMarked(form.get(), true);
@@ -60,7 +61,7 @@ TEST(UnsavedMark, AnEditOfAnotherRecordKeepsTheMark) {
     TempFolder folder;
     folder.write("Armor.dat", numberedLines("armor line ", 52));
     MessageRecorder recorder;
-    frmArmor window{DataFolder(folder.path())};
+    frmArmor window{DataFolder(folder.path(), runBackups())};
     window.formLoad();
     window.show();
     activate(&window);
@@ -90,7 +91,7 @@ TEST(UnsavedMark, AWindowOfMissingFilesStartsUnmarked) {
     MessageRecorder recorder;
     for (const EditorWindow& window : savingWindows()) {
         SCOPED_TRACE(window.name);
-        std::unique_ptr<QWidget> form = window.open(DataFolder(folder.path()));
+        std::unique_ptr<QWidget> form = window.open(DataFolder(folder.path(), runBackups()));
         form->show();
         expectMarked(form.get(), false);
     }

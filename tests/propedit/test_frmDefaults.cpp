@@ -4,6 +4,7 @@
 #include "propedit/TextBox.h"
 #include "propedit/WindowSlot.h"
 #include "propedit/frmDefaults.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -110,7 +111,7 @@ protected:
 
     TempFolder folder;
     MessageRecorder recorder;
-    WindowSlot<frmDefaults> slot{DataFolder(folder.path())};
+    WindowSlot<frmDefaults> slot{DataFolder(folder.path(), runBackups())};
 };
 
 TEST_F(DefaultsEditor, ShowsEachValueAsNumberText) {
@@ -415,7 +416,7 @@ TEST_F(DefaultsEditor, AMissingOrShortFileLoadsZerosAndSaysSoOnce) {
         MessageRecorder messages;
         if (c.file)
             here.write("Defaults.dat", *c.file);
-        WindowSlot<frmDefaults> defaults{DataFolder(here.path())};
+        WindowSlot<frmDefaults> defaults{DataFolder(here.path(), runBackups())};
         frmDefaults* window = defaults.show();
         ASSERT_EQ(messages.messages.size(), 1);
         EXPECT_TRUE(messages.messages[0].contains(QLatin1String(c.says)))

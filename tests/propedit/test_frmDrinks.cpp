@@ -5,6 +5,7 @@
 #include "propedit/WindowSlot.h"
 #include "propedit/frmDrinks.h"
 #include "propedit/frmMixedDrinks.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QPushButton>
@@ -45,7 +46,7 @@ protected:
 
     TempFolder folder;
     MessageRecorder recorder;
-    WindowSlot<frmDrinks> slot{DataFolder(folder.path())};
+    WindowSlot<frmDrinks> slot{DataFolder(folder.path(), runBackups())};
 };
 
 TEST_F(DrinkEditor, TheRightColumnEndsWithLinesSixteenFifteenAndFourteen) {

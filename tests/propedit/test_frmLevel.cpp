@@ -4,6 +4,7 @@
 #include "propedit/TextBox.h"
 #include "propedit/WindowSlot.h"
 #include "propedit/frmLevel.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QLabel>
@@ -46,7 +47,7 @@ protected:
 
     TempFolder folder;
     MessageRecorder recorder;
-    WindowSlot<frmLevel> slot{DataFolder(folder.path())};
+    WindowSlot<frmLevel> slot{DataFolder(folder.path(), runBackups())};
 };
 
 TEST_F(LevelEditor, LineOneStandsBesideAdditionalLevelsAndLineKPlusOneBesideLevelK) {
@@ -126,7 +127,7 @@ TEST_F(LevelEditor, AMissingOrShortFileLeavesEmptyBoxesAndSaysSoOnce) {
 
     TempFolder empty;
     MessageRecorder messages;
-    WindowSlot<frmLevel> missing{DataFolder(empty.path())};
+    WindowSlot<frmLevel> missing{DataFolder(empty.path(), runBackups())};
     missing.show();
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0], empty.pathOf("Level.dat") + QStringLiteral(": file not found"));

@@ -9,6 +9,7 @@
 #include "tests/support/EditorWindows.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OperatorStandIn.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAccessible>
@@ -110,7 +111,7 @@ protected:
     }
 
     frmMain& open() {
-        window = loadedWindow<frmMain>(DataFolder(folder.path()));
+        window = loadedWindow<frmMain>(DataFolder(folder.path(), runBackups()));
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -273,7 +274,7 @@ TEST_F(MainWindowTest, LoadStepFillsTheWindowFromTheFiles) {
         TempFolder caseFolder;
         for (const auto& [name, bytes] : c.files)
             caseFolder.write(name, bytes);
-        frmMain main(DataFolder(caseFolder.path()));
+        frmMain main(DataFolder(caseFolder.path(), runBackups()));
         main.formLoad();
         const auto find = [&](const char* name) {
             return main.findChild<QWidget*>(QLatin1String(name));
@@ -385,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the file it read the age from.
 TEST_F(MainWindowTest, LoadClosesTheAgeFileBeforeTheBoxWritesIt) {
     folder.write("Age.dat", "  21 , more\r\n");
-    window = std::make_unique<frmMain>(DataFolder(folder.path()));
+    window = std::make_unique<frmMain>(DataFolder(folder.path(), runBackups()));
     const QString age = QFileInfo(folder.pathOf("Age.dat")).canonicalFilePath();
     int writes = 0;
     QStringList openWhileWritten;

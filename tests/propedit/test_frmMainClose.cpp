@@ -5,6 +5,7 @@
 #include "propedit/frmMain.h"
 #include "tests/support/EditorWindows.h"
 #include "tests/support/OperatorStandIn.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -71,7 +72,8 @@ TEST_P(MainWindowClose, AsksOnceOnlyWhenEditorsHoldUnsavedEdits) {
     const std::string armor = numberedLines("armor line ", 52, 0);
     folder.write("Armor.dat", armor);
     folder.write("Level.dat", numberedLines("level ", 20, 0));
-    std::unique_ptr<frmMain> window = loadedWindow<frmMain>(DataFolder(folder.path()));
+    std::unique_ptr<frmMain> window =
+        loadedWindow<frmMain>(DataFolder(folder.path(), runBackups()));
     window->show();
     const QStringList before = folder.entries();
 

@@ -3,6 +3,7 @@
 #include "propedit/TextBox.h"
 #include "propedit/WindowSlot.h"
 #include "propedit/frmMixedDrinks.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QLabel>
@@ -70,7 +71,7 @@ protected:
 
     TempFolder folder;
     MessageRecorder recorder;
-    WindowSlot<frmMixedDrinks> slot{DataFolder(folder.path())};
+    WindowSlot<frmMixedDrinks> slot{DataFolder(folder.path(), runBackups())};
 };
 
 TEST_F(MixedDrinkEditor, LoadsDrinkOneWithBlueLabelsAndTheFirstMoveColoursThem) {

@@ -4,6 +4,7 @@
 #include "propedit/frmMonster.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OperatorStandIn.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ protected:
     }
 
     TempFolder folder;
-    WindowSlot<frmMonster> slot{DataFolder(folder.path())};
+    WindowSlot<frmMonster> slot{DataFolder(folder.path(), runBackups())};
     frmMonster* window = nullptr;
 };
 
@@ -217,7 +218,7 @@ TEST_F(MonsterEditorTest, ListSizesFromNoneToMoreThan256AllComeBack) {
         const std::vector<Monster> list = monsters(count);
         caseFolder.write("Monster Names.dat", namesFile(list));
         caseFolder.write("New Monster.dat", groupsFile(list));
-        WindowSlot<frmMonster> own{DataFolder(caseFolder.path())};
+        WindowSlot<frmMonster> own{DataFolder(caseFolder.path(), runBackups())};
         window = own.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         EXPECT_EQ(this->entries(), count);
@@ -298,7 +299,7 @@ TEST_F(MonsterEditorTest, TheShortFileMessageCountsTheMissingFieldsOfTheFirstSho
         caseFolder.write("Monster Names.dat", namesFile(c.list));
         caseFolder.write("New Monster.dat", c.groups);
         messages.clear();
-        WindowSlot<frmMonster> editor{DataFolder(caseFolder.path())};
+        WindowSlot<frmMonster> editor{DataFolder(caseFolder.path(), runBackups())};
         editor.show();
         EXPECT_EQ(messages, QStringList{caseFolder.path() + QLatin1Char('/') + c.says});
     }

@@ -3,6 +3,7 @@
 #include "store/FileFingerprint.h"
 #include "store/LineWriter.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -269,8 +270,7 @@ TEST(Backups, AStateFolderThatCannotBeMadeIsReported) {
 // Saves and deletions through the program's own run of backups, which lives under
 // $XDG_STATE_HOME, a folder of the test program's own.
 QString backupOf(const TempFolder& game, const std::string& name) {
-    return Backups::ofThisRun().runFolderOf(game.path()) + QLatin1Char('/') +
-           QString::fromStdString(name);
+    return runBackups().runFolderOf(game.path()) + QLatin1Char('/') + QString::fromStdString(name);
 }
 
 std::optional<std::string> bytesAt(const QString& path) {
@@ -282,7 +282,8 @@ std::optional<std::string> bytesAt(const QString& path) {
 
 FileStatus save(const TempFolder& game, const std::string& name, const std::string& line) {
     LineWriter writer;
-    if (FileStatus failed = writer.open(DataFolder(game.path()).pathOf(name)))
+    if (FileStatus failed =
+            writer.open(DataFolder(game.path(), runBackups()).pathOf(name), runBackups()))
         return failed;
     writer.writeLine(line);
     return writer.close();
@@ -309,16 +310,16 @@ TEST(SaveBackups, ASaveThatChangesNoByteTouchesNothingAndKeepsNoBackup) {
 
     ASSERT_FALSE(save(game, "Age.dat", " 18"));
     EXPECT_EQ(FileFingerprint::of(game.pathOf("Age.dat")), print);
-    EXPECT_FALSE(QFileInfo::exists(Backups::ofThisRun().runFolderOf(game.path())));
+    EXPECT_FALSE(QFileInfo::exists(runBackups().runFolderOf(game.path())));
     // A new file has no old bytes to keep either.
     ASSERT_FALSE(save(game, "Level.dat", "Novice"));
-    EXPECT_FALSE(QFileInfo::exists(Backups::ofThisRun().runFolderOf(game.path())));
+    EXPECT_FALSE(QFileInfo::exists(runBackups().runFolderOf(game.path())));
 }
 
 TEST(SaveBackups, ADeletedFileIsKeptUnderItsOwnSpelling) {
     TempFolder game;
     game.write("AGE.DAT", " 21\r\n");
-    ASSERT_FALSE(DataFolder(game.path()).remove("Age.dat"));
+    ASSERT_FALSE(DataFolder(game.path(), runBackups()).remove("Age.dat"));
     EXPECT_FALSE(game.exists("AGE.DAT"));
     EXPECT_EQ(bytesAt(backupOf(game, "AGE.DAT")), " 21\r\n");
 }
@@ -333,7 +334,7 @@ TEST(SaveBackups, NoBackupNoSave) {
     const QByteArray saved = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     const FileStatus saveFailed = save(game, "Armor.dat", "Plate");
-    const FileStatus deleteFailed = DataFolder(game.path()).remove("Age.dat");
+    const FileStatus deleteFailed = DataFolder(game.path(), runBackups()).remove("Age.dat");
     qputenv("XDG_STATE_HOME", saved);
 
     ASSERT_TRUE(saveFailed);
@@ -500,7 +501,7 @@ TEST(SaveBackups, AFileMadeAgainIsTheKindOfFileItWas) {
     }
     TempFolder shared;
     ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0775), 0);
-    ASSERT_FALSE(DataFolder(shared.path()).createFlag("Auto.dat"));
+    ASSERT_FALSE(DataFolder(shared.path(), runBackups()).createFlag("Auto.dat"));
     struct stat fresh {};
     ASSERT_EQ(::stat(QFile::encodeName(shared.pathOf("Auto.dat")).constData(), &fresh), 0);
     EXPECT_EQ(fresh.st_mode & 07777, 0664u);

@@ -1,6 +1,7 @@
 #include "store/DataFolder.h"
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ namespace {
 
 TEST(DataFolder, PresenceIgnoresTheCaseOfLettersAndSubFolders) {
     TempFolder folder;
-    DataFolder data(folder.path());
+    DataFolder data(folder.path(), runBackups());
     folder.write("AGE.DAT", "");
     QDir(folder.path()).mkdir(QStringLiteral("Gangs.dat"));
     EXPECT_TRUE(data.isPresent("Age.dat"));
@@ -45,7 +46,7 @@ TEST(DataFolder, PresenceIgnoresTheCaseOfLettersAndSubFolders) {
 
 TEST(DataFolder, ALinkThatLeadsNowhereIsNoFileUnderAnySpelling) {
     TempFolder folder;
-    DataFolder data(folder.path());
+    DataFolder data(folder.path(), runBackups());
     ASSERT_TRUE(QFile::link(folder.pathOf("gone.dat"), folder.pathOf("AGE.DAT")));
     ASSERT_TRUE(QFile::link(folder.pathOf("gone.dat"), folder.pathOf("Maint.dat")));
     EXPECT_FALSE(data.isPresent("Age.dat"));
@@ -54,7 +55,7 @@ TEST(DataFolder, ALinkThatLeadsNowhereIsNoFileUnderAnySpelling) {
 
 TEST(DataFolder, AFileUnderAnotherCaseIsReadRewrittenUnderItsOwnNameAndRemoved) {
     TempFolder folder;
-    DataFolder data(folder.path());
+    DataFolder data(folder.path(), runBackups());
     folder.write("ARMOR.DAT", "Leather\r\n");
     EXPECT_TRUE(data.pathOf("Armor.dat").endsWith(QStringLiteral("/ARMOR.DAT")));
 
@@ -64,7 +65,7 @@ TEST(DataFolder, AFileUnderAnotherCaseIsReadRewrittenUnderItsOwnNameAndRemoved) 
     reader.close();
 
     LineWriter writer;
-    ASSERT_FALSE(writer.open(data.pathOf("Armor.dat")));
+    ASSERT_FALSE(writer.open(data.pathOf("Armor.dat"), runBackups()));
     writer.writeLine("Chain");
     ASSERT_FALSE(writer.close());
     EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("ARMOR.DAT")});
@@ -76,7 +77,7 @@ TEST(DataFolder, AFileUnderAnotherCaseIsReadRewrittenUnderItsOwnNameAndRemoved) 
 
 TEST(DataFolder, TheExactSpellingWinsAndRemoveTakesEverySpelling) {
     TempFolder folder;
-    DataFolder data(folder.path());
+    DataFolder data(folder.path(), runBackups());
     folder.write("AGE.DAT", "30\r\n");
     folder.write("Age.dat", "21\r\n");
     folder.write("age.dat", "18\r\n");
@@ -88,7 +89,7 @@ TEST(DataFolder, TheExactSpellingWinsAndRemoveTakesEverySpelling) {
 
 TEST(DataFolder, CreateFlagEmptiesOrCreatesUnderTheNameAsSpelled) {
     TempFolder folder;
-    DataFolder data(folder.path());
+    DataFolder data(folder.path(), runBackups());
     folder.write("noboink.DAT", "left by someone");
     EXPECT_FALSE(data.createFlag("NoBoink.dat"));
     EXPECT_FALSE(data.createFlag("Auto.On"));
@@ -100,7 +101,7 @@ TEST(DataFolder, CreateFlagEmptiesOrCreatesUnderTheNameAsSpelled) {
 
 TEST(DataFolder, FailuresNameTheFile) {
     TempFolder folder;
-    DataFolder data(folder.path());
+    DataFolder data(folder.path(), runBackups());
     const FileStatus missing = data.remove("Auto.On");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->fileName, "Auto.On");
@@ -113,9 +114,9 @@ TEST(DataFolder, FailuresNameTheFile) {
 }
 
 TEST(DataFolder, PathOfJoinsTheFolderAndTheName) {
-    DataFolder data(QStringLiteral("/no/such/folder"));
+    DataFolder data(QStringLiteral("/no/such/folder"), runBackups());
     EXPECT_EQ(data.pathOf("Drinks Value.dat"), QStringLiteral("/no/such/folder/Drinks Value.dat"));
-    DataFolder root(QStringLiteral("/"));
+    DataFolder root(QStringLiteral("/"), runBackups());
     EXPECT_EQ(root.pathOf("Age.dat"), QStringLiteral("/Age.dat"));
 }
 
@@ -137,7 +138,7 @@ public:
     CrowdedFolder& operator=(const CrowdedFolder&) = delete;
 
     TempFolder folder;
-    DataFolder data{folder.path()};
+    DataFolder data{folder.path(), runBackups()};
 };
 
 enum class Kind { File, Folder, DanglingLink };
@@ -288,7 +289,7 @@ TEST(DataFolderStep, SeesWhatTheStepItselfCreatesAndRemoves) {
     // The age file is made under the name the step asked for, and found under another.
     const QString created = crowd.data.pathOf("Age.dat");
     LineWriter writer;
-    ASSERT_FALSE(writer.open(created));
+    ASSERT_FALSE(writer.open(created, runBackups()));
     writer.writeLine("18");
     ASSERT_FALSE(writer.close());
     EXPECT_EQ(crowd.data.pathOf("Age.Dat"), crowd.folder.pathOf("Age.dat"));

@@ -120,3 +120,22 @@ TEST(PrintablePath, KeepsUtf8AndShowsOtherBytesByNumber) {
 }
 
 } // namespace
+
+TEST(PathParts, SplitAPathIntoItsFolderAndItsName) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/srv/bbs/kelvarn/Armor.dat", "/srv/bbs/kelvarn", "Armor.dat"},
+        {"/Armor.dat", "/", "Armor.dat"},
+        {"game/Armor.dat", "game", "Armor.dat"},
+        {"Armor.dat", ".", "Armor.dat"},
+        {"/srv/game/", "/srv/game", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(folderOfPath(c.path), c.folder) << c.path;
+        EXPECT_EQ(nameOfPath(c.path), c.name) << c.path;
+    }
+}

@@ -2,6 +2,7 @@
 #include "store/LineReader.h"
 #include "store/LineWriter.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ TEST(LineWriter, EndsEveryLineWithCrLfAndNumbersWithABlank) {
     TempFolder folder;
     folder.write("Defaults.dat", "old content that is longer than the new one\r\n");
     LineWriter writer;
-    ASSERT_FALSE(writer.open(folder.pathOf("Defaults.dat")));
+    ASSERT_FALSE(writer.open(folder.pathOf("Defaults.dat"), runBackups()));
     writer.writeLine(" 18");
     writer.writeLine("");
     writer.writeNumber(7);
@@ -43,7 +44,7 @@ TEST(LineWriter, EveryByteComesBackAsItWasRead) {
     reader.close();
     EXPECT_EQ(read, line);
     LineWriter writer;
-    ASSERT_FALSE(writer.open(folder.pathOf("bytes.dat")));
+    ASSERT_FALSE(writer.open(folder.pathOf("bytes.dat"), runBackups()));
     writer.writeLine(read);
     ASSERT_FALSE(writer.close());
     EXPECT_EQ(folder.read("bytes.dat"), line + "\r\n");
@@ -76,7 +77,7 @@ TEST(LineWriter, FailureAtTheFlushLeavesTheOldFileAndNoStrayFile) {
     const QStringList before = folder.entries();
 
     LineWriter writer;
-    ASSERT_FALSE(writer.open(folder.pathOf("Armor.dat")));
+    ASSERT_FALSE(writer.open(folder.pathOf("Armor.dat"), runBackups()));
     {
         FileSizeLimit limit(1000);
         for (int i = 0; i < 200; ++i)
@@ -94,7 +95,7 @@ TEST(LineWriter, ANameTakenByAFolderIsReportedAndNothingIsAdded) {
     TempFolder folder;
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Level.dat")));
     LineWriter writer;
-    const FileStatus failed = writer.open(folder.pathOf("Level.dat"));
+    const FileStatus failed = writer.open(folder.pathOf("Level.dat"), runBackups());
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->fileName, "Level.dat");
     writer.writeLine("ignored");
@@ -106,7 +107,8 @@ TEST(LineWriter, AFolderThatIsAFileIsReported) {
     TempFolder folder;
     folder.write("notafolder", "x");
     LineWriter writer;
-    const FileStatus failed = writer.open(folder.pathOf("notafolder") + QStringLiteral("/Age.dat"));
+    const FileStatus failed =
+        writer.open(folder.pathOf("notafolder") + QStringLiteral("/Age.dat"), runBackups());
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->fileName, "Age.dat");
     EXPECT_EQ(folder.read("notafolder"), "x");
@@ -123,7 +125,7 @@ TEST(LineWriter, KeepsPermissionsOwnerAndLinks) {
     ASSERT_TRUE(QFile::link(folder.pathOf("Weapon.dat"), folder.pathOf("link.dat")));
 
     LineWriter writer;
-    ASSERT_FALSE(writer.open(folder.pathOf("link.dat")));
+    ASSERT_FALSE(writer.open(folder.pathOf("link.dat"), runBackups()));
     writer.writeLine("new");
     ASSERT_FALSE(writer.close());
 
@@ -144,7 +146,7 @@ TEST(LineWriter, AWriterNeverClosedLeavesTheOldFile) {
     folder.write("Level.dat", "old\r\n");
     {
         LineWriter writer;
-        ASSERT_FALSE(writer.open(folder.pathOf("Level.dat")));
+        ASSERT_FALSE(writer.open(folder.pathOf("Level.dat"), runBackups()));
         writer.writeLine("new");
     }
     EXPECT_EQ(folder.read("Level.dat"), "old\r\n");
@@ -159,8 +161,8 @@ TEST(LineWriter, FilesClosedTogetherStayPairedWhenTheSecondCannotBeReplaced) {
 
     LineWriter names;
     LineWriter records;
-    ASSERT_FALSE(names.open(folder.pathOf("Monster Names.dat")));
-    ASSERT_FALSE(records.open(folder.pathOf("New Monster.dat")));
+    ASSERT_FALSE(names.open(folder.pathOf("Monster Names.dat"), runBackups()));
+    ASSERT_FALSE(records.open(folder.pathOf("New Monster.dat"), runBackups()));
     names.writeLine("Troll");
     for (const char* line : {"Troll", "4", "5", "6"})
         records.writeLine(line);
@@ -182,8 +184,8 @@ TEST(LineWriter, FilesClosedTogetherAreAllReplaced) {
     folder.write("Monster Names.dat", "Orc\r\n");
     LineWriter names;
     LineWriter records;
-    ASSERT_FALSE(names.open(folder.pathOf("Monster Names.dat")));
-    ASSERT_FALSE(records.open(folder.pathOf("New Monster.dat")));
+    ASSERT_FALSE(names.open(folder.pathOf("Monster Names.dat"), runBackups()));
+    ASSERT_FALSE(records.open(folder.pathOf("New Monster.dat"), runBackups()));
     names.writeLine("Troll");
     records.writeLine("Troll");
     LineWriter* both[] = {&names, &records};

@@ -2,6 +2,7 @@
 #include "store/LineWriter.h"
 #include "store/RecordFile.h"
 #include "store/RecordTable.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(RecordTable, LoadsRecordMajorAndSavesTheSameRangeOnly) {
     EXPECT_EQ(table.cell(0, 0), "");
 
     LineWriter writer;
-    ASSERT_FALSE(writer.open(folder.pathOf("Armor.dat")));
+    ASSERT_FALSE(writer.open(folder.pathOf("Armor.dat"), runBackups()));
     table.saveRecords(writer, 1, 13, 1, 4);
     ASSERT_FALSE(writer.close());
     std::string expected = numberedLines("line ", 52);
@@ -68,7 +69,7 @@ TEST(RecordFile, SaysWhatWentWrongAndKeepsWhatTheFileHad) {
     EXPECT_EQ(table.cell(8, 2), "line 30");
 
     // Saving writes the whole range, the empty rest included.
-    ASSERT_FALSE(saveRecordFile(table, folder.pathOf("Armor.dat"), armor));
+    ASSERT_FALSE(saveRecordFile(table, folder.pathOf("Armor.dat"), armor, runBackups()));
     std::string emptyRest;
     for (int i = 0; i < 22; ++i)
         emptyRest += "\r\n";

@@ -15,6 +15,7 @@
 #include "propedit/frmWeapon.h"
 #include "store/Backups.h"
 #include "store/DataFolder.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractItemView>
@@ -65,7 +66,7 @@ private:
 // Backups of the folder's files as two runs kept them, one armor kept twice in its run, so
 // the history window has runs, files and differences to show.
 inline void layBackups(const DataFolder& folder) {
-    const QString root = Backups::ofThisRun().folderOf(folder.folder());
+    const QString root = runBackups().folderOf(folder.folder());
     const auto keep = [&root](const char* run, const char* file, const std::string& bytes) {
         const QString runFolder = root + QLatin1Char('/') + QLatin1String(run);
         QDir().mkpath(runFolder);
@@ -320,7 +321,8 @@ inline std::map<std::string, std::string> writtenAfterTyping(const EditorWindow&
     TempFolder folder;
     layFiles(folder, window);
     std::map<std::string, std::string> written;
-    const std::unique_ptr<QWidget> form = showAndType(window, DataFolder(folder.path()));
+    const std::unique_ptr<QWidget> form =
+        showAndType(window, DataFolder(folder.path(), runBackups()));
     if (!form)
         return written;
     pressSave(form.get(), window);
