@@ -114,7 +114,7 @@ TEST(GameTable, PlansExactlyTheFilesAWriteChanges) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         folder.write(c.file, c.bytes);
-        const DataFolder data(folder.path());
+        const DataFolder data(folder.path(), runBackups());
         const GameTable table = *GameTable::named(c.table);
         const GameTable::Loaded loaded = table.load(data);
         ASSERT_FALSE(loaded.failed);

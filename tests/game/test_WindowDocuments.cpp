@@ -1,5 +1,6 @@
 #include "game/WindowDocuments.h"
 #include "store/DataFolder.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <functional>
@@ -141,7 +142,7 @@ TEST_P(WindowDocument, ComparesWithTheFileAsReadFromItsEditsAndKeepsBothChanges)
     TempFolder folder;
     for (const auto& [file, bytes] : c.asRead)
         folder.write(file, bytes);
-    std::unique_ptr<EditedDocument> document = c.make(DataFolder(folder.path()));
+    std::unique_ptr<EditedDocument> document = c.make(DataFolder(folder.path(), runBackups()));
     EXPECT_TRUE(document->read().problems.empty());
     for (const Edit& edit : c.edits)
         document->edit(edit.record, edit.field, edit.value);
@@ -170,7 +171,7 @@ TEST_P(WindowDocument, AReadForgetsTheEditsBeforeIt) {
     TempFolder folder;
     for (const auto& [file, bytes] : c.asRead)
         folder.write(file, bytes);
-    std::unique_ptr<EditedDocument> document = c.make(DataFolder(folder.path()));
+    std::unique_ptr<EditedDocument> document = c.make(DataFolder(folder.path(), runBackups()));
     document->read();
     for (const Edit& edit : c.edits)
         document->edit(edit.record, edit.field, edit.value);

@@ -7,6 +7,7 @@
 #include "game/TableDifferences.h"
 #include "store/CodePage.h"
 #include "tests/support/EditorWindows.h"
+#include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
 #include <QFile>
@@ -50,7 +51,7 @@ DataRun runData(const TempFolder& scratch, const QString& game, const QStringLis
     ::dup2(out, 1);
     ::dup2(err, 2);
     DataRun run;
-    run.status = runDataProgram(bytes);
+    run.status = runDataProgram(bytes, runBackups());
     std::fflush(stdout);
     std::fflush(stderr);
     ::dup2(savedOut, 1);
@@ -184,7 +185,7 @@ protected:
         TempFolder folder;
         lay(folder);
         Outcome outcome;
-        const std::unique_ptr<QWidget> form = window.open(DataFolder(folder.path()));
+        const std::unique_ptr<QWidget> form = window.open(DataFolder(folder.path(), runBackups()));
         if (!showAndChoose(form.get(), window))
             return outcome;
         auto* box = form->findChild<TextBox*>(QLatin1String(edit.box));
@@ -231,7 +232,7 @@ protected:
 
         const std::map<std::string, std::string> before = filesIn(folder);
         const GameTable table = *GameTable::named(edit.table);
-        const GameTable::Loaded old = table.load(DataFolder(folder.path()));
+        const GameTable::Loaded old = table.load(DataFolder(folder.path(), runBackups()));
         const DataRun dryRun = runData(scratch, folder.path(),
                                        {QStringLiteral("import"), QLatin1String(edit.table), csv,
                                         QStringLiteral("--dry-run")});
@@ -253,7 +254,7 @@ protected:
         }
         EXPECT_EQ(dryRun.status, 0) << dryRun.err;
         // Every field the dry run listed changed, and no other...
-        const GameTable::Loaded now = table.load(DataFolder(folder.path()));
+        const GameTable::Loaded now = table.load(DataFolder(folder.path(), runBackups()));
         std::string changed;
         for (const FieldChange& change : fieldChanges(old.table, now.table))
             changed += toDisplay(change.record).toStdString() + " " + change.field + ": " +
