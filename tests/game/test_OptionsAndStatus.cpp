@@ -163,4 +163,55 @@ INSTANTIATE_TEST_SUITE_P(
                    Lines{}}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
+// The main window and kelvarn-data status show these words; an absent file has the game's
+// word for nothing, a present one that could not be read (read as empty) shows empty.
+struct WordingCase {
+    const char* name;
+    std::optional<std::string> maintenance;
+    std::optional<std::string> version;
+    std::optional<Lines> lottery;
+    std::optional<Lines> gangs;
+    std::string shownMaintenance;
+    std::string shownVersion;
+    std::string shownLottery;
+    Lines shownGangs;
+};
+
+void PrintTo(const WordingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StatusWords : public testing::TestWithParam<WordingCase> {};
+
+TEST_P(StatusWords, AreTheFilesLinesOrTheGamesWordForNothing) {
+    const WordingCase& c = GetParam();
+    GameStatus status;
+    status.maintenance = c.maintenance;
+    status.version = c.version;
+    status.lottery = c.lottery;
+    if (c.gangs) {
+        status.gangs.emplace();
+        for (const std::string& gang : *c.gangs)
+            status.gangs->append(gang);
+    }
+    const StatusWording shown = std::move(status).wording();
+    EXPECT_EQ(shown.maintenance, c.shownMaintenance);
+    EXPECT_EQ(shown.version, c.shownVersion);
+    EXPECT_EQ(shown.lottery, c.shownLottery);
+    Lines gangs;
+    for (std::size_t k = 0; k < shown.gangs.size(); ++k)
+        gangs.emplace_back(shown.gangs[k]);
+    EXPECT_EQ(gangs, c.shownGangs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Status, StatusWords,
+    testing::Values(WordingCase{"AbsentFiles", std::nullopt, std::nullopt, std::nullopt,
+                                std::nullopt, "Never", "?????", "NONE", Lines{"No Gangs"}},
+                    WordingCase{"PresentFiles", "12-01-2026", "3.1", Lines{" 4", "8", ""},
+                                Lines{"Red Hand", "Night Owls"}, "12-01-2026", "3.1", "  4 8 ",
+                                Lines{"Red Hand", "Night Owls"}},
+                    WordingCase{"PresentButUnread", "", "", Lines{}, Lines{}, "", "", "", Lines{}}),
+    [](const testing::TestParamInfo<WordingCase>& info) { return std::string(info.param.name); });
+
 } // namespace
