@@ -30,6 +30,14 @@ const RecordShape& mixedDrinksShape() {
     return shape;
 }
 
+std::vector<std::string> RecordShape::fieldLabels() const {
+    std::vector<std::string> labels;
+    for (int field = range.firstField; field < 1; ++field)
+        labels.push_back("Field " + std::to_string(field));
+    labels.insert(labels.end(), fieldNames.begin(), fieldNames.end());
+    return labels;
+}
+
 GameRecords::GameRecords(const RecordShape& shape)
     : m_shape(&shape), m_table(shape.tableRecords, shape.range.lastField) {}
 

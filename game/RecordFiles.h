@@ -18,6 +18,10 @@ struct RecordShape final {
     int firstShown;    // the records a window shows, counted as it counts them
     int lastShown;
     std::vector<const char*> fieldNames; // fields 1, 2, ... as the window labels them
+
+    // A label for every field of the range, in file order: a field before field 1, which no
+    // window shows and so none labels, is called by its number ("Field 0").
+    std::vector<std::string> fieldLabels() const;
 };
 
 // "Armor.dat": 13 armors of name, cost, weight and class.

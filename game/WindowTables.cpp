@@ -43,10 +43,7 @@ TableMerge compareRecords(const RecordShape& shape, const RecordTable& base,
                           const RecordTable& theirs, const RecordTable& mine) {
     const RecordRange& range = shape.range;
     TableLabels labels;
-    // A field before field 1 is never shown, so no window labels it.
-    for (int field = range.firstField; field < 1; ++field)
-        labels.fields.push_back(std::string("Field ").append(std::to_string(field)));
-    labels.fields.insert(labels.fields.end(), shape.fieldNames.begin(), shape.fieldNames.end());
+    labels.fields = shape.fieldLabels();
     const std::string_view first = shape.fieldNames.empty() ? "" : shape.fieldNames.front();
     const bool named = first.find("Name") != std::string_view::npos;
     const std::size_t nameField = static_cast<std::size_t>(1 - range.firstField);
