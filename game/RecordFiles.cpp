@@ -4,7 +4,7 @@
 
 const RecordShape& armorShape() {
     static const RecordShape shape{
-        GameFiles::armor, {1, 13, 1, 4}, 13, 1, 13, {"Armor Name", "Cost", "Weight", "Class"}};
+        GameFiles::armor, {1, 13, 1, 4}, 13, 1, 13, {"Armor Name", "Cost", "Weight", "Class"}, 1};
     return shape;
 }
 
@@ -15,7 +15,8 @@ const RecordShape& weaponShape() {
         76,
         1,
         71,
-        {"Name", "Cost", "Weight", "Type", "Use", "Short", "Medium", "Long"}};
+        {"Name", "Cost", "Weight", "Type", "Use", "Short", "Medium", "Long"},
+        1};
     return shape;
 }
 
@@ -26,7 +27,8 @@ const RecordShape& mixedDrinksShape() {
         96,
         1,
         96,
-        {"Charm", "Constitution", "Dexterity", "Intelligence", "Strength", "Wisdom"}};
+        {"Charm", "Constitution", "Dexterity", "Intelligence", "Strength", "Wisdom"},
+        std::nullopt};
     return shape;
 }
 

@@ -44,12 +44,11 @@ TableMerge compareRecords(const RecordShape& shape, const RecordTable& base,
     const RecordRange& range = shape.range;
     TableLabels labels;
     labels.fields = shape.fieldLabels();
-    const std::string_view first = shape.fieldNames.empty() ? "" : shape.fieldNames.front();
-    const bool named = first.find("Name") != std::string_view::npos;
-    const std::size_t nameField = static_cast<std::size_t>(1 - range.firstField);
-    labels.record = [&range, named, nameField](std::size_t row, const TableVersion& version) {
-        return numberAndName(range.firstRecord + static_cast<int>(row), version, row,
-                             named ? std::optional(nameField) : std::nullopt);
+    std::optional<std::size_t> nameField;
+    if (shape.nameField)
+        nameField = static_cast<std::size_t>(*shape.nameField - range.firstField);
+    labels.record = [&range, nameField](std::size_t row, const TableVersion& version) {
+        return numberAndName(range.firstRecord + static_cast<int>(row), version, row, nameField);
     };
     const int records = range.lastRecord - range.firstRecord + 1;
     return TableMerge(labels, recordVersion(base, range.firstRecord, records, range.firstField),
