@@ -262,7 +262,7 @@ void frmMain::askMinimumAge() {
     writeAgeFile(GameFiles::age, bytes);
     txtAge->setBytes(bytes);
     txtAge->show();
-    if (bytes.empty() || bytes == "0") {
+    if (AgeFile::meansNoMinimum(bytes)) {
         if (const FileStatus failed = m_age.remove()) {
             tellOperator(this, describe(*failed));
             syncCheck3();

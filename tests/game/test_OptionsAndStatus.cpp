@@ -3,7 +3,10 @@
 #include "game/OptionFlags.h"
 #include "tests/support/TempFolder.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -98,6 +101,60 @@ TEST(AgeFile, WritesOneLineUnderTheFoundSpellingOrTheNewName) {
     EXPECT_FALSE(age.isPresent());
     EXPECT_FALSE(age.remove());
 }
+
+// The age as the main window's prompt and kelvarn-data set it: written under the name the
+// folder spells it with (a new file "Age.dat"), deleted for "0" or nothing, and not touched
+// when it holds exactly the age already.
+struct SetAgeCase {
+    const char* name;
+    std::optional<std::string> before; // "AGE.dat", or nothing: no age file
+    std::string age;
+    std::optional<std::string> after; // the one file's bytes, or nothing: no age file
+    bool touched;
+};
+
+void PrintTo(const SetAgeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AgeSetMinimum : public testing::TestWithParam<SetAgeCase> {};
+
+TEST_P(AgeSetMinimum, WritesDeletesOrLeavesTheFile) {
+    const SetAgeCase& c = GetParam();
+    TempFolder folder;
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    if (c.before) {
+        folder.write("AGE.dat", *c.before);
+        QFile file(folder.pathOf("AGE.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_FALSE(AgeFile(DataFolder(folder.path())).setMinimum(c.age));
+    if (!c.after) {
+        EXPECT_TRUE(folder.entries().isEmpty()) << folder.entries().join(u' ').toStdString();
+        return;
+    }
+    const char* name = c.before ? "AGE.dat" : "Age.dat";
+    ASSERT_EQ(folder.entries(), QStringList{QLatin1String(name)});
+    EXPECT_EQ(folder.read(name), *c.after);
+    if (c.before) {
+        EXPECT_EQ(QFileInfo(folder.pathOf(name)).lastModified() != old, c.touched);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ages, AgeSetMinimum,
+    testing::Values(SetAgeCase{"NewAge", "16\r\n", "21", "21\r\n", true},
+                    SetAgeCase{"NewFile", std::nullopt, "18", "18\r\n", true},
+                    SetAgeCase{"SameAgeLeft", "18\r\n", "18", "18\r\n", false},
+                    SetAgeCase{"SameAgeAndMoreRewritten", "18\r\n5\r\n", "18", "18\r\n", true},
+                    SetAgeCase{"SameAgeWithoutLineEndRewritten", "18", "18", "18\r\n", true},
+                    SetAgeCase{"ZeroDeletes", "16\r\n", "0", std::nullopt, true},
+                    SetAgeCase{"NothingDeletes", "16\r\n", "", std::nullopt, true},
+                    SetAgeCase{"ZeroWhenAbsent", std::nullopt, "0", std::nullopt, false},
+                    SetAgeCase{"BlankAndZeroIsAnAge", "16\r\n", " 0", " 0\r\n", true},
+                    SetAgeCase{"DoubleZeroIsAnAge", std::nullopt, "00", "00\r\n", true}),
+    [](const testing::TestParamInfo<SetAgeCase>& info) { return std::string(info.param.name); });
 
 struct StatusFile {
     std::string name;
