@@ -96,7 +96,7 @@ int setCell(const CommandCall& call, DungeonDocument& document, const QStringLis
         return Done;
     }
     if (const FileStatus failed = document.save(Backups::ofThisRun())) {
-        Console::problem(Console::describe(*failed));
+        Console::problem(describe(*failed));
         return FileFault;
     }
     Console::out(cellChangeText(k, was, codes) + QLatin1Char('\n'));

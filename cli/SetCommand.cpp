@@ -78,7 +78,7 @@ int runSet(const CommandCall& call) {
         return call.wrongUse(QStringLiteral("'%1' is no option").arg(option));
     }
     if (failed) {
-        Console::problem(Console::describe(*failed));
+        Console::problem(describe(*failed));
         return FileFault;
     }
     return Done;

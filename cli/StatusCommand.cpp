@@ -113,6 +113,6 @@ int runStatus(const CommandCall& call) {
     else
         Console::out(asText(shown));
     for (const FileError& error : shown.problems)
-        Console::problem(Console::describe(error));
+        Console::problem(describe(error));
     return shown.problems.empty() ? Done : FileFault;
 }

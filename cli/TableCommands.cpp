@@ -178,11 +178,11 @@ int runExport(const CommandCall& call) {
 
     const GameTable::Loaded loaded = table->load(*folder);
     if (loaded.failed) {
-        Console::problem(Console::describe(*loaded.failed));
+        Console::problem(describe(*loaded.failed));
         return FileFault;
     }
     if (loaded.shortFile)
-        Console::problem(Console::describe(*loaded.shortFile) +
+        Console::problem(describe(*loaded.shortFile) +
                          QStringLiteral("; the missing fields are exported empty"));
     const Producer produce = [&](const std::function<bool(std::string_view)>& write) {
         if (*kind == Format::Csv)
@@ -196,7 +196,7 @@ int runExport(const CommandCall& call) {
         if (!produce(Console::outBytes))
             return FileFault;
     } else if (FileStatus failed = writeOutputFile(parser.value(output), produce)) {
-        Console::problem(Console::describe(*failed));
+        Console::problem(describe(*failed));
         return FileFault;
     }
     return Done;
@@ -275,7 +275,7 @@ int runImport(const CommandCall& call) {
         whole ? GameTable::Counted{current.table.rowCount(), current.failed}
               : table->countRecords(*folder);
     if (counted.failed) {
-        Console::problem(Console::describe(*counted.failed));
+        Console::problem(describe(*counted.failed));
         return FileFault;
     }
 
@@ -327,7 +327,7 @@ int runImport(const CommandCall& call) {
         return Done;
     }
     if (FileStatus failed = table->save(*folder, imported.table)) {
-        Console::problem(Console::describe(*failed));
+        Console::problem(describe(*failed));
         return FileFault;
     }
     return Done;
