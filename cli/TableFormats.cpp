@@ -20,52 +20,13 @@ namespace {
 
 const char* const recordKey = "Record";
 
-// The UTF-8 of each byte 128..255 of the code page, and the code page byte of each such
-// character, found once from the code page itself.
-struct HighBytes {
-    std::array<std::string, 128> utf8;
-    std::vector<std::pair<char32_t, char>> bytesOf; // sorted by character
-
-    HighBytes() {
-        for (int byte = 0x80; byte <= 0xFF; ++byte) {
-            QByteArray out;
-            const char c = static_cast<char>(byte);
-            appendUtf8(out, std::string_view(&c, 1));
-            utf8[byte - 0x80] = out.toStdString();
-            const QString text = QString::fromUtf8(out);
-            bytesOf.emplace_back(text.front().unicode(), c);
-        }
-        std::sort(bytesOf.begin(), bytesOf.end());
-    }
-};
-
-const HighBytes& highBytes() {
-    static const HighBytes bytes;
-    return bytes;
-}
-
-// Appends the game's bytes as UTF-8.
-void appendGameBytes(std::string& out, std::string_view bytes) {
-    const HighBytes& high = highBytes();
-    std::size_t from = 0;
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-        const auto byte = static_cast<unsigned char>(bytes[k]);
-        if (byte < 0x80)
-            continue;
-        out.append(bytes.substr(from, k - from));
-        out.append(high.utf8[byte - 0x80]);
-        from = k + 1;
-    }
-    out.append(bytes.substr(from));
-}
-
 // A cell as a CSV field in UTF-8: the game's bytes, or the program's own UTF-8 (the header).
 // The characters that call for quotes are ASCII, which the code page keeps as the same
 // bytes, so the bytes are looked at as they are.
 void appendCsvField(std::string& out, std::string_view bytes, bool gameBytes, char separator) {
     auto append = [&out, gameBytes](std::string_view part) {
         if (gameBytes)
-            appendGameBytes(out, part);
+            appendUtf8(out, part);
         else
             out.append(part);
     };
@@ -165,45 +126,11 @@ qsizetype textStart(const QByteArray& bytes) {
     return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 }
 
-// The code page byte of a character, if it has one.
-std::optional<char> codePageByte(char32_t c) {
-    if (c < 0x80)
-        return static_cast<char>(c);
-    const auto& bytesOf = highBytes().bytesOf;
-    const auto found =
-        std::lower_bound(bytesOf.begin(), bytesOf.end(), std::pair(c, '\0'),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (found == bytesOf.end() || found->first != c)
-        return std::nullopt;
-    return found->second;
-}
-
 // A problem found while reading, at a byte of the text; placed once reading is done.
 struct FoundProblem {
     qsizetype offset;
     QString message;
 };
-
-// Valid UTF-8 as the game's bytes into `out`; false, with the character that has no byte in
-// the code page, when one has none.
-bool toGameBytes(std::string_view utf8, std::string& out, QString& missing) {
-    out.clear();
-    for (std::size_t k = 0; k < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[k]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t more = 1; more < length; ++more)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[k + more]) & 0x3F);
-        const std::optional<char> byte = codePageByte(c);
-        if (!byte) {
-            missing = QString::fromUtf8(utf8.substr(k, length));
-            return false;
-        }
-        out += *byte;
-        k += length;
-    }
-    return true;
-}
 
 // Reads one CSV row of the text from `at`: `cell(start, text)` for each cell, its text
 // without its quotes, and `problem(offset, message)` for what does not fit. Gives where the
@@ -553,7 +480,7 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
     };
     std::string field; // one for every cell, so its room is reused
     std::string cellText;
-    QString missing;
+    std::string_view missing;
     bool headerDone = false;
     std::size_t trailingBlankRows = 0;
     std::size_t at = 0; // where the next row starts in the buffer
@@ -612,8 +539,8 @@ void ImportedTable::readCsv(const std::function<qsizetype(char*, qsizetype)>& re
                             table.addCell(cell);
                             return;
                         }
-                        if (!toGameBytes(cell, cellText, missing)) {
-                            problem(cellAt, noByteMessage(missing));
+                        if (!utf8ToCodePage(cell, cellText, missing)) {
+                            problem(cellAt, noByteMessage(QString::fromUtf8(missing)));
                             cellText.clear();
                         }
                         table.addCell(cellText);
