@@ -38,7 +38,7 @@ std::optional<KeptFile> backupOf(const DataFolder& folder, const QString& file, 
 // telling why when a version cannot be read.
 std::optional<QStringList> describeChanges(const QString& name, const VersionChanges& changes) {
     if (changes.failed) {
-        Console::problem(Console::describe(*changes.failed));
+        Console::problem(describe(*changes.failed));
         return std::nullopt;
     }
     QStringList lines;
@@ -209,7 +209,7 @@ int runRestore(const CommandCall& call) {
     // The monster pair goes back as one, and both files tell what changed.
     std::vector<KeptFile> set;
     if (const FileStatus refused = restoreSetOf(backup, folder, folder.backups(), set)) {
-        Console::problem(Console::describe(*refused));
+        Console::problem(describe(*refused));
         return FileFault;
     }
     QStringList changes;
@@ -221,7 +221,7 @@ int runRestore(const CommandCall& call) {
         changes << *ofOne;
     }
     if (const FileStatus failed = restoreKept(backup, folder, folder.backups())) {
-        Console::problem(Console::describe(*failed));
+        Console::problem(describe(*failed));
         return FileFault;
     }
     for (const QString& change : changes)

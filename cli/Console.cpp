@@ -75,16 +75,3 @@ void errLine(const QString& text) {
 }
 
 } // namespace Console
-
-#include "store/FileError.h"
-
-namespace Console {
-
-QString describe(const FileError& error) {
-    QString where = QString::fromStdString(error.path.empty() ? error.fileName : error.path);
-    if (error.line > 0)
-        where += QStringLiteral(" line %1").arg(error.line);
-    return where + QStringLiteral(": ") + QString::fromStdString(error.reason);
-}
-
-} // namespace Console

@@ -31,12 +31,3 @@ enum ExitStatus : int {
     WrongUse = 2,  // a wrong command line or a game folder that cannot be used
     FileFault = 3, // a file could not be read or written
 };
-
-struct FileError;
-
-namespace Console {
-
-// "/srv/game/Armor.dat: permission denied", the file's full path where it is known.
-QString describe(const FileError& error);
-
-} // namespace Console

@@ -18,16 +18,13 @@
 
 namespace {
 
-constexpr int normalWidth = 56;
-constexpr int normalHeight = 21;
-
 // A cell as the grid text shows it: its caption, ">" when it stretches to the right, "v" when
 // it stretches downwards.
 QString cellText(const DungeonCell& cell) {
     QString text = QString::fromStdString(cell.caption);
-    if (cell.width > normalWidth)
+    if (cell.isWide())
         text += QLatin1Char('>');
-    if (cell.height > normalHeight)
+    if (cell.isTall())
         text += QLatin1Char('v');
     return text;
 }
@@ -57,27 +54,6 @@ QString gridText(const std::vector<DungeonCell>& cells) {
     return text;
 }
 
-// The codes VALUE and the stretch options give the cell: M84, I3, Exit, Drop or empty, as
-// the grid shows them; nothing for a text that is none of these.
-std::optional<CellCodes> codesOf(const QString& value, CellCodes codes) {
-    const QString word = value.toLower();
-    bool isNumber = true;
-    const int number = word.size() > 1 ? word.mid(1).toInt(&isNumber) : 0;
-    if (word == QLatin1String("empty"))
-        codes.monster = codes.item = 0;
-    else if (word == QLatin1String("exit"))
-        codes = {0, 1, codes.tall, codes.wide};
-    else if (word == QLatin1String("drop"))
-        codes = {0, 2, codes.tall, codes.wide};
-    else if (word.startsWith(QLatin1Char('m')) && isNumber && number > 0)
-        codes = {number, 0, codes.tall, codes.wide};
-    else if (word.startsWith(QLatin1Char('i')) && isNumber && number > 0)
-        codes = {0, number, codes.tall, codes.wide};
-    else
-        return std::nullopt;
-    return codes;
-}
-
 // Sets one cell from the words after "set" and saves the file through the safe save.
 int setCell(const CommandCall& call, const DataFolder& folder, DungeonDocument& document,
             const QStringList& words, const QString& tall, const QString& wide) {
@@ -94,7 +70,7 @@ int setCell(const CommandCall& call, const DataFolder& folder, DungeonDocument& 
         *mark = *option == QLatin1String("on");
     }
     if (words.size() > 1) {
-        const std::optional<CellCodes> set = codesOf(words[1], codes);
+        const std::optional<CellCodes> set = codesShowing(words[1], codes);
         if (!set)
             return call.wrongUse(QStringLiteral("'%1' is no cell value: M84, I3, Exit, Drop or "
                                                 "empty")
@@ -120,7 +96,7 @@ int setCell(const CommandCall& call, const DataFolder& folder, DungeonDocument& 
         return Done;
     }
     if (const FileStatus failed = document.save(folder.backups())) {
-        Console::problem(Console::describe(*failed));
+        Console::problem(describe(*failed));
         return FileFault;
     }
     Console::out(cellChangeText(k, was, codes) + QLatin1Char('\n'));
@@ -182,9 +158,7 @@ int runDungeon(const CommandCall& call) {
         return setCell(call, *folder, *document, words.mid(2), parser.value(tall),
                        parser.value(wide));
 
-    std::vector<DungeonCell> cells;
-    for (int k = 1; k <= cellCount; ++k)
-        cells.push_back(document->cell(k));
+    const std::vector<DungeonCell> cells = document->cells();
     const int linesFound = document->linesFound();
     const QString& path = document->path();
 
@@ -205,8 +179,8 @@ int runDungeon(const CommandCall& call) {
                 {QStringLiteral("caption"), QString::fromStdString(cell.caption)},
                 {QStringLiteral("kind"), QLatin1String(cellKindName(cell.kind))},
                 {QStringLiteral("number"), cell.number},
-                {QStringLiteral("wide"), cell.width > normalWidth},
-                {QStringLiteral("tall"), cell.height > normalHeight},
+                {QStringLiteral("wide"), cell.isWide()},
+                {QStringLiteral("tall"), cell.isTall()},
                 {QStringLiteral("line"), toDisplay(document->line(k))},
             });
         }
@@ -237,12 +211,10 @@ int runDungeon(const CommandCall& call) {
                                         .arg(monster));
         Console::out(text);
     }
-    if (linesFound < cellCount) {
-        Console::problem(QStringLiteral("%1: the file ends after %2 of %3 lines; the rest is "
-                                        "shown empty")
-                             .arg(path)
-                             .arg(linesFound)
-                             .arg(cellCount));
+    if (const std::optional<DungeonError> shortFile = document->shortness()) {
+        Console::problem(shortFile->path() + QStringLiteral(": ") +
+                         QString::fromUtf8(shortFile->what()) +
+                         QStringLiteral("; the rest is shown empty"));
         return Found;
     }
     return Done;

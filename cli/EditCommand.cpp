@@ -8,6 +8,7 @@
 #include "game/TableMerge.h"
 #include "store/CodePage.h"
 #include "store/DataFolder.h"
+#include "store/FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,11 +155,11 @@ int runEdit(const CommandCall& call) {
 
     GameTable::Loaded base = table->load(*folder);
     if (base.failed) {
-        Console::problem(Console::describe(*base.failed));
+        Console::problem(describe(*base.failed));
         return FileFault;
     }
     for (const FileError& warning : base.warnings)
-        Console::problem(Console::describe(warning));
+        Console::problem(describe(warning));
     std::optional<std::size_t> row;
     if (words.size() == 2) {
         for (std::size_t r = 0; r < base.table.rowCount() && !row; ++r)
@@ -233,7 +234,7 @@ int runEdit(const CommandCall& call) {
         TableText mine = std::move(read.table);
         const GameTable::Loaded now = table->load(*folder);
         if (now.failed) {
-            Console::problem(Console::describe(*now.failed));
+            Console::problem(describe(*now.failed));
             return FileFault;
         }
         if (!fieldChanges(base.table, now.table).empty() ||
@@ -260,11 +261,11 @@ int runEdit(const CommandCall& call) {
         }
         const GameTable::WritePlan plan = table->plan(*folder, mine, GameTable::Fields::Listed);
         if (plan.failed) {
-            Console::problem(Console::describe(*plan.failed));
+            Console::problem(describe(*plan.failed));
             return FileFault;
         }
         if (FileStatus failed = table->carryOut(*folder, plan)) {
-            Console::problem(Console::describe(*failed));
+            Console::problem(describe(*failed));
             return FileFault;
         }
         for (const FieldChange& change : plan.changes)

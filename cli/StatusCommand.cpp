@@ -56,32 +56,24 @@ QString onOff(bool on) {
     return on ? QStringLiteral("on") : QStringLiteral("off");
 }
 
-// The status as the main window shows it, with the window's texts for absent files.
+// The status as the main window shows it, with the window's words for absent files.
 QString asText(const Shown& shown) {
-    const GameStatus& status = shown.status;
+    // The text holds every gang anyway, so a copy of them costs little more.
+    const StatusWording status = GameStatus(shown.status).wording();
     QString text;
     text += QStringLiteral("Auto High Score: %1\n").arg(onOff(shown.autoHighScore));
     text += QStringLiteral("No Boink Option: %1\n").arg(onOff(shown.noBoink));
     text += QStringLiteral("Age Minimum: %1\n")
                 .arg(shown.minimumAge ? toDisplay(*shown.minimumAge) : onOff(false));
-    text += QStringLiteral("Maintenance: %1\n")
-                .arg(status.maintenance ? toDisplay(*status.maintenance) : QStringLiteral("Never"));
-    text += QStringLiteral("Version: %1\n")
-                .arg(status.version ? toDisplay(*status.version) : QStringLiteral("?????"));
-    QString lottery;
-    if (status.lottery)
-        for (const std::string& number : *status.lottery)
-            lottery += QLatin1Char(' ') + toDisplay(number);
-    else
-        lottery = QStringLiteral(" NONE");
-    text += QStringLiteral("Lottery Numbers:") + lottery + QLatin1Char('\n');
+    text += QStringLiteral("Maintenance: %1\n").arg(toDisplay(status.maintenance));
+    text += QStringLiteral("Version: %1\n").arg(toDisplay(status.version));
+    // The window's numbers each come after a space; its word for no file gets one here.
+    const QString lotterySpace = shown.status.lottery ? QString() : QStringLiteral(" ");
+    text += QStringLiteral("Lottery Numbers:") + lotterySpace + toDisplay(status.lottery) +
+            QLatin1Char('\n');
     text += QStringLiteral("Gangs:\n");
-    if (status.gangs)
-        for (std::size_t k = 0; k < status.gangs->size(); ++k)
-            text += QStringLiteral("  ") + toDisplay(std::string((*status.gangs)[k])) +
-                    QLatin1Char('\n');
-    else
-        text += QStringLiteral("  No Gangs\n");
+    for (std::size_t k = 0; k < status.gangs.size(); ++k)
+        text += QStringLiteral("  ") + toDisplay(std::string(status.gangs[k])) + QLatin1Char('\n');
     return text;
 }
 
@@ -121,6 +113,6 @@ int runStatus(const CommandCall& call) {
     else
         Console::out(asText(shown));
     for (const FileError& error : shown.problems)
-        Console::problem(Console::describe(error));
+        Console::problem(describe(error));
     return shown.problems.empty() ? Done : FileFault;
 }

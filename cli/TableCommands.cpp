@@ -1,8 +1,9 @@
 #include "ChangeText.h"
 #include "Commands.h"
 #include "Console.h"
+#include "CsvFormat.h"
 #include "DataProgram.h"
-#include "TableFormats.h"
+#include "JsonFormat.h"
 #include "game/GameTable.h"
 #include "game/TableDifferences.h"
 #include "store/CheckedIo.h"
@@ -178,11 +179,11 @@ int runExport(const CommandCall& call) {
 
     const GameTable::Loaded loaded = table->load(*folder);
     if (loaded.failed) {
-        Console::problem(Console::describe(*loaded.failed));
+        Console::problem(describe(*loaded.failed));
         return FileFault;
     }
     for (const FileError& warning : loaded.warnings)
-        Console::problem(Console::describe(warning) +
+        Console::problem(describe(warning) +
                          (warning.kind == FileError::Kind::EndsEarly
                               ? QStringLiteral("; the missing fields are exported empty")
                               : QString()));
@@ -198,7 +199,7 @@ int runExport(const CommandCall& call) {
         if (!produce(Console::outBytes))
             return FileFault;
     } else if (FileStatus failed = writeOutputFile(parser.value(output), produce)) {
-        Console::problem(Console::describe(*failed));
+        Console::problem(describe(*failed));
         return FileFault;
     }
     return Done;
@@ -273,7 +274,7 @@ int runImport(const CommandCall& call) {
     // whole; else its records and lines are only counted.
     const GameTable::Counted counted = table->countRecords(*folder);
     if (counted.failed) {
-        Console::problem(Console::describe(*counted.failed));
+        Console::problem(describe(*counted.failed));
         return FileFault;
     }
 
@@ -321,7 +322,7 @@ int runImport(const CommandCall& call) {
         table->plan(*folder, imported.table,
                     parser.isSet(dryRun) ? GameTable::Fields::Listed : GameTable::Fields::Counted);
     if (plan.failed) {
-        Console::problem(Console::describe(*plan.failed));
+        Console::problem(describe(*plan.failed));
         return FileFault;
     }
     if (parser.isSet(dryRun)) {
@@ -336,7 +337,7 @@ int runImport(const CommandCall& call) {
         return Done;
     }
     if (FileStatus failed = table->carryOut(*folder, plan)) {
-        Console::problem(Console::describe(*failed));
+        Console::problem(describe(*failed));
         return FileFault;
     }
     return Done;

@@ -6,16 +6,9 @@
 
 namespace {
 
-QString whatItShows(const DungeonCell& cell) {
-    const QLatin1String kind(cellKindName(cell.kind));
-    if (cell.kind == CellKind::Monster || cell.kind == CellKind::Item)
-        return QStringLiteral("%1 %2").arg(kind).arg(cell.number);
-    return kind;
-}
-
 QString stretch(const DungeonCell& cell) {
-    const bool wide = cell.width > DungeonCell().width;
-    const bool tall = cell.height > DungeonCell().height;
+    const bool wide = cell.isWide();
+    const bool tall = cell.isTall();
     if (wide && tall)
         return QStringLiteral("Wide and tall");
     if (wide)
@@ -28,7 +21,7 @@ QString stretch(const DungeonCell& cell) {
 } // namespace
 
 QString cellName(int cellNumber, const DungeonCell& cell) {
-    return QStringLiteral("Cell %1: %2").arg(cellNumber).arg(whatItShows(cell));
+    return QStringLiteral("Cell %1: %2").arg(cellNumber).arg(toDisplay(cell.contents()));
 }
 
 QString missingMonster(const DungeonCell& cell, const MonsterNames& names) {

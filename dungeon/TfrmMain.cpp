@@ -209,14 +209,15 @@ void TfrmMain::Button1Click() {
         showError(QString::fromStdString(shortFile->what()), shortFile->path());
         return;
     }
-    // The legend's colours tell monsters and items apart.
-    const auto count = [this](ColorValue colour, const char* one, const char* many) {
-        const auto n = std::count(m_colours.cbegin(), m_colours.cend(), colour);
-        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    const std::vector<DungeonCell> cells = m_document->cells();
+    const auto count = [&cells](CellKind kind) {
+        return toDisplay(cellKindCount(
+            kind, std::count_if(cells.cbegin(), cells.cend(),
+                                [kind](const DungeonCell& shown) { return shown.kind == kind; })));
     };
-    announce(this, QStringLiteral("Dungeon %1 loaded: %2, %3")
-                       .arg(QString::number(number), count(CellColor::green, "monster", "monsters"),
-                            count(CellColor::blue, "item", "items")));
+    announce(this,
+             QStringLiteral("Dungeon %1 loaded: %2, %3")
+                 .arg(QString::number(number), count(CellKind::Monster), count(CellKind::Item)));
 }
 
 // A close button closes its window; closing the main window ends the program, unless the
@@ -351,12 +352,7 @@ bool TfrmMain::cellKey(int k, const QKeyEvent& key) {
         return true;
     case Qt::Key_E:
     case Qt::Key_D: {
-        CellCodes codes = m_document->codes(k);
-        // A monster would outweigh the exit or the drop, so it goes.
-        codes.monster = 0;
-        codes.item = key.key() == Qt::Key_E ? 1 : 2;
-        edit({{k, codes}}, cellPlaceName(k) + (key.key() == Qt::Key_E ? QStringLiteral(": exit")
-                                                                      : QStringLiteral(": drop")));
+        makeCell(k, key.key() == Qt::Key_E ? CellKind::Exit : CellKind::Drop);
         return true;
     }
     case Qt::Key_Return:
@@ -378,6 +374,12 @@ std::vector<int> TfrmMain::targetsOf(int k) const {
     return {k};
 }
 
+// An exit or a drop, told as "Cell 37 (row 7, column 4): exit".
+void TfrmMain::makeCell(int k, CellKind kind) {
+    edit({{k, codesShowing(kind, 0, m_document->codes(k))}},
+         cellPlaceName(k) + QStringLiteral(": ") + QLatin1String(cellKindName(kind)));
+}
+
 void TfrmMain::select(const std::vector<int>& cells) {
     m_selected = cells;
     if (cells.empty())
@@ -392,10 +394,7 @@ void TfrmMain::emptyCells(int k) {
     const std::vector<int> cells = targetsOf(k);
     std::vector<DungeonDocument::Edit> edits;
     for (const int target : cells) {
-        CellCodes codes = m_document->codes(target);
-        codes.monster = 0;
-        codes.item = 0;
-        edits.push_back({target, codes});
+        edits.push_back({target, codesShowing(CellKind::Empty, 0, m_document->codes(target))});
     }
     edit(edits, cells.size() == 1 ? cellPlaceName(k) + QStringLiteral(" emptied")
                                   : QStringLiteral("%1 cells emptied").arg(cells.size()));
@@ -461,14 +460,10 @@ void TfrmMain::showCellMenu(int k, const QPoint& at) {
         return act;
     };
     add(QStringLiteral("&Empty"), QKeySequence(Qt::Key_Delete), [this, k] { emptyCells(k); });
-    add(QStringLiteral("E&xit"), QKeySequence(Qt::Key_E), [this, k] {
-        CellCodes codes = m_document->codes(k);
-        edit({{k, {0, 1, codes.tall, codes.wide}}}, cellPlaceName(k) + QStringLiteral(": exit"));
-    });
-    add(QStringLiteral("&Drop"), QKeySequence(Qt::Key_D), [this, k] {
-        CellCodes codes = m_document->codes(k);
-        edit({{k, {0, 2, codes.tall, codes.wide}}}, cellPlaceName(k) + QStringLiteral(": drop"));
-    });
+    add(QStringLiteral("E&xit"), QKeySequence(Qt::Key_E),
+        [this, k] { makeCell(k, CellKind::Exit); });
+    add(QStringLiteral("&Drop"), QKeySequence(Qt::Key_D),
+        [this, k] { makeCell(k, CellKind::Drop); });
     add(QStringLiteral("&Cell..."), QKeySequence(Qt::Key_F2), [this, k] { editCellInDialog(k); });
     menu.addSeparator();
     add(QStringLiteral("Cu&t"), QKeySequence::Cut, [this, k] {

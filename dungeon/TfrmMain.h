@@ -71,6 +71,7 @@ private:
     std::vector<int> targetsOf(int k) const;
     void select(const std::vector<int>& cells);
     void emptyCells(int k);
+    void makeCell(int k, CellKind kind);
     void copyCells(int k);
     void pasteCells(int k);
     void gotoNextProblem(int k);

@@ -25,6 +25,17 @@ public:
     // Deletes the file, where present: no minimum age. Its bytes are kept as a backup.
     FileStatus remove() const;
 
+    // The age prompt's answer "0", or no answer, means no minimum age; any other text, " 0"
+    // and "00" too, is an age.
+    static bool meansNoMinimum(std::string_view age);
+    // Sets the minimum age as the prompt's answer does: the file written with the age under
+    // the prompt's name, or deleted when the age means none. A file that already holds
+    // exactly that is not touched, so a change to nothing takes no backup.
+    FileStatus setMinimum(std::string_view age) const;
+
 private:
+    // Whether the file holds the age as its one line and nothing else.
+    bool holdsOnly(std::string_view age) const;
+
     DataFolder m_folder;
 };

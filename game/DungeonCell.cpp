@@ -7,9 +7,6 @@ namespace {
 
 using namespace CellLine;
 
-constexpr int exitItem = 1;
-constexpr int dropItem = 2;
-
 // The byte at a position, or nothing when the line ends before it.
 std::optional<unsigned char> byteAt(std::string_view line, std::size_t position) {
     if (position > line.size())
@@ -62,6 +59,20 @@ const char* cellKindName(CellKind kind) {
         break;
     }
     return "empty";
+}
+
+std::string cellKindCount(CellKind kind, std::ptrdiff_t count) {
+    std::string text = std::to_string(count) + ' ' + cellKindName(kind);
+    if (count != 1)
+        text += 's';
+    return text;
+}
+
+std::string DungeonCell::contents() const {
+    std::string text = cellKindName(kind);
+    if (kind == CellKind::Monster || kind == CellKind::Item)
+        text += ' ' + std::to_string(number);
+    return text;
 }
 
 std::string dungeonName(std::int32_t number) {

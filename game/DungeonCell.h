@@ -46,6 +46,9 @@ constexpr std::size_t monsterCodeAt = 8;
 constexpr char tallMark = 'S';
 constexpr char wideMark = 'E';
 constexpr char noCode = 'x';
+// The item codes the game reads as an exit and as a drop.
+constexpr int exitItem = 1;
+constexpr int dropItem = 2;
 // What the game writes in a cell that holds nothing.
 constexpr std::string_view empty = "R..|x00x";
 } // namespace CellLine
@@ -54,6 +57,8 @@ enum class CellKind { Empty, Monster, Item, Exit, Drop };
 
 // "empty", "monster", "item", "exit", "drop".
 const char* cellKindName(CellKind kind);
+// "1 monster", "12 monsters", "0 items".
+std::string cellKindCount(CellKind kind, std::ptrdiff_t count);
 
 // What one cell line decodes to.
 struct DungeonCell final {
@@ -63,6 +68,12 @@ struct DungeonCell final {
     ColorValue colour = CellColor::window;
     int width = 56;
     int height = 21;
+
+    // Whether the cell reaches into the next column, or into the cell below.
+    bool isWide() const { return width > DungeonCell().width; }
+    bool isTall() const { return height > DungeonCell().height; }
+    // What the cell holds in words: "monster 84", "item 3", "exit", "drop" or "empty".
+    std::string contents() const;
 
     bool operator==(const DungeonCell&) const = default;
 };

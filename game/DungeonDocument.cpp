@@ -14,6 +14,7 @@ using namespace CellLine;
 namespace {
 
 constexpr char endOfFileByte = 26;
+// The item codes the game reads as an exit and as a drop.
 
 // The number at a code position, 0 for none; the decoding's reading of the byte.
 int codeAt(std::string_view line, std::size_t position) {
@@ -81,6 +82,45 @@ std::string withCellCodes(std::string line, const CellCodes& codes) {
     if (codes.monster != held.monster)
         putByte(line, monsterCodeAt, codeByte(codes.monster));
     return line;
+}
+
+CellCodes codesShowing(CellKind kind, int number, CellCodes codes) {
+    codes.monster = 0;
+    switch (kind) {
+    case CellKind::Empty:
+        codes.item = 0;
+        break;
+    case CellKind::Monster:
+        codes.monster = number;
+        codes.item = 0;
+        break;
+    case CellKind::Item:
+        codes.item = number;
+        break;
+    case CellKind::Exit:
+        codes.item = exitItem;
+        break;
+    case CellKind::Drop:
+        codes.item = dropItem;
+        break;
+    }
+    return codes;
+}
+
+std::optional<CellCodes> codesShowing(const QString& caption, CellCodes codes) {
+    const QString word = caption.toLower();
+    bool isNumber = true;
+    const int number = word.size() > 1 ? word.mid(1).toInt(&isNumber) : 0;
+    for (const CellKind kind : {CellKind::Empty, CellKind::Exit, CellKind::Drop})
+        if (word == QLatin1String(cellKindName(kind)))
+            return codesShowing(kind, 0, codes);
+    if (!isNumber || number <= 0)
+        return std::nullopt;
+    if (word.startsWith(QLatin1Char('m')))
+        return codesShowing(CellKind::Monster, number, codes);
+    if (word.startsWith(QLatin1Char('i')))
+        return codesShowing(CellKind::Item, number, codes);
+    return std::nullopt;
 }
 
 QString cellPlaceName(int cellNumber) {
@@ -156,6 +196,14 @@ std::optional<DungeonError> DungeonDocument::shortness() const {
                             (m_linesFound == 1 ? " line" : " lines") + "; " +
                             std::to_string(cellCount) + " were expected",
                         m_path, FileError::Kind::EndsEarly);
+}
+
+std::vector<DungeonCell> DungeonDocument::cells() const {
+    std::vector<DungeonCell> all;
+    all.reserve(cellCount);
+    for (int k = 1; k <= cellCount; ++k)
+        all.push_back(cell(k));
+    return all;
 }
 
 LineTable DungeonDocument::lines() const {

@@ -58,6 +58,14 @@ bool canHoldCode(int number);
 // empty cell line, "R..|x00x", up to it. The numbers must be ones canHoldCode takes.
 std::string withCellCodes(std::string line, const CellCodes& codes);
 
+// The codes that make a cell show `kind`: the monster or the item `number`, an exit (the item
+// 1), a drop (the item 2) or nothing, the stretch marks staying as `codes` has them. A monster
+// would outweigh an item, an exit or a drop, so it goes.
+CellCodes codesShowing(CellKind kind, int number, CellCodes codes);
+// The same from a cell's caption as the grid shows it, whatever the case of its letters:
+// "M84", "I3", "Exit", "Drop" or "empty"; nothing for a text that is none of these.
+std::optional<CellCodes> codesShowing(const QString& caption, CellCodes codes);
+
 // "Cell 37 (row 7, column 4)".
 QString cellPlaceName(int cellNumber);
 // "Cell 37 (row 7, column 4): monster 84 → 12, tall off → on"; empty when nothing differs.
@@ -91,6 +99,8 @@ public:
     const std::string& line(int k) const { return m_lines[index(k)].text; }
     LineTable lines() const;
     DungeonCell cell(int k) const { return decodeCellLine(line(k), k); }
+    // Every cell, cell k at index k - 1.
+    std::vector<DungeonCell> cells() const;
     CellCodes codes(int k) const { return cellCodesOf(line(k)); }
 
     // Sets the cells as one step of the edit log and gives the cells whose line changed; an

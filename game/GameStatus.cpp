@@ -70,3 +70,20 @@ GameStatus GameStatus::read(const DataFolder& folder) {
     status.gangs = gangsOf(folder, status.problems);
     return status;
 }
+
+StatusWording GameStatus::wording() && {
+    StatusWording shown;
+    shown.maintenance = maintenance.value_or("Never");
+    shown.version = version.value_or("?????");
+    if (lottery)
+        for (const std::string& number : *lottery)
+            shown.lottery += ' ' + number;
+    else
+        shown.lottery = "NONE";
+    if (gangs)
+        shown.gangs = std::move(*gangs);
+    else
+        shown.gangs.append("No Gangs");
+    gangs.reset();
+    return shown;
+}

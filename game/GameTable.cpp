@@ -40,12 +40,8 @@ Layout listLayout(const char* name, const LineList& list) {
 }
 
 Layout recordLayout(const char* name, const RecordShape& shape) {
-    Layout layout{name,   shape.fileName, shape.range.firstRecord, shape.range.lastRecord, {},
-                  &shape, std::nullopt};
-    // Field 0 of the mixed drinks is loaded and saved but never shown, so it has no label.
-    for (int field = shape.range.firstField; field < 1; ++field)
-        layout.fields.push_back("Field " + std::to_string(field));
-    layout.fields.insert(layout.fields.end(), shape.fieldNames.begin(), shape.fieldNames.end());
+    Layout layout{name,   shape.fileName, shape.range.firstRecord, shape.range.lastRecord,
+                  shape.fieldLabels(), &shape, std::nullopt};
     return layout;
 }
 

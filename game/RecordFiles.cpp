@@ -6,7 +6,7 @@
 
 const RecordShape& armorShape() {
     static const RecordShape shape{
-        GameFiles::armor, {1, 13, 1, 4}, 13, 1, 13, {"Armor Name", "Cost", "Weight", "Class"}};
+        GameFiles::armor, {1, 13, 1, 4}, 13, 1, 13, {"Armor Name", "Cost", "Weight", "Class"}, 1};
     return shape;
 }
 
@@ -17,7 +17,8 @@ const RecordShape& weaponShape() {
         76,
         1,
         71,
-        {"Name", "Cost", "Weight", "Type", "Use", "Short", "Medium", "Long"}};
+        {"Name", "Cost", "Weight", "Type", "Use", "Short", "Medium", "Long"},
+        1};
     return shape;
 }
 
@@ -28,8 +29,17 @@ const RecordShape& mixedDrinksShape() {
         96,
         1,
         96,
-        {"Charm", "Constitution", "Dexterity", "Intelligence", "Strength", "Wisdom"}};
+        {"Charm", "Constitution", "Dexterity", "Intelligence", "Strength", "Wisdom"},
+        std::nullopt};
     return shape;
+}
+
+std::vector<std::string> RecordShape::fieldLabels() const {
+    std::vector<std::string> labels;
+    for (int field = range.firstField; field < 1; ++field)
+        labels.push_back("Field " + std::to_string(field));
+    labels.insert(labels.end(), fieldNames.begin(), fieldNames.end());
+    return labels;
 }
 
 GameRecords::GameRecords(const RecordShape& shape)

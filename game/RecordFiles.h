@@ -7,6 +7,7 @@
 #include "store/RecordFile.h"
 #include "store/RecordTable.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct RecordShape final {
     int firstShown;    // the records a window shows, counted as it counts them
     int lastShown;
     std::vector<const char*> fieldNames; // fields 1, 2, ... as the window labels them
+    // The field that names a record ("3 Chain Mail"), counted as the file counts its fields;
+    // nothing when the records have no name.
+    std::optional<int> nameField;
+
+    // A label for every field of the range, in file order: a field before field 1, which no
+    // window shows and so none labels, is called by its number ("Field 0").
+    std::vector<std::string> fieldLabels() const;
 };
 
 // "Armor.dat": 13 armors of name, cost, weight and class.

@@ -58,16 +58,12 @@ TableMerge compareRecords(const RecordShape& shape, const TableVersion& base,
                           const RecordTable& theirs, const RecordTable& mine) {
     const RecordRange& range = shape.range;
     TableLabels labels;
-    // A field before field 1 is never shown, so no window labels it.
-    for (int field = range.firstField; field < 1; ++field)
-        labels.fields.push_back(std::string("Field ").append(std::to_string(field)));
-    labels.fields.insert(labels.fields.end(), shape.fieldNames.begin(), shape.fieldNames.end());
-    const std::string_view first = shape.fieldNames.empty() ? "" : shape.fieldNames.front();
-    const bool named = first.find("Name") != std::string_view::npos;
-    const std::size_t nameField = static_cast<std::size_t>(1 - range.firstField);
-    labels.record = [&range, named, nameField](std::size_t row, const TableVersion& version) {
-        return numberAndName(range.firstRecord + static_cast<int>(row), version, row,
-                             named ? std::optional(nameField) : std::nullopt);
+    labels.fields = shape.fieldLabels();
+    std::optional<std::size_t> nameField;
+    if (shape.nameField)
+        nameField = static_cast<std::size_t>(*shape.nameField - range.firstField);
+    labels.record = [&range, nameField](std::size_t row, const TableVersion& version) {
+        return numberAndName(range.firstRecord + static_cast<int>(row), version, row, nameField);
     };
     const int records = range.lastRecord - range.firstRecord + 1;
     return TableMerge(labels, base,

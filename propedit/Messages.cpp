@@ -1,10 +1,7 @@
 #include "Messages.h"
 
-#include "store/CodePage.h"
-
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -48,15 +45,6 @@ void tellOperator(QWidget* parent, const QString& text) {
         return;
     }
     QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
-}
-
-QString describe(const FileError& problem) {
-    if (problem.path.empty())
-        return toDisplay(problem.text());
-    // Paths are the system's UTF-8; the reason may quote the game's own bytes.
-    FileError rest = problem;
-    rest.fileName.clear();
-    return QDir::toNativeSeparators(QString::fromStdString(problem.path)) + toDisplay(rest.text());
 }
 
 void tellSaveFailed(QWidget* parent, const FileError& failure) {

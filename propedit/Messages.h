@@ -16,10 +16,6 @@ class QWidget;
 void tellOperator(QWidget* parent, const QString& text);
 void tellOperator(QWidget* parent, const std::vector<FileError>& problems);
 
-// A file's problem as the operator reads it: the file's full path, the line where it
-// matters and the reason.
-QString describe(const FileError& problem);
-
 // A save that failed: the old file is as it was, and the window keeps every edit.
 void tellSaveFailed(QWidget* parent, const FileError& failure);
 

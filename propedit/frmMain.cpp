@@ -172,28 +172,14 @@ void frmMain::formLoad() {
         Check3->setChecked(true);
     }
 
-    // A status file that is present but cannot be read leaves its control empty: the texts
-    // for an absent file would tell the operator something the game does not see.
     GameStatus status = GameStatus::read(m_folder);
-    txtMaintenance->setBytes(status.maintenance.value_or("Never"));
-    if (status.lottery) {
-        // A file of fewer than five numbers shows the numbers it has.
-        std::string numbers;
-        for (const std::string& number : *status.lottery)
-            numbers += ' ' + number;
-        txtLottery->setBytes(numbers);
-    } else {
-        txtLottery->setBytes("NONE");
-    }
-    txtVersion->setBytes(status.version.value_or("?????"));
-    // No gang file shows "No Gangs"; a present one that cannot be read shows an empty list.
-    if (!status.gangs) {
-        status.gangs.emplace();
-        status.gangs->append("No Gangs");
-    }
-    m_gangs->setLines(std::move(*status.gangs));
-
     unreadable.insert(unreadable.end(), status.problems.begin(), status.problems.end());
+    StatusWording shown = std::move(status).wording();
+    txtMaintenance->setBytes(shown.maintenance);
+    txtLottery->setBytes(shown.lottery);
+    txtVersion->setBytes(shown.version);
+    m_gangs->setLines(std::move(shown.gangs));
+
     tellOperator(this, unreadable);
 }
 
@@ -276,7 +262,7 @@ void frmMain::askMinimumAge() {
     writeAgeFile(GameFiles::age, bytes);
     txtAge->setBytes(bytes);
     txtAge->show();
-    if (bytes.empty() || bytes == "0") {
+    if (AgeFile::meansNoMinimum(bytes)) {
         if (const FileStatus failed = m_age.remove()) {
             tellOperator(this, describe(*failed));
             syncCheck3();

@@ -59,10 +59,9 @@ frmMonster::frmMonster(const DataFolder& folder, QWidget* parent)
             makeTextBox(this, arrayName("txtMonster", static_cast<int>(txtMonster.size())), 2760,
                         place.top, place.width, 375);
         connect(box, &TextBox::lostFocus, this, &frmMonster::txtMonster_lostFocus);
-        // The boxes have no labels; the first holds the name, the others unnamed fields.
-        box->setAccessibleName(txtMonster.isEmpty()
-                                   ? QStringLiteral("Monster Name")
-                                   : QStringLiteral("Monster Field %1").arg(txtMonster.size() + 1));
+        // The boxes have no labels; they are named as the monster table names its fields.
+        box->setAccessibleName(
+            toDisplay(MonsterPair::fieldNames()[static_cast<std::size_t>(txtMonster.size())]));
         txtMonster << box;
     }
 

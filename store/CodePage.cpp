@@ -34,7 +34,9 @@ QString toDisplay(const std::string& bytes) {
     return text;
 }
 
-void appendUtf8(QByteArray& out, std::string_view bytes) {
+namespace {
+
+template <typename Bytes> void appendUtf8To(Bytes& out, std::string_view bytes) {
     for (const char byte : bytes) {
         const char16_t c = charOf(static_cast<unsigned char>(byte));
         if (c < 0x80) {
@@ -48,6 +50,41 @@ void appendUtf8(QByteArray& out, std::string_view bytes) {
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+}
+
+} // namespace
+
+void appendUtf8(QByteArray& out, std::string_view bytes) {
+    appendUtf8To(out, bytes);
+}
+
+void appendUtf8(std::string& out, std::string_view bytes) {
+    appendUtf8To(out, bytes);
+}
+
+std::optional<char> codePageByteOf(char32_t c) {
+    if (c > 0xFFFF)
+        return std::nullopt;
+    return byteOf(static_cast<char16_t>(c));
+}
+
+bool utf8ToCodePage(std::string_view utf8, std::string& out, std::string_view& missing) {
+    out.clear();
+    for (std::size_t k = 0; k < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[k]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t more = 1; more < length && k + more < utf8.size(); ++more)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[k + more]) & 0x3F);
+        const std::optional<char> byte = codePageByteOf(c);
+        if (!byte) {
+            missing = utf8.substr(k, length);
+            return false;
+        }
+        out += *byte;
+        k += length;
+    }
+    return true;
 }
 
 std::optional<std::string> fromDisplay(const QString& text) {

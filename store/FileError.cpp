@@ -1,12 +1,35 @@
 #include "FileError.h"
 
+#include "CodePage.h"
+
+#include <QDir>
+#include <QStringDecoder>
 #include <cerrno>
+
+namespace {
+
+QString systemOrGameText(const std::string& text) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return utf8.hasError() ? toDisplay(text) : decoded;
+}
+
+} // namespace
 
 std::string FileError::text() const {
     std::string where = fileName;
     if (line > 0)
         where += " line " + std::to_string(line);
     return where + ": " + reason;
+}
+
+QString describe(const FileError& error) {
+    QString where = error.path.empty()
+                        ? systemOrGameText(error.fileName)
+                        : QDir::toNativeSeparators(QString::fromStdString(error.path));
+    if (error.line > 0)
+        where += QStringLiteral(" line %1").arg(error.line);
+    return where + QStringLiteral(": ") + systemOrGameText(error.reason);
 }
 
 std::string quotedForMessage(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ struct FileError final {
     // "Armor.dat: file not found", "Defaults.dat line 4: not a whole number".
     std::string text() const;
 };
+
+// The error as the operator reads it, in a message box or after "kelvarn-data: ": the file's
+// full path (its name where the path is not known), the line where it matters and the reason:
+// "/srv/game/Defaults.dat line 4: not a whole number". A reason is the system's words (UTF-8)
+// or quotes the game's bytes (Windows-1252): it is read as UTF-8 where it is valid UTF-8, else
+// in the game's code page.
+QString describe(const FileError& error);
 
 // The kind of a failure the system gave as an errno value, where it has its own kind;
 // otherwise the kind of the step that failed.

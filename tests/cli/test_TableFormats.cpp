@@ -1,4 +1,5 @@
-#include "cli/TableFormats.h"
+#include "cli/CsvFormat.h"
+#include "cli/JsonFormat.h"
 #include "tests/support/TempFolder.h"
 
 #include <QFile>

@@ -46,7 +46,7 @@ print(d["dungeon"], c[11]["column"], c[11]["row"], c[11]["kind"], c[11]["number"
 
 run "$data" -g "$game" dungeon 5
 expect_status "a dungeon of 40 lines" 1
-printf '%s' "$err" | grep -q 'Dungeon_5.dat: the file ends after 40 of 100 lines' || fail "short file told: $err"
+printf '%s' "$err" | grep -q 'Dungeon_5.dat: Dungeon_5.dat has 40 lines; 100 were expected; the rest is shown empty' || fail "short file told: $err"
 run "$data" -g "$game" dungeon 6
 expect_status "a missing dungeon" 3
 printf '%s' "$err" | grep -q "$game/Dungeon_6.dat" || fail "missing file not named: $err"

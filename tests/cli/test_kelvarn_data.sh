@@ -213,9 +213,11 @@ steps=(
     "flag off when absent|set no-boink off|noboink.DAT|absent"
     "age under its spelling|set minimum-age 21|AGE.dat|21\r\n"
     "age of code page text|set minimum-age Zwölf|AGE.dat|Zw\xf6lf\r\n"
-    "age 0 is kept as a text|set minimum-age 0|AGE.dat|0\r\n"
-    "age off deletes it|set minimum-age off|AGE.dat|absent"
+    "age 0 deletes it as the window's prompt does|set minimum-age 0|AGE.dat|absent"
     "age when absent|set minimum-age 18|Age.dat|18\r\n"
+    "age as it is leaves it|set minimum-age 18|Age.dat|18\r\n"
+    "age 00 is kept as a text|set minimum-age 00|Age.dat|00\r\n"
+    "age off deletes it|set minimum-age off|Age.dat|absent"
 )
 for step in "${steps[@]}"; do
     IFS='|' read -r name arguments file bytes <<<"$step"
@@ -233,8 +235,8 @@ for step in "${steps[@]}"; do
 done
 # Every run that changed or deleted a file kept it first; the runs that changed nothing and
 # the files that were new kept nothing.
-backups=$(find "$(backups_of "$set_game")" -type f ! -name B2SUMS -printf '%f\n' | sort | tr '\n' ' ')
-[ "$backups" = "AGE.dat AGE.dat AGE.dat AGE.dat noboink.DAT noboink.DAT " ] ||
+backups=$(find "$(backups_of "$set_game")" -type f ! -name B2SUMS -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
+[ "$backups" = "AGE.dat AGE.dat AGE.dat Age.dat Age.dat noboink.DAT noboink.DAT " ] ||
     fail "the backups kept are: $backups"
 first_backup() { find "$(backups_of "$set_game")" -name "$1" | sort | head -1; }
 [ "$(cat "$(first_backup noboink.DAT)")" = stale ] || fail "the backup of noboink.DAT is not the old file"

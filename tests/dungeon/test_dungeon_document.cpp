@@ -88,6 +88,29 @@ TEST(CellCodes, ChangesAreToldByTheCellsPlace) {
     EXPECT_EQ(cellChangeText(1, {3, 0, false, false}, {3, 0, false, false}), QString());
 }
 
+// A caption as the grid shows it, typed in any case, gives the codes that make the cell show
+// it, its stretch marks kept; the cell written with them shows that caption again.
+TEST(CellCodes, ACaptionGivesTheCodesThatShowIt) {
+    const CellCodes marked{5, 7, true, true};
+    const struct {
+        const char* caption;
+        CellCodes codes;
+        const char* shown;
+    } cases[] = {
+        {"M84", {84, 0, true, true}, "M84"},  {"m256", {256, 0, true, true}, "M256"},
+        {"I3", {0, 3, true, true}, "I3"},     {"EXIT", {0, 1, true, true}, "Exit"},
+        {"Drop", {0, 2, true, true}, "Drop"}, {"empty", {0, 0, true, true}, ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<CellCodes> codes = codesShowing(QString::fromLatin1(c.caption), marked);
+        ASSERT_EQ(codes, c.codes) << c.caption;
+        EXPECT_EQ(decodeCellLine(withCellCodes("R..|x00x", *codes), 1).caption, c.shown)
+            << c.caption;
+    }
+    for (const char* none : {"M0", "M", "I-2", "X3", "Exit1", "M8x", ""})
+        EXPECT_EQ(codesShowing(QString::fromLatin1(none), marked), std::nullopt) << none;
+}
+
 // A dungeon file of 100 lines, with bytes after the 100th that the game keeps.
 class DungeonDocumentTest : public testing::Test {
 protected:

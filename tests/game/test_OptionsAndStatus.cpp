@@ -4,7 +4,10 @@
 #include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -100,6 +103,60 @@ TEST(AgeFile, WritesOneLineUnderTheFoundSpellingOrTheNewName) {
     EXPECT_FALSE(age.remove());
 }
 
+// The age as the main window's prompt and kelvarn-data set it: written under the name the
+// folder spells it with (a new file "Age.dat"), deleted for "0" or nothing, and not touched
+// when it holds exactly the age already.
+struct SetAgeCase {
+    const char* name;
+    std::optional<std::string> before; // "AGE.dat", or nothing: no age file
+    std::string age;
+    std::optional<std::string> after; // the one file's bytes, or nothing: no age file
+    bool touched;
+};
+
+void PrintTo(const SetAgeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AgeSetMinimum : public testing::TestWithParam<SetAgeCase> {};
+
+TEST_P(AgeSetMinimum, WritesDeletesOrLeavesTheFile) {
+    const SetAgeCase& c = GetParam();
+    TempFolder folder;
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    if (c.before) {
+        folder.write("AGE.dat", *c.before);
+        QFile file(folder.pathOf("AGE.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_FALSE(AgeFile(DataFolder(folder.path())).setMinimum(c.age));
+    if (!c.after) {
+        EXPECT_TRUE(folder.entries().isEmpty()) << folder.entries().join(u' ').toStdString();
+        return;
+    }
+    const char* name = c.before ? "AGE.dat" : "Age.dat";
+    ASSERT_EQ(folder.entries(), QStringList{QLatin1String(name)});
+    EXPECT_EQ(folder.read(name), *c.after);
+    if (c.before) {
+        EXPECT_EQ(QFileInfo(folder.pathOf(name)).lastModified() != old, c.touched);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ages, AgeSetMinimum,
+    testing::Values(SetAgeCase{"NewAge", "16\r\n", "21", "21\r\n", true},
+                    SetAgeCase{"NewFile", std::nullopt, "18", "18\r\n", true},
+                    SetAgeCase{"SameAgeLeft", "18\r\n", "18", "18\r\n", false},
+                    SetAgeCase{"SameAgeAndMoreRewritten", "18\r\n5\r\n", "18", "18\r\n", true},
+                    SetAgeCase{"SameAgeWithoutLineEndRewritten", "18", "18", "18\r\n", true},
+                    SetAgeCase{"ZeroDeletes", "16\r\n", "0", std::nullopt, true},
+                    SetAgeCase{"NothingDeletes", "16\r\n", "", std::nullopt, true},
+                    SetAgeCase{"ZeroWhenAbsent", std::nullopt, "0", std::nullopt, false},
+                    SetAgeCase{"BlankAndZeroIsAnAge", "16\r\n", " 0", " 0\r\n", true},
+                    SetAgeCase{"DoubleZeroIsAnAge", std::nullopt, "00", "00\r\n", true}),
+    [](const testing::TestParamInfo<SetAgeCase>& info) { return std::string(info.param.name); });
+
 struct StatusFile {
     std::string name;
     std::string bytes;
@@ -163,5 +220,56 @@ INSTANTIATE_TEST_SUITE_P(
                    Lines{" 7"},
                    Lines{}}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+// The main window and kelvarn-data status show these words; an absent file has the game's
+// word for nothing, a present one that could not be read (read as empty) shows empty.
+struct WordingCase {
+    const char* name;
+    std::optional<std::string> maintenance;
+    std::optional<std::string> version;
+    std::optional<Lines> lottery;
+    std::optional<Lines> gangs;
+    std::string shownMaintenance;
+    std::string shownVersion;
+    std::string shownLottery;
+    Lines shownGangs;
+};
+
+void PrintTo(const WordingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StatusWords : public testing::TestWithParam<WordingCase> {};
+
+TEST_P(StatusWords, AreTheFilesLinesOrTheGamesWordForNothing) {
+    const WordingCase& c = GetParam();
+    GameStatus status;
+    status.maintenance = c.maintenance;
+    status.version = c.version;
+    status.lottery = c.lottery;
+    if (c.gangs) {
+        status.gangs.emplace();
+        for (const std::string& gang : *c.gangs)
+            status.gangs->append(gang);
+    }
+    const StatusWording shown = std::move(status).wording();
+    EXPECT_EQ(shown.maintenance, c.shownMaintenance);
+    EXPECT_EQ(shown.version, c.shownVersion);
+    EXPECT_EQ(shown.lottery, c.shownLottery);
+    Lines gangs;
+    for (std::size_t k = 0; k < shown.gangs.size(); ++k)
+        gangs.emplace_back(shown.gangs[k]);
+    EXPECT_EQ(gangs, c.shownGangs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Status, StatusWords,
+    testing::Values(WordingCase{"AbsentFiles", std::nullopt, std::nullopt, std::nullopt,
+                                std::nullopt, "Never", "?????", "NONE", Lines{"No Gangs"}},
+                    WordingCase{"PresentFiles", "12-01-2026", "3.1", Lines{" 4", "8", ""},
+                                Lines{"Red Hand", "Night Owls"}, "12-01-2026", "3.1", "  4 8 ",
+                                Lines{"Red Hand", "Night Owls"}},
+                    WordingCase{"PresentButUnread", "", "", Lines{}, Lines{}, "", "", "", Lines{}}),
+    [](const testing::TestParamInfo<WordingCase>& info) { return std::string(info.param.name); });
 
 } // namespace

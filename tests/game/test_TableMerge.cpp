@@ -220,6 +220,45 @@ TEST(WindowTables, HiddenRecordsAndFieldsOfARecordFileAreComparedAndKept) {
     EXPECT_EQ(theirs.cell(3, 2), "-5");
 }
 
+// A record is named by its number and by the field its table names it with; a table without
+// such a field, or a record whose name is empty, is named by its number alone.
+struct RecordNameCase {
+    const char* name;
+    const RecordShape& shape;
+    int record;
+    int nameField; // where the test puts a text, which names the record or not
+    const char* text;
+    const char* named;
+};
+
+void PrintTo(const RecordNameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RecordNames : public testing::TestWithParam<RecordNameCase> {};
+
+TEST_P(RecordNames, AreTheNumberAndTheShapesNameField) {
+    const RecordNameCase& c = GetParam();
+    RecordTable read(c.shape.tableRecords, c.shape.range.lastField);
+    read.setCell(c.record, c.nameField, c.text);
+    RecordTable mine = read;
+    mine.setCell(c.record, c.shape.range.lastField, " 7");
+    const TableMerge merge = compareRecords(c.shape, read, read, mine);
+    ASSERT_EQ(merge.differences().size(), 1u);
+    EXPECT_EQ(merge.differences()[0].record, c.named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RecordNames,
+    testing::Values(RecordNameCase{"Armor", armorShape(), 2, 1, "Chain Mail", "2 Chain Mail"},
+                    RecordNameCase{"ArmorWithoutName", armorShape(), 4, 1, "", "4"},
+                    RecordNameCase{"Weapon", weaponShape(), 5, 1, "Dagger", "5 Dagger"},
+                    RecordNameCase{"MixedDrinkFirstField", mixedDrinksShape(), 3, 1, "Ale", "3"},
+                    RecordNameCase{"MixedDrinkHiddenField", mixedDrinksShape(), 3, 0, "Ale", "3"}),
+    [](const testing::TestParamInfo<RecordNameCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // Lists and defaults are labelled as their windows label the boxes.
 TEST(WindowTables, ListsAndDefaultsAreNamedAsTheirBoxes) {
     std::vector<std::string> levels(20, "Novice");

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -104,6 +105,50 @@ TEST(CodePage, WritesEveryByteAsTheUtf8OfItsCharacter) {
     QByteArray written("before:");
     appendUtf8(written, every);
     EXPECT_EQ(written, "before:" + toDisplay(every).toUtf8());
+    std::string text("before:");
+    appendUtf8(text, every);
+    EXPECT_EQ(QByteArray::fromStdString(text), written);
+}
+
+// UTF-8 read back into the code page gives every byte again; each character the code page
+// cannot hold is refused, the first of them named, whatever the length of its UTF-8.
+TEST(CodePage, ReadsUtf8BackIntoItsBytes) {
+    std::string every;
+    for (int byte = 0; byte <= 0xFF; ++byte)
+        every += static_cast<char>(byte);
+    std::string utf8;
+    appendUtf8(utf8, every);
+    std::string bytes;
+    std::string_view missing;
+    ASSERT_TRUE(utf8ToCodePage(utf8, bytes, missing));
+    EXPECT_EQ(bytes, every);
+
+    const struct {
+        const char* utf8;
+        const char* missing;
+    } refused[] = {
+        {"ab\u0100cd", "\u0100"},                  // two bytes: Latin A with macron
+        {"\u20ac and \u2192 or \u2190", "\u2192"}, // three bytes; the euro sign fits
+        {"monster \U0001F409", "\U0001F409"},      // four bytes
+        {"\u0089", "\u0089"},                      // a C1 control whose byte is assigned
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(utf8ToCodePage(c.utf8, bytes, missing)) << c.utf8;
+        EXPECT_EQ(missing, c.missing) << c.utf8;
+        EXPECT_EQ(fromDisplay(QString::fromUtf8(c.utf8)), std::nullopt) << c.utf8;
+    }
+    const struct {
+        char32_t character;
+        std::optional<char> byte;
+    } characters[] = {{U'A', 'A'},
+                      {U'\u20ac', '\x80'},
+                      {U'\u00e9', '\xe9'},
+                      {U'\u0081', '\x81'},
+                      {U'\u0089', std::nullopt},
+                      {U'\u2192', std::nullopt},
+                      {U'\U0001F409', std::nullopt}};
+    for (const auto& c : characters)
+        EXPECT_EQ(codePageByteOf(c.character), c.byte) << int(c.character);
 }
 
 } // namespace

@@ -5,13 +5,16 @@
 
 #include <QByteArray>
 #include <QString>
-
-class QFile;
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+class QFile;
+
+// A CSV text is gone through this many bytes at a time, as a file is read.
+constexpr qsizetype csvPieceSize = qsizetype{1} << 20;
 
 // How a CSV file separates its cells: the separator, or 0 to take the one of ',', ';' and
 // tab that splits the header into the table's `columns` (',' when they are not given).
@@ -93,30 +96,3 @@ private:
     qsizetype m_cursorOffset = 0;
     TextPosition m_cursor;
 };
-
-// The table as CSV (RFC 4180): UTF-8, a header row, CR LF after each row, a field quoted
-// when it holds the separator, a double quote, a line break or a blank at either end. The text is
-// handed to `write` a piece at a time; false from `write` stops the writing, and the result.
-bool writeCsv(const TableText& table, const std::function<bool(std::string_view)>& write,
-              char separator = ',');
-// The table as a JSON array of objects keyed by the header; the record number is a number.
-QByteArray toJson(const TableText& table);
-
-// Reads what writeCsv writes, also as spreadsheets save it: with or without a byte-order mark,
-// rows ended by CR LF or LF, cells separated as `layout` says, blank rows after the table
-// left out. The text is gone through `pieceSize` bytes at a time, as a file
-// is read.
-constexpr qsizetype csvPieceSize = qsizetype{1} << 20;
-ImportedTable fromCsv(const QByteArray& bytes, qsizetype pieceSize = csvPieceSize,
-                      CsvLayout layout = {});
-// The same from the file at the path, read a piece at a time and never held whole; a file
-// that cannot be read gives its reason in `failure`. A pipe or device, which cannot be read
-// again to place a problem, is held whole.
-// A file that changes while it is read gives that in `failure`; `afterPiece` is called after
-// each piece read from the file, as a progress report would be.
-ImportedTable fromCsvFile(const QString& path, qsizetype pieceSize = csvPieceSize,
-                          CsvLayout layout = {}, const std::function<void()>& afterPiece = {});
-// Opens the file to read, "-" being standard input.
-bool openInput(QFile& file, const QString& path);
-// Reads what toJson writes; the keys must be the header's names.
-ImportedTable fromJson(const QByteArray& bytes, const std::vector<std::string>& header);
