@@ -5,11 +5,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <thread>
-
-#ifdef KELVARN_FONTCONFIG_AHEAD
-#include <fontconfig/fontconfig.h>
-#endif
 
 int main(int argc, char* argv[]) {
     // Named before anything runs: the help, version and problems name the program. The
@@ -26,16 +21,7 @@ int main(int argc, char* argv[]) {
     if (const auto ended = answerBeforeDisplay(program, argc, argv))
         return *ended;
 
-#ifdef KELVARN_FONTCONFIG_AHEAD
-    // The font configuration and caches, a fifth of the start's work, load on a thread of
-    // their own while the toolkit connects to the display; the toolkit's own FcInit then
-    // finds them loaded. Both at once is safe: one of the two loads is kept.
-    std::thread fontsAhead([] { FcInit(); });
-#endif
     QApplication app(argc, argv);
-#ifdef KELVARN_FONTCONFIG_AHEAD
-    fontsAhead.join();
-#endif
     QApplication::setDesktopFileName(QStringLiteral("kelvarn-dungeon-editor"));
 
     const StartFolder start = findStartFolder(program, argc, argv);

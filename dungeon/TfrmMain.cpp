@@ -6,6 +6,7 @@
 #include "GridKeys.h"
 #include "NumberBox.h"
 #include "look/Accessibility.h"
+#include "look/FirstPaint.h"
 #include "look/Look.h"
 #include "look/Scale.h"
 #include "store/Backups.h"
@@ -16,11 +17,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
@@ -65,7 +68,6 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(QDir::currentPath(), parent) {}
 
 TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(std::move(folder)) {
     setWindowTitle(QString::fromStdString(startCaption));
-    setWindowIcon(QIcon(QStringLiteral(":/dungeon/DungeonEditor.png")));
     // MS Sans Serif 8 points, 11 pixels at 96 dots per inch, or a stand-in of its widths.
     setFont(classicFont(8.25));
     // Restored place and size of the client area; main shows the window maximised.
@@ -118,10 +120,14 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
         Edit[static_cast<std::size_t>(k - 1)] = box;
     }
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                              QStringLiteral("&Close"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setIconSize(BitBtn1->iconSize() * lookScale());
+    // Until the close icon comes (see showPictures), an empty picture of its size holds its
+    // room, so the caption stands where it will stay.
+    QPixmap iconRoom(BitBtn1->iconSize());
+    iconRoom.fill(Qt::transparent);
+    BitBtn1->setIcon(QIcon(iconRoom));
     BitBtn1->setAutoDefault(true);
     place(BitBtn1, {336, 40, 75, 25});
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
@@ -172,7 +178,16 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     // Captions fit their places and the focus mark shows from the start and after the window
     // is shown again or reactivated, as in the properties editor's windows.
     finishLook(this);
+    afterFirstPaint(this, [this] { showPictures(); });
     FormCreate();
+}
+
+// The close icon is looked up in the desktop's icon theme, a search of its folders that costs
+// as much as the rest of the window's start, and the window icon's PNG loads the image reader
+// with its format plugins: the window shows first, without them.
+void TfrmMain::showPictures() {
+    setWindowIcon(QIcon(QStringLiteral(":/dungeon/DungeonEditor.png")));
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 }
 
 QString TfrmMain::applicationTitle() {
