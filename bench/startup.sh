@@ -71,20 +71,31 @@ pairs=("bare-text Kelvarn" "bare-text-maximized dungeon-editor" "bare-text bare-
 # Microseconds since the epoch, without starting a process.
 now_us() { echo "${EPOCHREALTIME/./}"; }
 
-# The nanoseconds all threads of the process have run on a processor.
+# The nanoseconds all threads of the process have run on a processor, into `ns`: read without
+# starting a process, so that the program runs on as little as possible before it is taken.
+# A thread that has ended is no longer listed.
 cpu_ns() {
-    local total=0 ns stat
+    local stat task
+    ns=0
     for stat in /proc/"$1"/task/*/schedstat; do
-        read -r ns _ <"$stat" 2>/dev/null || continue
-        total=$((total + ns))
+        read -r task _ <"$stat" 2>/dev/null || continue
+        ns=$((ns + task))
     done
-    echo "$total"
 }
 
 # One run: prints the microseconds from launch to the first window mapped, the nanoseconds of
 # processor time until then and the peak resident kilobytes.
+#
+# The window manager maps a frame around the window once the program has mapped it; xev,
+# listening on the root window, prints that map the moment it happens, and the processor time
+# is read at once. (Searching for the window again and again with xdotool starts a process
+# each time, and on a busy machine the program runs on for a good while before the search
+# sees the window; xdotool's own --sync waits half a second between searches.)
 measure() {
-    local name=$1 start guard pid=
+    local name=$1 start guard pid= line= ns=0
+    coproc MAPS { exec timeout -k 1 60 stdbuf -oL xev -root -event substructure 2>/dev/null; }
+    # xev listens once it has printed nothing yet still runs; give it the moment it needs.
+    sleep 0.2
     start=$(now_us)
     # shellcheck disable=SC2086 # the program may carry an argument
     (cd "${folder[$name]}" && exec timeout -k 2 60 ${program[$name]}) >/dev/null 2>&1 &
@@ -94,15 +105,16 @@ measure() {
         read -r pid _ <"/proc/$guard/task/$guard/children" 2>/dev/null || true
         [ "$SECONDS" -lt "$deadline" ] || fail "$name did not start"
     done
-    # The search is made again at once until it finds the window: xdotool's own --sync waits
-    # half a second between searches, and the program runs on meanwhile.
-    until timeout -k 1 5 xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
-        kill -0 "$pid" 2>/dev/null || fail "$name ended before showing a window"
-        [ "$SECONDS" -lt "$deadline" ] || fail "$name showed no window"
+    until [[ $line == MapNotify* ]]; do
+        read -r -t 30 -u "${MAPS[0]}" line || fail "$name showed no window"
     done
-    local ns shown kb
-    ns=$(cpu_ns "$pid")
+    cpu_ns "$pid"
+    local shown kb
     shown=$(now_us)
+    kill "$MAPS_PID" 2>/dev/null || true
+    wait "$MAPS_PID" 2>/dev/null || true
+    timeout -k 1 5 xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 ||
+        fail "the window mapped was not one of $name"
     # The peak memory once the first paint is done.
     sleep 0.5
     kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
