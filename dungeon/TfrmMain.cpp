@@ -68,18 +68,25 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(QDir::currentPath(), parent) {}
 
 TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(std::move(folder)) {
     setWindowTitle(QString::fromStdString(startCaption));
-    // MS Sans Serif 8 points, 11 pixels at 96 dots per inch, or a stand-in of its widths.
-    setFont(classicFont(8.25));
+    // MS Sans Serif 8 points, 11 pixels at 96 dots per inch, or a stand-in of its widths; bold
+    // in the cells and the legend. The window's own font is the bold one, which the 100 cells
+    // and the legend take from it: a font set on each cell would lay its text out once more.
+    // The other controls name the regular font.
+    const QFont regularFont = classicFont(8.25);
+    const QFont cellFont = classicFont(8.25, true);
+    setFont(cellFont);
     // Restored place and size of the client area; main shows the window maximised.
     place(this, {144, 93, 648, 460});
 
     Label1 = new QLabel(QStringLiteral("Dungeon #"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(regularFont);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(Label1, {29, 40, 54, 13});
 
     SpinEdit1 = new NumberBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setFont(regularFont);
     place(SpinEdit1, {106, 40, 56, 22});
     QPalette numberColours = SpinEdit1->palette();
     numberColours.setColor(QPalette::Base, numberBoxGrey);
@@ -92,13 +99,13 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
 
     Button1 = new QPushButton(QStringLiteral("&Load"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFont(regularFont);
     Button1->setAutoDefault(true); // Enter presses it while it has the focus
     place(Button1, {167, 40, 75, 25});
     connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
 
-    // One font and one palette, made once and shared by the 100 cells: a palette worked out
-    // for each cell on its own cost more than the rest of the window's start together.
-    const QFont cellFont = classicFont(8.25, true);
+    // One palette, made once and shared by the 100 cells: a palette worked out for each cell
+    // on its own cost more than the rest of the window's start together.
     m_cellColours = QApplication::palette("QLineEdit");
     m_cellColours.setColor(QPalette::Base, colorOf(CellColor::window));
     m_cellColours.setColor(QPalette::Text, colorOf(CellColor::white));
@@ -106,7 +113,6 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     for (int k = 1; k <= cellCount; ++k) {
         auto* box = new CellBox(this);
         box->setObjectName(QStringLiteral("Edit%1").arg(k));
-        box->setFont(cellFont);
         box->setPalette(m_cellColours);
         box->setAccessibleName(cellName(k, empty));
         // The grid is one stop of the Tab key, the cell last visited; arrows move inside it.
@@ -122,6 +128,7 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
 
     BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setFont(regularFont);
     BitBtn1->setIconSize(BitBtn1->iconSize() * lookScale());
     // Until the close icon comes (see showPictures), an empty picture of its size holds its
     // room, so the caption stands where it will stay.
@@ -141,7 +148,6 @@ TfrmMain::TfrmMain(QString folder, QWidget* parent) : QWidget(parent), m_folder(
     for (const LegendEntry& entry : legend) {
         auto* label = new QLabel(QLatin1String(entry.text), this);
         label->setObjectName(QLatin1String(entry.name));
-        label->setFont(cellFont);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setAutoFillBackground(true);
         QPalette colours = label->palette();
