@@ -1,6 +1,7 @@
 #include "Startup.h"
 #include "dungeon/TfrmMain.h"
 #include "look/Accessibility.h"
+#include "look/Look.h"
 #include "store/SaveJournal.h"
 
 #include <QApplication>
@@ -33,6 +34,10 @@ int main(int argc, char* argv[]) {
     if (const QString recovered = recoverUnfinishedSaves(start.folder); !recovered.isEmpty())
         QMessageBox::information(nullptr, QApplication::applicationName(), recovered);
 
+    // Every window of the program in the classic font, as the properties editor's: the
+    // toolkit lays out each text box first in the application's font, so a desktop font
+    // besides the classic one would be loaded for the grid's boxes alone.
+    useClassicLook();
     exposeWindowsAsFrames();
     TfrmMain window(start.folder);
     window.showMaximized();
