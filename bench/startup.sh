@@ -28,6 +28,10 @@ if [ ! -x "$build/bench/bench_bare" ] || [ ! -x "$build/apps/Kelvarn" ] ||
     timeout 3600 cmake --build "$build" --target bench_bare Kelvarn dungeon-editor
 fi
 
+for tool in xev stdbuf; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (x11-utils, coreutils)" >&2; exit 1; }
+done
+
 KELVARN=$build/apps/Kelvarn
 E2E_NAME=startup
 E2E_OUT=$build/bench
