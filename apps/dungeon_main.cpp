@@ -1,17 +1,13 @@
 #include "Startup.h"
 #include "dungeon/TfrmMain.h"
 #include "look/Accessibility.h"
+#include "look/Look.h"
 #include "store/Backups.h"
 #include "store/SaveRecovery.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QMessageBox>
-#include <thread>
-
-#ifdef KELVARN_FONTCONFIG_AHEAD
-#include <fontconfig/fontconfig.h>
-#endif
 
 int main(int argc, char* argv[]) {
     // The files this run changes are backed up in one folder, named by the time it started.
@@ -30,16 +26,7 @@ int main(int argc, char* argv[]) {
     if (const auto ended = answerBeforeDisplay(program, argc, argv))
         return *ended;
 
-#ifdef KELVARN_FONTCONFIG_AHEAD
-    // The font configuration and caches, a fifth of the start's work, load on a thread of
-    // their own while the toolkit connects to the display; the toolkit's own FcInit then
-    // finds them loaded. Both at once is safe: one of the two loads is kept.
-    std::thread fontsAhead([] { FcInit(); });
-#endif
     QApplication app(argc, argv);
-#ifdef KELVARN_FONTCONFIG_AHEAD
-    fontsAhead.join();
-#endif
     QApplication::setDesktopFileName(QStringLiteral("kelvarn-dungeon-editor"));
 
     const StartFolder start = findStartFolder(program, argc, argv);
@@ -52,6 +39,10 @@ int main(int argc, char* argv[]) {
         !recovered.isEmpty())
         QMessageBox::information(nullptr, QApplication::applicationName(), recovered);
 
+    // Every window of the program in the classic font, as the properties editor's: the
+    // toolkit lays out each text box first in the application's font, so a desktop font
+    // besides the classic one would be loaded for the grid's boxes alone.
+    useClassicLook();
     exposeWindowsAsFrames();
     TfrmMain window(start.folder, backups);
     window.showMaximized();

@@ -2,6 +2,7 @@
 #include "Startup.h"
 #include "look/Accessibility.h"
 #include "look/Look.h"
+#include "propedit/ProgramIcon.h"
 #include "propedit/frmMain.h"
 #include "store/Backups.h"
 #include "store/DataFolder.h"
@@ -34,7 +35,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("kelvarn"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/propedit/Kelvarn.xpm")));
+    QApplication::setWindowIcon(programIcon());
 
     const StartFolder start = findStartFolder(program, argc, argv);
     if (!start.found())

@@ -6,6 +6,7 @@
 #include "GridKeys.h"
 #include "NumberBox.h"
 #include "look/Accessibility.h"
+#include "look/FirstPaint.h"
 #include "look/Look.h"
 #include "look/Scale.h"
 #include "store/CodePage.h"
@@ -15,11 +16,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
@@ -66,19 +69,25 @@ TfrmMain::TfrmMain(Backups& backups, QWidget* parent)
 TfrmMain::TfrmMain(QString folder, Backups& backups, QWidget* parent)
     : QWidget(parent), m_folder(std::move(folder)), m_backups(backups) {
     setWindowTitle(QString::fromStdString(startCaption));
-    setWindowIcon(QIcon(QStringLiteral(":/dungeon/DungeonEditor.png")));
-    // MS Sans Serif 8 points, 11 pixels at 96 dots per inch, or a stand-in of its widths.
-    setFont(classicFont(8.25));
+    // MS Sans Serif 8 points, 11 pixels at 96 dots per inch, or a stand-in of its widths; bold
+    // in the cells and the legend. The window's own font is the bold one, which the 100 cells
+    // and the legend take from it: a font set on each cell would lay its text out once more.
+    // The other controls name the regular font.
+    const QFont regularFont = classicFont(8.25);
+    const QFont cellFont = classicFont(8.25, true);
+    setFont(cellFont);
     // Restored place and size of the client area; main shows the window maximised.
     place(this, {144, 93, 648, 460});
 
     Label1 = new QLabel(QStringLiteral("Dungeon #"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(regularFont);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(Label1, {29, 40, 54, 13});
 
     SpinEdit1 = new NumberBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setFont(regularFont);
     place(SpinEdit1, {106, 40, 56, 22});
     QPalette numberColours = SpinEdit1->palette();
     numberColours.setColor(QPalette::Base, numberBoxGrey);
@@ -91,13 +100,13 @@ TfrmMain::TfrmMain(QString folder, Backups& backups, QWidget* parent)
 
     Button1 = new QPushButton(QStringLiteral("&Load"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFont(regularFont);
     Button1->setAutoDefault(true); // Enter presses it while it has the focus
     place(Button1, {167, 40, 75, 25});
     connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
 
-    // One font and one palette, made once and shared by the 100 cells: a palette worked out
-    // for each cell on its own cost more than the rest of the window's start together.
-    const QFont cellFont = classicFont(8.25, true);
+    // One palette, made once and shared by the 100 cells: a palette worked out for each cell
+    // on its own cost more than the rest of the window's start together.
     m_cellColours = QApplication::palette("QLineEdit");
     m_cellColours.setColor(QPalette::Base, colorOf(CellColor::window));
     m_cellColours.setColor(QPalette::Text, colorOf(CellColor::white));
@@ -105,7 +114,6 @@ TfrmMain::TfrmMain(QString folder, Backups& backups, QWidget* parent)
     for (int k = 1; k <= cellCount; ++k) {
         auto* box = new CellBox(this);
         box->setObjectName(QStringLiteral("Edit%1").arg(k));
-        box->setFont(cellFont);
         box->setPalette(m_cellColours);
         box->setAccessibleName(cellName(k, empty));
         // The grid is one stop of the Tab key, the cell last visited; arrows move inside it.
@@ -119,10 +127,15 @@ TfrmMain::TfrmMain(QString folder, Backups& backups, QWidget* parent)
         Edit[static_cast<std::size_t>(k - 1)] = box;
     }
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                              QStringLiteral("&Close"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setFont(regularFont);
     BitBtn1->setIconSize(BitBtn1->iconSize() * lookScale());
+    // Until the close icon comes (see showPictures), an empty picture of its size holds its
+    // room, so the caption stands where it will stay.
+    QPixmap iconRoom(BitBtn1->iconSize());
+    iconRoom.fill(Qt::transparent);
+    BitBtn1->setIcon(QIcon(iconRoom));
     BitBtn1->setAutoDefault(true);
     place(BitBtn1, {336, 40, 75, 25});
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
@@ -136,7 +149,6 @@ TfrmMain::TfrmMain(QString folder, Backups& backups, QWidget* parent)
     for (const LegendEntry& entry : legend) {
         auto* label = new QLabel(QLatin1String(entry.text), this);
         label->setObjectName(QLatin1String(entry.name));
-        label->setFont(cellFont);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setAutoFillBackground(true);
         QPalette colours = label->palette();
@@ -173,7 +185,16 @@ TfrmMain::TfrmMain(QString folder, Backups& backups, QWidget* parent)
     // Captions fit their places and the focus mark shows from the start and after the window
     // is shown again or reactivated, as in the properties editor's windows.
     finishLook(this);
+    afterFirstPaint(this, [this] { showPictures(); });
     FormCreate();
+}
+
+// The close icon is looked up in the desktop's icon theme, a search of its folders that costs
+// as much as the rest of the window's start, and the window icon's PNG loads the image reader
+// with its format plugins: the window shows first, without them.
+void TfrmMain::showPictures() {
+    setWindowIcon(QIcon(QStringLiteral(":/dungeon/DungeonEditor.png")));
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 }
 
 QString TfrmMain::applicationTitle() {

@@ -57,6 +57,7 @@ private slots:
 private:
     CellBox* cell(int k) const { return Edit[static_cast<std::size_t>(k - 1)]; }
     QColor colorOf(ColorValue value) const;
+    void showPictures();
     void showError(const QString& description, const QString& path);
     void showCell(int k);
     void showCells(const std::vector<int>& cells);

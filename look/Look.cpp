@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,14 +17,37 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// The classic font's family and its stand-ins, nearest first, led by the first one installed.
+// The toolkit tries a family that is missing by asking the font configuration for its
+// substitutes, which costs as much as loading a font; the installed one it would come to is
+// named first, so the families are only looked through once.
+QStringList classicFamilies() {
+    static const QStringList families = [] {
+        QStringList wanted{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                           QStringLiteral("Arial"),         QStringLiteral("Liberation Sans"),
+                           QStringLiteral("Nimbus Sans"),   QStringLiteral("Helvetica")};
+        const QStringList installed = QFontDatabase::families();
+        const auto found = std::find_if(wanted.cbegin(), wanted.cend(), [&](const QString& family) {
+            return installed.contains(family, Qt::CaseInsensitive);
+        });
+        if (found != wanted.cend())
+            wanted.move(found - wanted.cbegin(), 0);
+        return wanted;
+    }();
+    return families;
+}
+
+} // namespace
+
 QFont classicFont(double points, bool bold) {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    font.setFamilies(classicFamilies());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(scaledPoints(points));
     font.setBold(bold);

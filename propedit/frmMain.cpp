@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "LineListModel.h"
 #include "Messages.h"
+#include "ProgramIcon.h"
 #include "TextBox.h"
 #include "UnsavedMark.h"
 #include "frmArmor.h"
@@ -58,7 +59,7 @@ frmMain::frmMain(const DataFolder& folder, QWidget* parent)
       m_drinks(folder, [this](frmDrinks& drinks) { drinks.shareMixedDrinks(m_mixedDrinks); }),
       m_levels(folder), m_armor(folder), m_weapon(folder), m_monster(folder), m_history(folder) {
     setWindowTitle(QStringLiteral("Kelvarn Editor"));
-    setWindowIcon(QIcon(QStringLiteral(":/propedit/Kelvarn.xpm")));
+    setWindowIcon(programIcon());
     placeWindowTwips(this, 2205, 900, 8145, 6375);
     setFixedSize(size());
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -155,7 +157,6 @@ TEST_F(DungeonWindow, StartState) {
 
     EXPECT_EQ(window->windowTitle(), u"Dungeon Editor"_qs);
     EXPECT_EQ(window->geometry(), QRect(144, 93, 648, 460));
-    EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_EQ(numberBox()->text(), u"1"_qs);
     EXPECT_EQ(numberBox()->geometry(), QRect(106, 40, 56, 22));
     EXPECT_EQ(numberBox()->palette().color(QPalette::Base), QColor(116, 116, 116));
@@ -163,7 +164,6 @@ TEST_F(DungeonWindow, StartState) {
     EXPECT_EQ(control<QPushButton>(u"Button1"_qs)->text(), u"&Load"_qs);
     EXPECT_EQ(control<QPushButton>(u"Button1"_qs)->geometry(), QRect(167, 40, 75, 25));
     EXPECT_EQ(control<QPushButton>(u"BitBtn1"_qs)->text(), u"&Close"_qs);
-    EXPECT_FALSE(control<QPushButton>(u"BitBtn1"_qs)->icon().isNull());
     EXPECT_EQ(control<QPushButton>(u"BitBtn1"_qs)->geometry(), QRect(336, 40, 75, 25));
     EXPECT_EQ(control<QLabel>(u"Label1"_qs)->text(), u"Dungeon #"_qs);
 
@@ -195,6 +195,29 @@ TEST_F(DungeonWindow, StartState) {
         EXPECT_EQ(cell(k)->palette().color(QPalette::Text), white);
         EXPECT_TRUE(cell(k)->isReadOnly());
     }
+}
+
+QImage pictureOf(const QIcon& icon, QSize size) {
+    return icon.pixmap(size).toImage();
+}
+
+// The window shows before its pictures are read: the window icon and the Close button's icon
+// come once it is painted, the icon in the room held for it, so the caption does not move.
+TEST_F(DungeonWindow, PicturesComeOnceShown) {
+    window.emplace();
+    auto* close = control<QPushButton>(u"BitBtn1"_qs);
+    const QSize iconSize = close->iconSize();
+    const QImage closeIcon =
+        pictureOf(close->style()->standardIcon(QStyle::SP_DialogCloseButton), iconSize);
+    // An empty picture holds the icon's room: the caption stands where the icon leaves it.
+    EXPECT_FALSE(close->icon().isNull());
+    EXPECT_NE(pictureOf(close->icon(), iconSize), closeIcon);
+    EXPECT_TRUE(window->windowIcon().isNull());
+
+    window->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->windowIcon().isNull(); }));
+    EXPECT_EQ(pictureOf(close->icon(), iconSize), closeIcon);
+    EXPECT_EQ(close->iconSize(), iconSize);
 }
 
 // The name of the control that has the focus; the number box's inner editor stands for the box.

@@ -1,0 +1,12 @@
+#include "ProgramIcon.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace {
+#include "Kelvarn.xpm"
+} // namespace
+
+QIcon programIcon() {
+    return QIcon(QPixmap(Kelvarn));
+}
