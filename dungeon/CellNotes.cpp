@@ -21,7 +21,23 @@ QString stretch(const DungeonCell& cell) {
 } // namespace
 
 QString cellName(int cellNumber, const DungeonCell& cell) {
-    return QStringLiteral("Cell %1: %2").arg(cellNumber).arg(toDisplay(cell.contents()));
+    QString name = QStringLiteral("Cell %1: %2").arg(cellNumber).arg(toDisplay(cell.contents()));
+    if (const std::string also = cell.alsoHolds(); !also.empty())
+        name += QStringLiteral(", ") + QString::fromStdString(also);
+    return name;
+}
+
+QString cellHeard(int cellNumber, const DungeonCell& cell, const MonsterNames& names) {
+    QString heard = QStringLiteral("row %1, column %2: %3")
+                        .arg((cellNumber - 1) % gridSide + 1)
+                        .arg((cellNumber - 1) / gridSide + 1)
+                        .arg(toDisplay(cell.contents()));
+    if (const std::string also = cell.alsoHolds(); !also.empty())
+        heard += QStringLiteral(", ") + QString::fromStdString(also);
+    if (cell.kind == CellKind::Monster)
+        if (const std::string* name = names.nameOf(cell.number); name && !name->empty())
+            heard += QStringLiteral(", ") + visibleLine(*name);
+    return heard;
 }
 
 QString missingMonster(const DungeonCell& cell, const MonsterNames& names) {

@@ -11,8 +11,13 @@
 // What a cell holds, told in words for the operator who hovers over it and for a screen
 // reader: the kind and number, the monster's name, the stretch and the line as stored.
 
-// "Cell 37: monster 84", "Cell 5: exit", "Cell 100: empty".
+// "Cell 37: monster 84", "Cell 5: exit", "Cell 100: empty"; a line that holds an item and a
+// monster names the one hidden too: "Cell 4: item 66, also monster 65".
 QString cellName(int cellNumber, const DungeonCell& cell);
+
+// Where the cell lies and what it holds, the monster's name too, as a screen reader tells it
+// after the cell's name: "row 7, column 4: monster 84, Cave Troll".
+QString cellHeard(int cellNumber, const DungeonCell& cell, const MonsterNames& names);
 
 // For a monster beyond the names file's lines, which the game meets only at play time: "no
 // monster 212: Monster Names.dat holds 200 names". Empty for any other cell, and for every

@@ -56,3 +56,17 @@ int cellOffset(int cell, int columns, int rows) {
         return 0;
     return 1 + gridSide * column + row;
 }
+
+std::string selectionWords(int corner, int otherCorner) {
+    const auto span = [](const char* one, const char* many, int a, int b) {
+        const int from = std::min(a, b) + 1;
+        const int to = std::max(a, b) + 1;
+        return from == to
+                   ? std::string(one) + " " + std::to_string(from)
+                   : std::string(many) + " " + std::to_string(from) + " to " + std::to_string(to);
+    };
+    const std::size_t count = cellsBetween(corner, otherCorner).size();
+    return std::to_string(count) + (count == 1 ? " cell" : " cells") + " selected, " +
+           span("row", "rows", (corner - 1) % gridSide, (otherCorner - 1) % gridSide) + ", " +
+           span("column", "columns", (corner - 1) / gridSide, (otherCorner - 1) / gridSide);
+}

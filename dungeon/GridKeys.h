@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 // The keyboard in the 10 by 10 grid of cells, whose numbers run down each column: cell k stands
@@ -15,3 +16,7 @@ std::vector<int> cellsBetween(int corner, int otherCorner);
 
 // The cell `columns` to the right of and `rows` below the cell; 0 when that is off the grid.
 int cellOffset(int cell, int columns, int rows);
+
+// The rectangle of cells in words, as a screen reader tells a selection: "6 cells selected,
+// rows 2 to 4, columns 1 to 2"; a row or column alone is named once.
+std::string selectionWords(int corner, int otherCorner);

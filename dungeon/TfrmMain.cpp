@@ -116,6 +116,7 @@ TfrmMain::TfrmMain(QString folder, Backups& backups, QWidget* parent)
         box->setObjectName(QStringLiteral("Edit%1").arg(k));
         box->setPalette(m_cellColours);
         box->setAccessibleName(cellName(k, empty));
+        box->setAccessibleDescription(cellHeard(k, empty, m_names));
         // The grid is one stop of the Tab key, the cell last visited; arrows move inside it.
         box->setFocusPolicy(k == 1 ? Qt::StrongFocus : Qt::ClickFocus);
         box->installEventFilter(this);
@@ -285,6 +286,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
                     select({});
                 }
                 cell(next)->setFocus(Qt::TabFocusReason);
+                if (modifiers == Qt::ShiftModifier)
+                    announce(this, QString::fromStdString(selectionWords(m_anchor, next)));
                 return true;
             }
         }
@@ -307,6 +310,7 @@ void TfrmMain::showCell(int k) {
     box->setPalette(colours);
     box->resize(scaledPixels(shown.width), scaledPixels(shown.height));
     box->setAccessibleName(loadedCellName(k, shown, m_names));
+    box->setAccessibleDescription(cellHeard(k, shown, m_names));
     box->setToolTip(cellTooltip(k, shown, line, m_names));
     box->setMarked(!missingMonster(shown, m_names).isEmpty());
 }

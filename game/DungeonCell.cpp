@@ -75,6 +75,15 @@ std::string DungeonCell::contents() const {
     return text;
 }
 
+std::string DungeonCell::alsoHolds() const {
+    if (hiddenKind == CellKind::Empty)
+        return {};
+    DungeonCell hidden;
+    hidden.kind = hiddenKind;
+    hidden.number = hiddenNumber;
+    return "also " + hidden.contents();
+}
+
 std::string dungeonName(std::int32_t number) {
     return "Dungeon_" + std::to_string(number);
 }
@@ -108,9 +117,17 @@ DungeonCell decodeCellLine(std::string_view line, int cellNumber) {
     if (item && (!monster || *item >= *monster)) {
         cell.kind = itemKind(*item);
         cell.number = *item;
+        if (monster) {
+            cell.hiddenKind = CellKind::Monster;
+            cell.hiddenNumber = *monster;
+        }
     } else if (monster) {
         cell.kind = CellKind::Monster;
         cell.number = *monster;
+        if (item) {
+            cell.hiddenKind = itemKind(*item);
+            cell.hiddenNumber = *item;
+        }
     }
 
     switch (cell.kind) {

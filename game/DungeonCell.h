@@ -72,8 +72,15 @@ struct DungeonCell final {
     // Whether the cell reaches into the next column, or into the cell below.
     bool isWide() const { return width > DungeonCell().width; }
     bool isTall() const { return height > DungeonCell().height; }
+    // What the line also holds that the shown one hides: the monster under an item that
+    // wins, or the item under a monster that wins (none when the line holds one only).
+    CellKind hiddenKind = CellKind::Empty;
+    int hiddenNumber = 0;
+
     // What the cell holds in words: "monster 84", "item 3", "exit", "drop" or "empty".
     std::string contents() const;
+    // "also monster 65" for what the shown one hides, or nothing.
+    std::string alsoHolds() const;
 
     bool operator==(const DungeonCell&) const = default;
 };

@@ -87,9 +87,9 @@ const TooltipCase tooltipCases[] = {
     {"MarkupInANameStaysText", 1, "R..|x00\x01", "Monster Names.dat", "<b>Orc</b> &lt;\r\n",
      "Cell 1: monster 1\nName: <b>Orc</b> &lt;\nLine as stored: R..|x00^A"},
     {"ItemHasNoMonsterName", 5, "R..|X00A", "Monster Names.dat", namesFile(90, {}),
-     "Cell 5: item 88\nLine as stored: R..|X00A"},
+     "Cell 5: item 88, also monster 65\nLine as stored: R..|X00A"},
     {"ItemPastTheNamesFileEndIsNoMonster", 5, "R..|X00A", "Monster Names.dat", namesFile(3, {}),
-     "Cell 5: item 88\nLine as stored: R..|X00A"},
+     "Cell 5: item 88, also monster 65\nLine as stored: R..|X00A"},
     {"TallExit", 9,
      "RS.|\x01"
      "00x",
@@ -109,6 +109,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, CellTooltip, testing::ValuesIn(tooltipCases),
                          [](const testing::TestParamInfo<TooltipCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// What a screen reader hears after a cell's name: where it lies (cells run down each column),
+// what it holds, what the shown one hides and the monster's name.
+TEST(CellHeard, TellsRowColumnContentsAndName) {
+    TempFolder folder;
+    folder.write("Monster Names.dat", namesFile(90, {{84, "Cave Troll"}}));
+    const MonsterNames names = MonsterNames::readFrom(folder.path());
+    const struct {
+        int cell;
+        std::string line;
+        const char* heard;
+    } cases[] = {
+        {37, "R..|x00T", "row 7, column 4: monster 84, Cave Troll"},
+        {4, "R..|B00A", "row 4, column 1: item 66, also monster 65"},
+        {12, "R..|A00B", "row 2, column 2: monster 66, also item 65, Monster 66"},
+        {100,
+         "R..|\x01"
+         "00A",
+         "row 10, column 10: monster 65, also exit, Monster 65"},
+        {1, "R..|x00x", "row 1, column 1: empty"},
+    };
+    for (const auto& c : cases) {
+        const QString heard = cellHeard(c.cell, decodeCellLine(c.line, c.cell), names);
+        EXPECT_EQ(heard, QString::fromUtf8(c.heard)) << c.cell;
+    }
+    EXPECT_EQ(cellName(4, decodeCellLine("R..|B00A", 4)),
+              QStringLiteral("Cell 4: item 66, also monster 65"));
+}
 
 TEST(MonsterNames, ReadsAtMostTheMonstersACodeCanName) {
     TempFolder folder;

@@ -400,6 +400,9 @@ TEST_F(DungeonEditing, ARectangleCopiedAndPastedIsOneStepAndSaved) {
     key(1, Qt::Key_Down, Qt::ShiftModifier);
     key(2, Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), cell(12));
+    // A screen reader hears the selection as it grows.
+    EXPECT_EQ(cell(12)->accessibleDescription(),
+              u"4 cells selected, rows 1 to 2, columns 1 to 2"_qs);
     key(12, Qt::Key_C, Qt::ControlModifier);
     // A plain arrow ends the selection; the copy stays.
     key(12, Qt::Key_Right);
