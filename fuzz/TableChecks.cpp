@@ -96,11 +96,8 @@ bool defaultsValueSurvives(int index, std::string_view cell) {
         const std::optional<std::int16_t> read = reader.readInteger();
         return read && *read == *typed;
     }
-    NewPlayerDefaults::Values values;
-    values.fill(numberText(0));
-    values[static_cast<std::size_t>(index)] = std::string(cell);
     const std::optional<double> read = pointNumber(reader.readValue());
-    return !NewPlayerDefaults::unwritableHeight(values) && read && numberText(*read) == written;
+    return fitsNumberText(*typed) && read && numberText(*read) == written;
 }
 
 // The table the input makes of a loaded one. Byte 1 changes its shape: bit 0 renames a

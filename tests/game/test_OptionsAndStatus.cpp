@@ -130,7 +130,7 @@ TEST_P(AgeSetMinimum, WritesDeletesOrLeavesTheFile) {
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
     }
-    ASSERT_FALSE(AgeFile(DataFolder(folder.path())).setMinimum(c.age));
+    ASSERT_FALSE(AgeFile(DataFolder(folder.path(), runBackups())).setMinimum(c.age));
     if (!c.after) {
         EXPECT_TRUE(folder.entries().isEmpty()) << folder.entries().join(u' ').toStdString();
         return;

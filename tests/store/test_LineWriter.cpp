@@ -55,7 +55,7 @@ TEST(LineWriter, CollectedLinesAreTheBytesASaveWrites) {
     const std::vector<std::string> lines = {" 18", "", std::string(70000, 'q'), "\x1a\xff"};
     TempFolder folder;
     LineWriter saving;
-    ASSERT_FALSE(saving.open(folder.pathOf("Weapon.dat")));
+    ASSERT_FALSE(saving.open(folder.pathOf("Weapon.dat"), runBackups()));
     std::string collected;
     LineWriter collecting;
     collecting.collectInto(collected);
