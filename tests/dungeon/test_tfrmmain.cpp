@@ -204,7 +204,7 @@ QImage pictureOf(const QIcon& icon, QSize size) {
 // The window shows before its pictures are read: the window icon and the Close button's icon
 // come once it is painted, the icon in the room held for it, so the caption does not move.
 TEST_F(DungeonWindow, PicturesComeOnceShown) {
-    window.emplace();
+    window.emplace(runBackups());
     auto* close = control<QPushButton>(u"BitBtn1"_qs);
     const QSize iconSize = close->iconSize();
     const QImage closeIcon =
