@@ -97,7 +97,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Qt loads at run time (xcb, wayland) do not show in the links, so they are named here, and
 # so are the fonts of the same widths as the ones the windows were laid out for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2 | fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2 | fonts-liberation, sensible-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -116,7 +116,6 @@ TfrmMain::TfrmMain(QString folder, Backups& backups, QWidget* parent)
         box->setObjectName(QStringLiteral("Edit%1").arg(k));
         box->setPalette(m_cellColours);
         box->setAccessibleName(cellName(k, empty));
-        box->setAccessibleDescription(cellHeard(k, empty, m_names));
         // The grid is one stop of the Tab key, the cell last visited; arrows move inside it.
         box->setFocusPolicy(k == 1 ? Qt::StrongFocus : Qt::ClickFocus);
         box->installEventFilter(this);
@@ -286,8 +285,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
                     select({});
                 }
                 cell(next)->setFocus(Qt::TabFocusReason);
-                if (modifiers == Qt::ShiftModifier)
-                    announce(this, QString::fromStdString(selectionWords(m_anchor, next)));
+                // Its name tells the cell; where it lies and the monster's name follow.
+                announce(this,
+                         modifiers == Qt::ShiftModifier
+                             ? QString::fromStdString(selectionWords(m_anchor, next))
+                             : cellHeard(next, m_document ? m_document->cell(next) : DungeonCell(),
+                                         m_names));
                 return true;
             }
         }
@@ -310,7 +313,6 @@ void TfrmMain::showCell(int k) {
     box->setPalette(colours);
     box->resize(scaledPixels(shown.width), scaledPixels(shown.height));
     box->setAccessibleName(loadedCellName(k, shown, m_names));
-    box->setAccessibleDescription(cellHeard(k, shown, m_names));
     box->setToolTip(cellTooltip(k, shown, line, m_names));
     box->setMarked(!missingMonster(shown, m_names).isEmpty());
 }

@@ -404,8 +404,11 @@ TEST_F(DungeonEditing, ARectangleCopiedAndPastedIsOneStepAndSaved) {
     EXPECT_EQ(cell(12)->accessibleDescription(),
               u"4 cells selected, rows 1 to 2, columns 1 to 2"_qs);
     key(12, Qt::Key_C, Qt::ControlModifier);
-    // A plain arrow ends the selection; the copy stays.
+    // A plain arrow ends the selection; the copy stays. The cell reached is told by its row
+    // and column.
     key(12, Qt::Key_Right);
+    EXPECT_TRUE(cell(22)->accessibleDescription().startsWith(u"row 2, column 3: "_qs))
+        << cell(22)->accessibleDescription().toStdString();
     key(22, Qt::Key_Right);
     key(32, Qt::Key_Right);
     key(42, Qt::Key_Up);

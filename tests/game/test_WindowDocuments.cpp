@@ -109,11 +109,11 @@ const std::vector<DocumentCase>& cases() {
          {"Additional Levels / Text: level 1 | More | level 1, TheirsChanged",
           "Level 3 / Text: level 4 | level 4 | Adept, MineChanged"},
          {{"Level.dat", withLine(withLine(numberedLines("level ", 20), 0, "More"), 3, "Adept")}}},
-        // What OK writes of a value is its number as the game writes it: "7x" is " 7".
+        // What OK writes of a value is its number as the game writes it: " 7 " is " 7".
         {"Defaults",
          [](const DataFolder& folder) { return std::make_unique<DefaultsDocument>(folder); },
          {{"Defaults.dat", defaultsWith({})}},
-         {{0, 2, "7x"}},
+         {{0, 2, " 7 "}},
          {{"Defaults.dat", defaultsWith({{1, " 99"}})}},
          {"Age / Maximum:  2 |  99 |  2, TheirsChanged",
           "Charm / Minimum:  3 |  3 |  7, MineChanged"},
