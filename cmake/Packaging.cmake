@@ -95,7 +95,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt libraries the programs link come from dpkg-shlibdeps; the platform plugins that
 # Qt loads at run time (xcb, wayland) do not show in the links, so they are named here, and
-# so are the fonts of the same widths as the ones the windows were laid out for.
+# so are the fonts of the same widths as the ones the windows were laid out for, and the
+# sensible-editor that kelvarn-data edit falls back on.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2 | fonts-liberation, sensible-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
