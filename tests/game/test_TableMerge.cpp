@@ -3,6 +3,7 @@
 #include "game/TableMerge.h"
 #include "game/WindowTables.h"
 #include "store/DataFolder.h"
+#include "tests/support/FieldStates.h"
 #include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace {
-
-const char* stateName(FieldState state) {
-    switch (state) {
-    case FieldState::Unchanged:
-        return "Unchanged";
-    case FieldState::TheirsChanged:
-        return "TheirsChanged";
-    case FieldState::MineChanged:
-        return "MineChanged";
-    case FieldState::BothSame:
-        return "BothSame";
-    case FieldState::Conflict:
-        return "Conflict";
-    }
-    return "?";
-}
 
 TEST(FieldState, TellsWhoChangedAFieldAbsentFieldsIncluded) {
     struct Case {

@@ -1,5 +1,6 @@
 #include "game/WindowDocuments.h"
 #include "store/DataFolder.h"
+#include "tests/support/FieldStates.h"
 #include "tests/support/RunBackups.h"
 #include "tests/support/TempFolder.h"
 
@@ -34,22 +35,6 @@ struct DocumentCase {
     std::vector<std::string> differences;
     Files written; // after both changes are kept
 };
-
-const char* stateName(FieldState state) {
-    switch (state) {
-    case FieldState::Unchanged:
-        return "Unchanged";
-    case FieldState::TheirsChanged:
-        return "TheirsChanged";
-    case FieldState::MineChanged:
-        return "MineChanged";
-    case FieldState::BothSame:
-        return "BothSame";
-    case FieldState::Conflict:
-        return "Conflict";
-    }
-    return "?";
-}
 
 std::string described(const FieldVersions& field) {
     return field.record + " / " + field.fieldName + ": " + field.base.value_or("-") + " | " +
