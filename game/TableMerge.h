@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameTable.h"
+#include "TableText.h"
 
 #include <cstddef>
 #include <functional>
